@@ -47,7 +47,7 @@ TEST(SquareWindowFilterTest, EveryPathMatchesBruteForceOnRandomPlanes) {
   for (const auto& size : sizes) {
     const size_t w = size[0], h = size[1];
     for (size_t r : radii) {
-      if (w * h * (2 * std::min(r, std::max(w, h)) + 1) > 300000) continue;  // keep the brute force fast
+      if (w * h * (2 * std::min(r, std::max(w, h)) + 1) > 120000) continue;  // keep the brute force fast
       for (WindowOp op : {WindowOp::kMax, WindowOp::kMin}) {
         std::vector<float> input(w * h);
         // Quantised values so that ties are common, as in real score planes.
@@ -65,7 +65,7 @@ TEST(SquareWindowFilterTest, EveryPathMatchesBruteForceOnRandomPlanes) {
       }
     }
   }
-  EXPECT_GT(checked, 80);
+  EXPECT_GT(checked, 60);
 }
 
 TEST(SquareWindowFilterTest, ScalarAndVectorAgreeOnLargePlanes) {

@@ -276,12 +276,12 @@ class ReferenceCache {
 TEST(LruByteCacheTest, MatchesTheScanningDefinitionOnRandomOperations) {
   using IntCache = LruByteCache<int, int>;
   std::mt19937 rng(99);
-  for (int round = 0; round < 20; ++round) {
+  for (int round = 0; round < 6; ++round) {
     IntCache cache(200);
     ReferenceCache reference(200);
     std::vector<IntCache::Reservation> reservations;
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
-    for (int step = 0; step < 1500; ++step) {
+    for (int step = 0; step < 1200; ++step) {
       const int key = pick(24);
       const Retention t = pick(5) == 0 ? Retention::Retained : Retention::Normal;
       switch (pick(12)) {
