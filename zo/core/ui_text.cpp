@@ -142,11 +142,9 @@ const UiTextState& Poll() {
     return state;
   }
   view.countdown = kPollInterval;
-  if (state.resolver && state.uiThread == std::this_thread::get_id() && ResolveAuto()) {
-    Service().pendingNotify.store(true, std::memory_order_relaxed);
-    return Load();
-  }
-  return state;
+  if (!state.resolver || state.uiThread != std::this_thread::get_id()) return state;
+  if (ResolveAuto()) Service().pendingNotify.store(true, std::memory_order_relaxed);
+  return Load();  // `state` may have been replaced meanwhile
 }
 
 // Pins one state for the outermost read on this thread, so that a translation
@@ -181,13 +179,8 @@ bool IsAsciiDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 bool IsWordChar(wchar_t c) { return c == L'_' || IsAsciiLetter(c) || IsAsciiDigit(c); }
 
-std::wstring Decimal(unsigned long long value) {
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::wstring(buffer, result.ptr);
-}
-
-std::wstring Decimal(long long value) {
+template <typename Integer>
+std::wstring Decimal(Integer value) {
   char buffer[24];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::wstring(buffer, result.ptr);
@@ -252,12 +245,16 @@ std::wstring EffectiveUiLanguage() {
 
 void SetAutoLanguageResolver(UiLanguageResolver resolver) {
   const std::thread::id self = std::this_thread::get_id();
+  std::wstring resolved = ResolvedCandidate(resolver);
+  bool changed = false;
   Update([&](UiTextState& state) {
     state.resolver = resolver;
     state.uiThread = self;
+    changed = state.resolved != resolved;
+    state.resolved = std::move(resolved);
     return true;
   });
-  if (ResolveAuto() && !Load().explicitLanguage) Notify();
+  if (changed && !Load().explicitLanguage) Notify();
 }
 
 void RefreshSystemUiLanguage() {
@@ -412,7 +409,7 @@ std::wstring TranslateUiTextPreservingTerms(std::wstring_view text, std::span<co
     size_t slot = std::find(used.begin(), used.end(), *best) - used.begin();
     if (slot == used.size()) used.push_back(*best);
     templ += L'{';
-    templ += Decimal(static_cast<unsigned long long>(slot));
+    templ += Decimal(slot);
     templ += L'}';
     i += best->size();
   }
