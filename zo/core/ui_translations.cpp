@@ -13,6 +13,23 @@ void IndexRows(const Row* rows, std::size_t count, Map& map) {
   for (std::size_t i = 0; i < count; ++i) map.emplace(std::wstring_view(rows[i].en), &rows[i]);
 }
 
+// The columns both kinds of table share.
+template <typename Row>
+const wchar_t* CommonCell(const Row& row, std::wstring_view language) {
+  if (language == L"de") return row.de;
+  if (language == L"es") return row.es;
+  if (language == L"fr") return row.fr;
+  if (language == L"zh") return row.zh;
+  if (language == L"ko") return row.ko;
+  if (language == L"ja") return row.ja;
+  if (language == L"ru") return row.ru;
+  if (language == L"it") return row.it;
+  if (language == L"pl") return row.pl;
+  if (language == L"nl") return row.nl;
+  if (language == L"sv") return row.sv;
+  return nullptr;
+}
+
 }  // namespace
 
 const UiTranslationIndexMap& UiTranslationIndex() {
@@ -33,34 +50,11 @@ ProductUiTranslationIndex BuildProductUiTranslationIndex(const ProductUiTranslat
 }
 
 const wchar_t* UiTranslationCell(const UiTranslation& row, std::wstring_view language) {
-  if (language == L"uk") return row.uk;
-  if (language == L"de") return row.de;
-  if (language == L"es") return row.es;
-  if (language == L"fr") return row.fr;
-  if (language == L"zh") return row.zh;
-  if (language == L"ko") return row.ko;
-  if (language == L"ja") return row.ja;
-  if (language == L"ru") return row.ru;
-  if (language == L"it") return row.it;
-  if (language == L"pl") return row.pl;
-  if (language == L"nl") return row.nl;
-  if (language == L"sv") return row.sv;
-  return nullptr;
+  return language == L"uk" ? row.uk : CommonCell(row, language);
 }
 
 const wchar_t* ProductUiTranslationCell(const ProductUiTranslation& row, std::wstring_view language) {
-  if (language == L"de") return row.de;
-  if (language == L"es") return row.es;
-  if (language == L"fr") return row.fr;
-  if (language == L"zh") return row.zh;
-  if (language == L"ko") return row.ko;
-  if (language == L"ja") return row.ja;
-  if (language == L"ru") return row.ru;
-  if (language == L"it") return row.it;
-  if (language == L"pl") return row.pl;
-  if (language == L"nl") return row.nl;
-  if (language == L"sv") return row.sv;
-  return nullptr;
+  return CommonCell(row, language);
 }
 
 }  // namespace detail
