@@ -89,17 +89,27 @@ std::wstring ToWide(std::string_view utf8) {
   out.reserve(utf8.size());
   const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
   const size_t size = utf8.size();
+  // Each chunk is decoded into a local buffer and appended in one step; a
+  // chunk of at most kChunk bytes never yields more than kChunk elements.
+  wchar_t buffer[kChunk];
   size_t i = 0;
   while (i < size) {
     const size_t chunkEnd = i + std::min(kChunk, size - i);
+    size_t used = 0;
     if (AllAscii(in + i, chunkEnd - i)) {
-      out.append(in + i, in + chunkEnd);  // widens byte for byte
-      i = chunkEnd;
-      continue;
+      while (i < chunkEnd) buffer[used++] = static_cast<wchar_t>(in[i++]);
+    } else {
+      // A sequence that starts inside the chunk may run past its end; the next
+      // chunk starts after it.
+      while (i < chunkEnd) {
+        if (in[i] < 0x80) {
+          buffer[used++] = static_cast<wchar_t>(in[i++]);
+        } else {
+          buffer[used++] = static_cast<wchar_t>(DecodeOne(in, size, i));
+        }
+      }
     }
-    // A sequence that starts inside the chunk may run past its end; the next
-    // chunk starts after it.
-    while (i < chunkEnd) out.push_back(static_cast<wchar_t>(DecodeOne(in, size, i)));
+    out.append(buffer, used);
   }
   return out;
 }
