@@ -294,10 +294,16 @@ bool ReplaceFileDurable(const fs::path& source, const fs::path& destination) {
   {
     OpsDescriptor fd(ops, ops.OpenForRead(source, /*follow_links=*/false));
     if (!fd.valid()) return false;
+    // The published file takes the destination's permission bits. When they
+    // cannot be read it keeps only its owner's, so that a private file never
+    // becomes readable by others through a rewrite.
+    unsigned wanted = source_status.permissions & 0777;
     if (destination_status.kind == FileKind::Regular) {
-      const unsigned wanted = destination_status.permissions & 0777;
-      if ((source_status.permissions & 0777) != wanted && ops.SetPermissions(fd.get(), wanted) != 0) return false;
+      wanted = destination_status.permissions & 0777;
+    } else if (destination_status.error != 0) {
+      wanted &= 0700;
     }
+    if ((source_status.permissions & 0777) != wanted && ops.SetPermissions(fd.get(), wanted) != 0) return false;
     if (ops.SyncFile(fd.get()) != 0) return false;
   }
   if (ops.Rename(source, destination) != 0 && !NativeReplaceFile(source, destination)) return false;
