@@ -206,6 +206,14 @@ bool SameDestinationRevision(const DestinationRevision& a, const DestinationRevi
          a.identity.changedNs == b.identity.changedNs;
 }
 
+// The folder's lexically normal form without a trailing separator, so that
+// "dir/." and "dir" name one folder.
+fs::path NormalFolder(const fs::path& folder) {
+  fs::path normal = NormalizePathLexically(folder);
+  if (!normal.empty() && !normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+  return normal;
+}
+
 bool IsLowerHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
 }  // namespace
@@ -334,9 +342,7 @@ bool FilesEqual(const fs::path& a, const fs::path& b) {
 
 bool IsStagingPathFor(const fs::path& candidate, const fs::path& destination) {
   if (candidate.empty() || destination.empty()) return false;
-  if (NormalizePathLexically(candidate.parent_path()) != NormalizePathLexically(destination.parent_path())) {
-    return false;
-  }
+  if (NormalFolder(candidate.parent_path()) != NormalFolder(destination.parent_path())) return false;
   // Compared as bytes: distinct undecodable names must never look alike.
   const std::string name = candidate.filename().native();
   const std::string prefix = destination.stem().native() + ".tmp-";
