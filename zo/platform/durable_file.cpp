@@ -311,7 +311,8 @@ bool ReplaceFileDurable(const fs::path& source, const fs::path& destination) {
     } else if (destination_status.error != 0) {
       wanted &= 0700;
     }
-    if ((source_status.permissions & 0777) != wanted && ops.SetPermissions(fd.get(), wanted) != 0) return false;
+    if ((source_status.permissions & 0777) != wanted && ops.SetPermissions(fd.get(), wanted) != 0)
+      return false;
     if (ops.SyncFile(fd.get()) != 0) return false;
   }
   if (ops.Rename(source, destination) != 0 && !NativeReplaceFile(source, destination)) return false;
@@ -323,7 +324,8 @@ bool FilesEqual(const fs::path& a, const fs::path& b) {
   FileOps& ops = ActiveFileOps();
   const FileStatus sa = ops.Status(a, /*follow_links=*/true);
   const FileStatus sb = ops.Status(b, /*follow_links=*/true);
-  if (sa.error != 0 || sb.error != 0 || sa.kind != FileKind::Regular || sb.kind != FileKind::Regular) return false;
+  if (sa.error != 0 || sb.error != 0 || sa.kind != FileKind::Regular || sb.kind != FileKind::Regular)
+    return false;
   if (sa.size != sb.size) return false;
   OpsDescriptor fa(ops, ops.OpenForRead(a, /*follow_links=*/true));
   OpsDescriptor fb(ops, ops.OpenForRead(b, /*follow_links=*/true));
@@ -486,7 +488,8 @@ bool CommitTextFile(const fs::path& destination, const std::string& bytes) {
   const unsigned mode = existing.kind == FileKind::NotFound ? kNewFileMode : kPrivateFileMode;
   OpsDescriptor fd(ops, ops.CreateExclusive(staging, mode));
   if (!fd.valid()) return false;
-  const bool written = (bytes.empty() || ops.Write(fd.get(), bytes.data(), bytes.size()) == 0) && fd.Close() == 0;
+  const bool written =
+      (bytes.empty() || ops.Write(fd.get(), bytes.data(), bytes.size()) == 0) && fd.Close() == 0;
   if (!written) {
     fd.Close();
     RemoveFile(staging);

@@ -81,8 +81,9 @@ bool WithExclusivePathLock(const std::filesystem::path& path, const std::functio
 // is published over `destination` only when nothing else holds its locks and
 // the destination is unchanged since the write started. A writer that throws
 // counts as failed. The staging file is gone afterwards whatever the outcome.
-AtomicFileWriteResult CreateFileAtomicallyDetailed(const std::filesystem::path& destination,
-                                                   const std::function<bool(const std::filesystem::path&)>& writer);
+AtomicFileWriteResult CreateFileAtomicallyDetailed(
+    const std::filesystem::path& destination,
+    const std::function<bool(const std::filesystem::path&)>& writer);
 bool CreateFileAtomically(const std::filesystem::path& destination,
                           const std::function<bool(const std::filesystem::path&)>& writer);
 bool CopyFileAtomically(const std::filesystem::path& source, const std::filesystem::path& destination);

@@ -172,7 +172,8 @@ class LinuxFileOps final : public FileOps {
 
   PublishLockAttempt TryPublishLock(std::string_view lock_file_name) override {
     PublishLockAttempt attempt;
-    if (lock_file_name.empty() || lock_file_name.find('/') != std::string_view::npos || lock_file_name[0] == '.') {
+    if (lock_file_name.empty() || lock_file_name.find('/') != std::string_view::npos ||
+        lock_file_name[0] == '.') {
       return attempt;
     }
     const std::filesystem::path folder = PublishLockFolder();
@@ -187,7 +188,8 @@ class LinuxFileOps final : public FileOps {
     const std::string name(lock_file_name);
     int fd;
     do {
-      fd = ::openat(folder_fd, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+      fd = ::openat(folder_fd, name.c_str(),
+                    O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
     } while (fd < 0 && errno == EINTR);
     ::close(folder_fd);
     if (fd < 0) return attempt;

@@ -2,8 +2,9 @@
 
 namespace zo::platform {
 
-FileIdentity MakeFileIdentity(std::int64_t device, std::uint64_t inode, std::int64_t size, std::int64_t modified_s,
-                              std::int64_t modified_ns, std::int64_t changed_s, std::int64_t changed_ns) {
+FileIdentity MakeFileIdentity(std::int64_t device, std::uint64_t inode, std::int64_t size,
+                              std::int64_t modified_s, std::int64_t modified_ns, std::int64_t changed_s,
+                              std::int64_t changed_ns) {
   FileIdentity identity;
   if (size < 0) return identity;
   static constexpr wchar_t kDigits[] = L"0123456789abcdef";
@@ -16,7 +17,8 @@ FileIdentity MakeFileIdentity(std::int64_t device, std::uint64_t inode, std::int
   // Unsigned arithmetic: a time far outside the representable range wraps
   // instead of overflowing.
   auto nanoseconds = [](std::int64_t s, std::int64_t ns) {
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(s) * 1000000000ull + static_cast<std::uint64_t>(ns));
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(s) * 1000000000ull +
+                                     static_cast<std::uint64_t>(ns));
   };
   identity.device = device;
   identity.size = size;

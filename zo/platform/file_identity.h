@@ -24,7 +24,8 @@ struct FileIdentity {
 FileIdentity ReadFileIdentity(const std::filesystem::path& path);
 
 // Builds an identity from raw status facts; used by the platform half.
-FileIdentity MakeFileIdentity(std::int64_t device, std::uint64_t inode, std::int64_t size, std::int64_t modified_s,
-                              std::int64_t modified_ns, std::int64_t changed_s, std::int64_t changed_ns);
+FileIdentity MakeFileIdentity(std::int64_t device, std::uint64_t inode, std::int64_t size,
+                              std::int64_t modified_s, std::int64_t modified_ns, std::int64_t changed_s,
+                              std::int64_t changed_ns);
 
 }  // namespace zo::platform

@@ -56,7 +56,15 @@ std::wstring SanitizedNamePart(std::wstring_view text) {
       continue;
     }
     switch (c) {
-      case L'"': case L'*': case L'/': case L':': case L'<': case L'>': case L'?': case L'\\': case L'|':
+      case L'"':
+      case L'*':
+      case L'/':
+      case L':':
+      case L'<':
+      case L'>':
+      case L'?':
+      case L'\\':
+      case L'|':
         c = L'_';
         break;
       default:
@@ -150,7 +158,8 @@ fs::path ProcessUniqueTempDirectory(std::wstring_view prefix) {
   return folder / PathBytesFromWide(name);
 }
 
-fs::path ProcessUniqueSiblingPath(const fs::path& reference, std::wstring_view stem, std::wstring_view extension) {
+fs::path ProcessUniqueSiblingPath(const fs::path& reference, std::wstring_view stem,
+                                  std::wstring_view extension) {
   std::wstring name = SanitizedNamePart(stem);
   while (!name.empty() && (name.back() == L' ' || name.back() == L'.')) name.pop_back();
   if (name.empty()) name = L"media";

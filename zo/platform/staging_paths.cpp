@@ -69,7 +69,8 @@ bool NativeReplaceFile(const fs::path& source, const fs::path& destination) {
       return false;
     }
   }
-  const int renamed = destination_exists ? ops.Rename(copy, destination) : ops.RenameNoReplace(copy, destination);
+  const int renamed =
+      destination_exists ? ops.Rename(copy, destination) : ops.RenameNoReplace(copy, destination);
   if (renamed != 0) {
     RemoveFile(copy);
     return false;

@@ -28,8 +28,8 @@ const std::string kNew = std::string(20000, 'n') + "new content, complete\n";
 
 struct Scenario {
   const char* name;
-  bool keeps_backup;                                  // a successful run leaves the old content in doc.json.bak
-  std::function<bool(const fs::path& folder)> run;    // true when it reports publication
+  bool keeps_backup;                                // a successful run leaves the old content in doc.json.bak
+  std::function<bool(const fs::path& folder)> run;  // true when it reports publication
 };
 
 fs::path Destination(const fs::path& folder) { return folder / "doc.json"; }
@@ -132,7 +132,9 @@ TEST_P(DurableFileFaultSweep, EveryCallOfEveryStepFailsCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllOperations, DurableFileFaultSweep, ::testing::Range(0, 5),
-                         [](const ::testing::TestParamInfo<int>& info) { return Scenarios()[info.param].name; });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return Scenarios()[info.param].name;
+                         });
 
 // The outcomes callers see for the main failures of the guarded write.
 TEST(DurableFileFaults, GuardedWriteReportsTheFailedStep) {
@@ -151,7 +153,8 @@ TEST(DurableFileFaults, GuardedWriteReportsTheFailedStep) {
       {Op::OpenForRead, 1, true, LockOutcome::Busy, AtomicFileWriteResult::ReplaceFailed},
       {Op::Rename, 1, true, LockOutcome::Busy, AtomicFileWriteResult::ReplaceFailed},
       {Op::Rename, 1, false, LockOutcome::Busy, AtomicFileWriteResult::Ok},  // copied across instead
-      {Op::SyncFolder, 1, true, LockOutcome::Busy, AtomicFileWriteResult::Ok},  // after the rename: too late to undo
+      {Op::SyncFolder, 1, true, LockOutcome::Busy,
+       AtomicFileWriteResult::Ok},  // after the rename: too late to undo
   };
   TestFolder test;
   int n = 0;
@@ -217,9 +220,11 @@ TEST(DurableFileFaults, WriterThatFailsMidwayLeavesTheOldFile) {
       return false;
     };
   };
-  EXPECT_EQ(CreateFileAtomicallyDetailed(Destination(folder), half_then(false)), AtomicFileWriteResult::WriteFailed);
+  EXPECT_EQ(CreateFileAtomicallyDetailed(Destination(folder), half_then(false)),
+            AtomicFileWriteResult::WriteFailed);
   Judge(folder, Scenarios()[1], false, "writer returned false");
-  EXPECT_EQ(CreateFileAtomicallyDetailed(Destination(folder), half_then(true)), AtomicFileWriteResult::WriteFailed);
+  EXPECT_EQ(CreateFileAtomicallyDetailed(Destination(folder), half_then(true)),
+            AtomicFileWriteResult::WriteFailed);
   Judge(folder, Scenarios()[1], false, "writer threw");
 }
 

@@ -188,7 +188,8 @@ TEST_F(PublishLock, SpellingsOfOnePathShareTheLocks) {
   }
   EXPECT_NE(detail::DestinationPathKey(dir_ / "caf\xe9"), detail::DestinationPathKey(dir_ / "caf\xe8"));
   // A destination that does not exist yet resolves the same through its folder.
-  EXPECT_EQ(detail::DestinationPathKey(dir_ / "link" / "new.json"), detail::DestinationPathKey(dir_ / "new.json"));
+  EXPECT_EQ(detail::DestinationPathKey(dir_ / "link" / "new.json"),
+            detail::DestinationPathKey(dir_ / "new.json"));
 }
 
 TEST_F(PublishLock, UnsafeLockFolderIsNotUsed) {

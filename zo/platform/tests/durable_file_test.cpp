@@ -308,20 +308,22 @@ TEST_F(DurableFile, RecognisesAndSweepsStagingFiles) {
     fs::path candidate;
     bool expected;
   } cases[] = {
-      {dir_ / "clip.tmp-1a2b3c4d.mov", true},  {dir_ / "clip.tmp-0.mov", true},
-      {dir_ / "clip.tmp-.mov", false},         {dir_ / "clip.tmp-1A2B.mov", false},
-      {dir_ / "clip.tmp-1a2b.wav", false},     {dir_ / "other" / "clip.tmp-1a2b.mov", false},
-      {dir_ / "./clip.tmp-12.mov", true},      {"", false},
+      {dir_ / "clip.tmp-1a2b3c4d.mov", true}, {dir_ / "clip.tmp-0.mov", true},
+      {dir_ / "clip.tmp-.mov", false},        {dir_ / "clip.tmp-1A2B.mov", false},
+      {dir_ / "clip.tmp-1a2b.wav", false},    {dir_ / "other" / "clip.tmp-1a2b.mov", false},
+      {dir_ / "./clip.tmp-12.mov", true},     {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsStagingPathFor(c.candidate, clip), c.expected) << c.candidate;
   EXPECT_TRUE(IsStagingPathFor(StagingPathFor(dir_ / "README"), dir_ / "README"));
   EXPECT_TRUE(IsStagingPathFor(StagingPathFor(dir_ / "a.tar.gz"), dir_ / "a.tar.gz"));
 
-  for (const char* name : {"clip.tmp-0a1b.mov", "clip.tmp-0A1B.mov", "clip.mov.bak", "other-clip.tmp-0a1b.mov"}) {
+  for (const char* name :
+       {"clip.tmp-0a1b.mov", "clip.tmp-0A1B.mov", "clip.mov.bak", "other-clip.tmp-0a1b.mov"}) {
     WriteBytes(dir_ / name, "x");
   }
   EXPECT_EQ(RemoveStagingFilesFor(clip), 1u);
-  EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"clip.mov.bak", "clip.tmp-0A1B.mov", "other-clip.tmp-0a1b.mov"}));
+  EXPECT_EQ(Listing(dir_),
+            (std::vector<std::string>{"clip.mov.bak", "clip.tmp-0A1B.mov", "other-clip.tmp-0a1b.mov"}));
   EXPECT_EQ(RemoveStagingFilesFor("clip.mov"), 0u);
   EXPECT_EQ(RemoveStagingFilesFor({}), 0u);
 }

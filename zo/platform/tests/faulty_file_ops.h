@@ -28,8 +28,8 @@ enum class Op {
 };
 
 inline const char* OpName(Op op) {
-  static const char* kNames[] = {"CreateExclusive", "OpenForRead", "Write",  "Read",   "CopyData",
-                                 "SetPermissions",  "SyncFile",    "SyncFolder", "Close", "Status",
+  static const char* kNames[] = {"CreateExclusive", "OpenForRead",     "Write",         "Read",  "CopyData",
+                                 "SetPermissions",  "SyncFile",        "SyncFolder",    "Close", "Status",
                                  "Rename",          "RenameNoReplace", "TryPublishLock"};
   return kNames[static_cast<int>(op)];
 }

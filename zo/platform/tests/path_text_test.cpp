@@ -14,9 +14,13 @@ TEST(PathText, ValidUtf8MatchesTheTextConversion) {
 }
 
 TEST(PathText, UndecodableBytesRoundTrip) {
-  const std::string cases[] = {
-      "caf\xe9", "\xff\xfe", "\xc3", "a\xed\xa0\x80z" /* encoded surrogate */, "\xc0\xaf" /* overlong */,
-      "\xf4\x90\x80\x80" /* above U+10FFFF */, "\xe2\x82"};
+  const std::string cases[] = {"caf\xe9",
+                               "\xff\xfe",
+                               "\xc3",
+                               "a\xed\xa0\x80z" /* encoded surrogate */,
+                               "\xc0\xaf" /* overlong */,
+                               "\xf4\x90\x80\x80" /* above U+10FFFF */,
+                               "\xe2\x82"};
   for (const std::string& bytes : cases) {
     const std::wstring wide = WideFromPathBytes(bytes);
     EXPECT_EQ(PathBytesFromWide(wide), bytes);

@@ -48,7 +48,8 @@ TEST(FileIdentity, MissingAndPresentFiles) {
   EXPECT_TRUE(empty.present);
   EXPECT_EQ(empty.size, 0);
   EXPECT_EQ(empty.device, static_cast<std::int64_t>(st.st_dev));
-  EXPECT_EQ(std::stoull(PathBytesFromWide(empty.fileId), nullptr, 16), static_cast<unsigned long long>(st.st_ino));
+  EXPECT_EQ(std::stoull(PathBytesFromWide(empty.fileId), nullptr, 16),
+            static_cast<unsigned long long>(st.st_ino));
   EXPECT_EQ(empty.modifiedNs, st.st_mtim.tv_sec * 1000000000ll + st.st_mtim.tv_nsec);
   EXPECT_EQ(empty.changedNs, st.st_ctim.tv_sec * 1000000000ll + st.st_ctim.tv_nsec);
 

@@ -95,7 +95,8 @@ inline std::optional<std::string> ReadBytes(const fs::path& path) {
 inline std::vector<std::string> Listing(const fs::path& folder) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().native());
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    names.push_back(entry.path().filename().native());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -117,7 +118,8 @@ inline std::optional<bool> RunWithoutPrivileges(const std::function<bool()>& pro
     ::_exit(probe() ? 0 : 1);
   }
   int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1) return std::nullopt;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+    return std::nullopt;
   return WEXITSTATUS(status) == 0;
 }
 
