@@ -83,17 +83,17 @@ bool ReadFloat(std::string_view token, float* out) {
 }
 
 // Exactly three finite floats separated by spaces or tabs, nothing else.
-bool ReadTriple(std::string_view piece, std::array<float, 3>* out) {
+bool ReadTriple(std::string_view fields, std::array<float, 3>* out) {
   std::array<float, 3> values{};
   size_t count = 0;
   size_t pos = 0;
   while (true) {
-    while (pos < piece.size() && IsBlank(piece[pos])) ++pos;
-    if (pos == piece.size()) break;
+    while (pos < fields.size() && IsBlank(fields[pos])) ++pos;
+    if (pos == fields.size()) break;
     size_t end = pos;
-    while (end < piece.size() && !IsBlank(piece[end])) ++end;
+    while (end < fields.size() && !IsBlank(fields[end])) ++end;
     if (count == values.size()) return false;
-    if (!ReadFloat(piece.substr(pos, end - pos), &values[count])) return false;
+    if (!ReadFloat(fields.substr(pos, end - pos), &values[count])) return false;
     ++count;
     pos = end;
   }

@@ -1,5 +1,8 @@
 // The shipped look catalogue. Rows are generated data; their order is part of
 // the interface (callers store indices), so new presets are appended.
+// Rows with neither description nor values hold their place (name, category,
+// index) until their grade is authored; until then they resolve to the
+// defaults.
 
 #include "zo/core/look_presets_rows.h"
 
