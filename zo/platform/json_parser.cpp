@@ -5,14 +5,19 @@
 // Every failure sets a fixed message and unwinds at once; the position at that
 // moment is reported with it.
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "zo/platform/json.h"
 #include "zo/platform/utf8_scalar.h"
@@ -30,6 +35,14 @@ constexpr size_t kObjectAdmission = 64;
 constexpr size_t kMemberAdmission = 120;
 constexpr uint64_t kTwoPow63 = uint64_t{1} << 63;
 
+// Bytes that end a run of plain string bytes.
+constexpr auto kStringStops = [] {
+  std::array<bool, 256> stops{};
+  stops['"'] = true;
+  stops['\\'] = true;
+  return stops;
+}();
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -39,6 +52,39 @@ int HexValue(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+
+// A stack of values under construction shared by all nesting levels. Slots
+// live in fixed blocks, so a slot keeps its address while more are pushed and
+// a value can be parsed in place while nested containers push theirs. Popped
+// slots are kept and reused: the stack allocates only while it grows past its
+// largest size.
+template <typename T>
+class ScratchStack {
+ public:
+  size_t Size() const { return top_; }
+  T& operator[](size_t index) { return blocks_[index >> kBlockShift][index & kBlockMask]; }
+  T& Push() {
+    if (top_ == blocks_.size() << kBlockShift) blocks_.push_back(std::make_unique<T[]>(kBlockSize));
+    T& slot = (*this)[top_];
+    ++top_;
+    return slot;
+  }
+  // Moves the slots from base up into a vector of exactly that size and pops them.
+  std::vector<T> Take(size_t base) {
+    std::vector<T> taken;
+    taken.reserve(top_ - base);
+    for (size_t i = base; i < top_; ++i) taken.push_back(std::move((*this)[i]));
+    top_ = base;
+    return taken;
+  }
+
+ private:
+  static constexpr size_t kBlockShift = 6;
+  static constexpr size_t kBlockSize = size_t{1} << kBlockShift;
+  static constexpr size_t kBlockMask = kBlockSize - 1;
+  std::vector<std::unique_ptr<T[]>> blocks_;
+  size_t top_ = 0;
+};
 
 class Parser {
  public:
@@ -96,8 +142,11 @@ class Parser {
 
   bool SkipWhitespace() {
     if (!Poll()) return false;
-    while (position_ < size_ && IsWhitespace(text_[position_])) ++position_;
-    return Poll();
+    while (position_ < size_ && IsWhitespace(text_[position_])) {
+      ++position_;
+      if (position_ >= nextPoll_ && !Poll()) return false;
+    }
+    return true;
   }
 
   bool ParseValue(Json& target, int depth) {
@@ -187,7 +236,7 @@ class Parser {
       // UTF-8 are kept as they are.
       const size_t runEnd = std::min(size_, position_ + kStringRunBytes);
       size_t end = position_;
-      while (end < runEnd && text_[end] != '"' && text_[end] != '\\') ++end;
+      while (end < runEnd && !kStringStops[static_cast<unsigned char>(text_[end])]) ++end;
       if (end > position_) {
         if (!StringCapacity(text, end - position_)) return false;
         text.append(text_ + position_, end - position_);
@@ -282,36 +331,37 @@ class Parser {
     return true;
   }
 
-  // Admission for one more element of an array under construction.
-  bool AdmitArrayElement(Json::Array& elements) {
+  // Admission for one more element of an array that holds `size` elements in
+  // storage of `capacity` slots (grown by half when full).
+  bool AdmitArrayElement(size_t size, size_t& capacity) {
     if (!Admit(kArrayElementAdmission)) return false;
-    if (elements.size() < elements.capacity()) return true;
-    const size_t size = elements.size();
-    const size_t capacity = std::max(size + 1, size + size / 2);
-    if (capacity >= kArrayCapacityLimit) return Fail("storage request too large");
-    if (!Admit(kArraySlotAdmission * capacity)) return false;
-    elements.reserve(capacity);
+    if (size < capacity) return true;
+    const size_t grown = std::max(size + 1, size + size / 2);
+    if (grown >= kArrayCapacityLimit) return Fail("storage request too large");
+    if (!Admit(kArraySlotAdmission * grown)) return false;
+    capacity = grown;
     return true;
   }
 
+  // Elements (and members, below) are parsed into slots of a stack shared by
+  // all nesting levels, so each finished container is allocated once, at its
+  // exact size. Admission is still asked as if the elements went into storage
+  // that grows by half.
   bool ParseArray(Json& target, int depth) {
     ++position_;  // [
     if (!SkipWhitespace()) return false;
-    Json::Array elements;
     if (position_ < size_ && text_[position_] == ']') {
       ++position_;
-      target = Json(std::move(elements));
+      target = Json(Json::Array());
       return true;
     }
+    const size_t base = elementStack_.Size();
+    size_t admittedCapacity = 0;
     for (;;) {
       if (!SkipWhitespace()) return false;
-      if (admit_) {
-        Json element;
-        if (!ParseValue(element, depth + 1) || !AdmitArrayElement(elements)) return false;
-        elements.push_back(std::move(element));
-      } else if (!ParseValue(elements.emplace_back(), depth + 1)) {
-        return false;
-      }
+      const size_t count = elementStack_.Size() - base;
+      if (!ParseValue(elementStack_.Push(), depth + 1)) return false;
+      if (admit_ && !AdmitArrayElement(count, admittedCapacity)) return false;
       if (!SkipWhitespace()) return false;
       if (position_ == size_) return Fail("unterminated array");
       const char c = text_[position_];
@@ -322,19 +372,21 @@ class Parser {
       if (c != ',') return Fail("expected , or ] in array");
       ++position_;
     }
-    target = Json(std::move(elements));
+    target = Json(elementStack_.Take(base));
     return true;
   }
 
-  // Whether the key was seen before in the object being parsed. While keys
-  // arrive in ascending order a comparison with the last one suffices; after
-  // the first one out of order a set of the keys takes over.
-  bool IsDuplicateKey(const std::vector<JsonObject::Member>& members, const std::string& key,
-                      bool& ascending, std::unordered_set<std::string>& seen) {
+  // Whether the key just parsed (the last slot) was seen before in the object
+  // whose members so far are memberStack_[base..]. While keys arrive in
+  // ascending order a comparison with the previous one suffices; after the
+  // first one out of order a set of the keys takes over.
+  bool IsDuplicateKey(size_t base, bool& ascending, std::unordered_set<std::string>& seen) {
+    const size_t top = memberStack_.Size() - 1;
+    const std::string& key = memberStack_[top].first;
     if (ascending) {
-      if (members.empty() || members.back().first < key) return false;
+      if (top == base || memberStack_[top - 1].first < key) return false;
       ascending = false;
-      for (const auto& member : members) seen.insert(member.first);
+      for (size_t i = base; i < top; ++i) seen.insert(memberStack_[i].first);
     }
     return !seen.insert(key).second;
   }
@@ -350,24 +402,24 @@ class Parser {
     // Members are gathered in text order; JsonObject sorts them when they did
     // not arrive sorted (the last of a repeated key wins), so a hostile order
     // costs n log n rather than n^2.
-    std::vector<JsonObject::Member> members;
+    const size_t base = memberStack_.Size();
     bool ascending = true;
     std::unordered_set<std::string> seen;
     for (;;) {
       if (!SkipWhitespace()) return false;
       if (position_ == size_ || text_[position_] != '"') return Fail("expected a quoted key");
-      std::string key;
-      if (!ParseString(key)) return false;
-      if (rejectDuplicateKeys_ && IsDuplicateKey(members, key, ascending, seen)) {
+      // The key is read straight into its slot (which may hold an old key).
+      JsonObject::Member& member = memberStack_.Push();
+      member.first.clear();
+      if (!ParseString(member.first)) return false;
+      if (rejectDuplicateKeys_ && IsDuplicateKey(base, ascending, seen)) {
         return Fail("duplicate object key");
       }
       if (!SkipWhitespace()) return false;
       if (position_ == size_ || text_[position_] != ':') return Fail("expected : after key");
       ++position_;
       if (!SkipWhitespace()) return false;
-      Json value;
-      if (!ParseValue(value, depth + 1) || !Admit(kMemberAdmission)) return false;
-      members.emplace_back(std::move(key), std::move(value));
+      if (!ParseValue(member.second, depth + 1) || !Admit(kMemberAdmission)) return false;
       if (!SkipWhitespace()) return false;
       if (position_ == size_) return Fail("unterminated object");
       const char c = text_[position_];
@@ -378,7 +430,7 @@ class Parser {
       if (c != ',') return Fail("expected , or } in object");
       ++position_;
     }
-    target = Json(JsonObject(std::move(members)));
+    target = Json(JsonObject(memberStack_.Take(base)));
     return true;
   }
 
@@ -392,6 +444,8 @@ class Parser {
   size_t nextPoll_ = std::numeric_limits<size_t>::max();
   bool canceled_ = false;
   const char* message_ = "invalid JSON";
+  ScratchStack<Json> elementStack_;
+  ScratchStack<JsonObject::Member> memberStack_;
 };
 
 }  // namespace

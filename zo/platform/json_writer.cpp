@@ -1,6 +1,7 @@
 // JSON text output of Json: Write and WriteBounded share one recursive writer,
 // so their text is identical.
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -74,8 +75,14 @@ class BoundedJsonOutput {
   std::function<bool()> cancel_;
 };
 
-// True for the bytes a string cannot hold unescaped.
-constexpr bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+// The bytes a string cannot hold unescaped.
+constexpr auto kNeedsEscape = [] {
+  std::array<bool, 256> escape{};
+  for (int c = 0; c < 0x20; ++c) escape[c] = true;
+  escape['"'] = true;
+  escape['\\'] = true;
+  return escape;
+}();
 
 template <typename Output>
 void WriteEscaped(Output& out, std::string_view text) {
@@ -83,7 +90,7 @@ void WriteEscaped(Output& out, std::string_view text) {
   size_t runStart = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (!NeedsEscape(c)) continue;
+    if (!kNeedsEscape[c]) continue;
     if (i > runStart) out.Append(text.substr(runStart, i - runStart));
     runStart = i + 1;
     switch (c) {

@@ -97,6 +97,36 @@ TEST(JsonRoundTripTest, GeneratedValuesSurviveWriteAndParse) {
   }
 }
 
+// Containers wider than the parser's scratch blocks, nested, with heap-sized
+// strings and keys written out of order.
+TEST(JsonRoundTripTest, WideContainers) {
+  std::mt19937_64 random(99);
+  Json expected(Json::Array{});
+  std::string text = "[";
+  for (int i = 0; i < 150; ++i) {
+    Json object = Json::MakeObject();
+    if (i > 0) text += ",";
+    text += "{";
+    for (int k = 149; k >= 0; --k) {
+      const std::string key = "key number " + std::to_string(k * 7919 % 150) + " of a long name";
+      const std::string value(static_cast<size_t>(random() % 40), 'v');
+      Json member = k % 2 ? Json(value) : Json(Json::Array{k, value, Json::Array{}});
+      object.Set(key, member);
+      if (k != 149) text += ",";
+      text += "\"" + key + "\":" + member.Write();
+    }
+    text += "}";
+    expected.Push(std::move(object));
+  }
+  text += "]";
+  Json parsed;
+  std::string error;
+  ASSERT_TRUE(Json::Parse(text, &parsed, &error)) << error;
+  EXPECT_EQ(parsed, expected);
+  ASSERT_TRUE(Json::Parse(text, &parsed, &error, {}, {}, true)) << error;
+  EXPECT_EQ(parsed, expected);
+}
+
 // Every prefix of a document, and seeded random damage to it, is refused or
 // read without crashing; the sanitizer build checks the memory side.
 TEST(JsonRoundTripTest, DamagedTextIsHandled) {
