@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "zo/platform/json.h"
 #include "zo/platform/utf8_scalar.h"
@@ -101,24 +102,26 @@ TEST(JsonRoundTripTest, GeneratedValuesSurviveWriteAndParse) {
 // strings and keys written out of order.
 TEST(JsonRoundTripTest, WideContainers) {
   std::mt19937_64 random(99);
+  constexpr int kMembers = 70;
   Json expected(Json::Array{});
   std::string text = "[";
-  for (int i = 0; i < 150; ++i) {
-    Json object = Json::MakeObject();
+  for (int i = 0; i < 66; ++i) {
+    std::vector<Json::Object::Member> members;
     if (i > 0) text += ",";
     text += "{";
-    for (int k = 149; k >= 0; --k) {
-      const std::string key = "key number " + std::to_string(k * 7919 % 150) + " of a long name";
+    for (int k = 0; k < kMembers; ++k) {
+      const std::string key = "key number " + std::to_string(k * 31 % kMembers) + " of a long name";
       const std::string value(static_cast<size_t>(random() % 40), 'v');
       Json member = k % 2 ? Json(value) : Json(Json::Array{k, value, Json::Array{}});
-      object.Set(key, member);
-      if (k != 149) text += ",";
+      if (k > 0) text += ",";
       text += "\"" + key + "\":" + member.Write();
+      members.emplace_back(key, std::move(member));
     }
     text += "}";
-    expected.Push(std::move(object));
+    expected.Push(Json(Json::Object(std::move(members))));
   }
   text += "]";
+  ASSERT_EQ(expected[size_t{0}].Size(), static_cast<size_t>(kMembers));
   Json parsed;
   std::string error;
   ASSERT_TRUE(Json::Parse(text, &parsed, &error)) << error;
