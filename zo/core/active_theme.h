@@ -38,6 +38,7 @@ const Theme& BaseTheme();
 // Bumped at every theme change; caches of theme-dependent drawing compare it.
 std::uint64_t ThemeGeneration();
 // The built-in themes first, then the registered ones in registration order.
+// RegisterTheme may move the entries, so hold no references across it.
 const std::vector<NamedTheme>& RegisteredThemes();
 // Empty after SetBaseTheme.
 const std::string& SelectedThemeId();
