@@ -17,6 +17,8 @@ struct Color {
 
   // Each channel moves by t towards `other`; t is not clamped.
   Color Lerp(const Color& other, float t) const;
+
+  bool operator==(const Color&) const = default;
 };
 
 // Hue in degrees (any value), saturation, value and alpha.
