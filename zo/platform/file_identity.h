@@ -28,4 +28,19 @@ FileIdentity MakeFileIdentity(std::int64_t device, std::uint64_t inode, std::int
                               std::int64_t modified_s, std::int64_t modified_ns, std::int64_t changed_s,
                               std::int64_t changed_ns);
 
+// Whether the file now described by `identity` (with `current_file_number`,
+// its inode number) is acceptable as a file recorded earlier. Every recorded
+// value may be 0 for "not recorded".
+// - An identity that is not present matches only a recorded size equal to
+//   its size, with neither volume nor file number recorded.
+// - A different size never matches.
+// - A different file (another volume or file number) matches on its size.
+// - The same file must keep its modification time; a changed status-change
+//   time is accepted only when volume, file number and size were all
+//   recorded (a rename or a permission change), not on a partial record.
+bool MatchesRecordedFileIdentityCompact(const FileIdentity& identity, std::uint64_t current_file_number,
+                                        std::uint64_t recorded_volume, std::uint64_t recorded_file_number,
+                                        std::uint64_t recorded_size, std::int64_t recorded_modified_ns,
+                                        std::int64_t recorded_changed_ns);
+
 }  // namespace zo::platform
