@@ -4,4 +4,7 @@ namespace zo::platform {
 
 void EndForkedCopiesWithoutTeardown() {}
 
+ForkForExecScope::ForkForExecScope() = default;
+ForkForExecScope::~ForkForExecScope() = default;
+
 }  // namespace zo::platform

@@ -1,5 +1,5 @@
 #pragma once
-// Process-wide preparation before a component starts threads of its own.
+// Arrangements around fork() for a process that runs threads of its own.
 
 namespace zo::platform {
 
@@ -8,5 +8,17 @@ namespace zo::platform {
 // once; callers still call it before starting their threads, so that a platform
 // which needs it gets the call in the right place.
 void EndForkedCopiesWithoutTeardown();
+
+/// Held around a fork() that is followed at once by exec, on platforms where the
+/// child of a threaded process needs help to get that far. Linux's fork() child
+/// can reach exec without any, so construction and destruction do nothing.
+class ForkForExecScope {
+ public:
+  ForkForExecScope();
+  ~ForkForExecScope();
+
+  ForkForExecScope(const ForkForExecScope&) = delete;
+  ForkForExecScope& operator=(const ForkForExecScope&) = delete;
+};
 
 }  // namespace zo::platform

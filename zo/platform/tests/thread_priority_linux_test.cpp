@@ -4,11 +4,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <thread>
 
+#include "zo/platform/debounced_task.h"
 #include "zo/platform/work_queue.h"
+#include "zo/platform/worker_pool.h"
 
 namespace zo::platform {
 namespace {
@@ -60,6 +64,32 @@ TEST(ThreadPriorityTest, WorkQueueWorkersRunAtUtilityPriority) {
     std::this_thread::yield();
   }
   EXPECT_EQ(nice, std::vector<int>{10});
+}
+
+TEST(ThreadPriorityTest, PoolWorkersAndDebouncedTasksRunAtUtilityPriority) {
+  if (CurrentThreadNice() != 0) GTEST_SKIP() << "expects the test process at nice 0";
+  WorkerPool pool(2);
+  const auto caller = std::this_thread::get_id();
+  std::atomic<int> workerNice{-100};
+  int callerNice = -100;
+  // The caller's chunk holds until the worker has run the other one.
+  pool.ForRange(2, 1, [&](unsigned, unsigned) {
+    if (std::this_thread::get_id() != caller) {
+      workerNice = CurrentThreadNice();
+      return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (workerNice == -100 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    callerNice = CurrentThreadNice();
+  });
+  EXPECT_EQ(workerNice.load(), 10);
+  EXPECT_EQ(callerNice, 0) << "the calling thread keeps its own priority";
+
+  int taskNice = -100;
+  DebouncedTask task(std::chrono::milliseconds(0), [&] { taskNice = CurrentThreadNice(); });
+  task.Request();
+  task.Flush();
+  EXPECT_EQ(taskNice, 10);
 }
 
 }  // namespace
