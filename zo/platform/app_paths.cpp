@@ -53,7 +53,8 @@ std::optional<AppPaths> ResolveAppPaths() {
 
   AppPaths paths;
   fs::path config_directory;
-  const std::optional<std::string> moved = detail::EnvironmentValue(OverrideVariableName(info.identifier).c_str());
+  const std::optional<std::string> moved =
+      detail::EnvironmentValue(OverrideVariableName(info.identifier).c_str());
   if (moved && !moved->empty()) {
     paths.dataDirectory = fs::path(*moved);
     paths.cacheDirectory = paths.dataDirectory / "Cache";
@@ -66,7 +67,8 @@ std::optional<AppPaths> ResolveAppPaths() {
     config_directory = config_home / *folder_name;
     paths.dataDirectory = data_home / *folder_name;
     paths.cacheDirectory = cache_home / *folder_name;
-    if (!detail::CreatePrivateFolders(config_directory) || !detail::CreatePrivateFolders(paths.dataDirectory) ||
+    if (!detail::CreatePrivateFolders(config_directory) ||
+        !detail::CreatePrivateFolders(paths.dataDirectory) ||
         !detail::CreatePrivateFolders(paths.cacheDirectory)) {
       return std::nullopt;
     }
@@ -93,9 +95,9 @@ std::optional<AppPaths> ResolveAppPaths() {
   paths.proxiesDirectory = paths.cacheDirectory / "proxies";
   paths.previewsDirectory = paths.cacheDirectory / "previews";
 
-  for (const fs::path* folder :
-       {&config_directory, &paths.dataDirectory, &paths.cacheDirectory, &paths.autosaveDirectory,
-        &paths.peaksDirectory, &paths.filmstripsDirectory, &paths.proxiesDirectory, &paths.previewsDirectory}) {
+  for (const fs::path* folder : {&config_directory, &paths.dataDirectory, &paths.cacheDirectory,
+                                 &paths.autosaveDirectory, &paths.peaksDirectory, &paths.filmstripsDirectory,
+                                 &paths.proxiesDirectory, &paths.previewsDirectory}) {
     if (!detail::CreatePrivateFolders(*folder)) return std::nullopt;
   }
   return paths;

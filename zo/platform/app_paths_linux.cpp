@@ -54,7 +54,8 @@ fs::path ExecutablePath() {
   for (int attempt = 0; attempt < 8; ++attempt, buffer.resize(buffer.size() * 4)) {
     const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (n < 0) return {};
-    if (static_cast<std::size_t>(n) < buffer.size()) return fs::path(std::string(buffer.data(), static_cast<std::size_t>(n)));
+    if (static_cast<std::size_t>(n) < buffer.size())
+      return fs::path(std::string(buffer.data(), static_cast<std::size_t>(n)));
   }
   return {};
 }

@@ -84,8 +84,9 @@ bool Json::ReadFile(const fs::path& path, Json* out, std::string* error, std::fu
   return true;
 }
 
-Json::Load Json::ReadFileWithBackup(const fs::path& path, Json* out, std::function<bool(const Json&)> validator,
-                                    std::function<bool()> cancel, size_t maxBytes) {
+Json::Load Json::ReadFileWithBackup(const fs::path& path, Json* out,
+                                    std::function<bool(const Json&)> validator, std::function<bool()> cancel,
+                                    size_t maxBytes) {
   Load result;
   if (out == nullptr) return result;
   if (cancel && cancel()) {

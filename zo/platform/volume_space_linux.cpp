@@ -13,7 +13,8 @@ namespace zo::platform::detail {
 namespace {
 
 std::uint64_t SaturatingProduct(std::uint64_t a, std::uint64_t b) {
-  if (a != 0 && b > std::numeric_limits<std::uint64_t>::max() / a) return std::numeric_limits<std::uint64_t>::max();
+  if (a != 0 && b > std::numeric_limits<std::uint64_t>::max() / a)
+    return std::numeric_limits<std::uint64_t>::max();
   return a * b;
 }
 
@@ -35,7 +36,9 @@ class SystemFacts final : public VolumeFacts {
   }
 
  private:
-  static std::uint64_t BlockSize(const struct statvfs& vfs) { return vfs.f_frsize != 0 ? vfs.f_frsize : vfs.f_bsize; }
+  static std::uint64_t BlockSize(const struct statvfs& vfs) {
+    return vfs.f_frsize != 0 ? vfs.f_frsize : vfs.f_bsize;
+  }
 };
 
 }  // namespace

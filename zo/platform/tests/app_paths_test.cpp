@@ -111,7 +111,8 @@ TEST_F(AppPathsTest, DataFolderVariableMovesTheWholeTree) {
   EXPECT_EQ(paths->libraryFile, moved / "library.json");
   EXPECT_EQ(paths->cacheDirectory, moved / "Cache");
   EXPECT_EQ(paths->peaksDirectory, moved / "Cache" / "peaks");
-  for (const char* sub : {"Autosave", "Cache", "Cache/peaks", "Cache/filmstrips", "Cache/proxies", "Cache/previews"})
+  for (const char* sub :
+       {"Autosave", "Cache", "Cache/peaks", "Cache/filmstrips", "Cache/proxies", "Cache/previews"})
     EXPECT_TRUE(fs::is_directory(moved / sub)) << sub;
   // The XDG folders are not touched while the tree is moved.
   EXPECT_FALSE(fs::exists(config() / "Reelmint"));
@@ -141,10 +142,8 @@ TEST_F(AppPathsTest, FolderBlockedByAFileGivesNothing) {
     bool use_variable;
     fs::path blocked;
   } cases[] = {
-      {"config folder", false, config() / "Reelmint"},
-      {"data folder", false, data() / "Reelmint"},
-      {"cache folder", false, cache() / "Reelmint"},
-      {"cache subfolder", true, moved / "Cache" / "proxies"},
+      {"config folder", false, config() / "Reelmint"}, {"data folder", false, data() / "Reelmint"},
+      {"cache folder", false, cache() / "Reelmint"},   {"cache subfolder", true, moved / "Cache" / "proxies"},
       {"autosave", true, moved / "Autosave"},
   };
   for (const auto& c : cases) {

@@ -128,7 +128,8 @@ TEST_F(JsonFileTest, NeitherCopyUsable) {
     WriteBytes(file(), c.file_text);
     WriteBytes(backup(), c.backup_text);
     Json value;
-    const Json::Load load = Load(&value, c.reject ? [](const Json&) { return false; } : std::function<bool(const Json&)>());
+    const Json::Load load =
+        Load(&value, c.reject ? [](const Json&) { return false; } : std::function<bool(const Json&)>());
     EXPECT_EQ(load.outcome, Outcome::kUnreadable) << c.what;
     EXPECT_EQ(load.fileError, c.file_error) << c.what;
     EXPECT_EQ(load.backupError, c.backup_error) << c.what;
@@ -190,12 +191,14 @@ TEST_F(JsonFileTest, CancelStopsBeforeOrDuringTheRead) {
   testing::FaultyFileOps ops;
   ScopedFileOpsOverride scope(ops);
   Json value;
-  const Json::Load at_once = Json::ReadFileWithBackup(file(), &value, {}, [] { return true; }, kLimit);
+  const Json::Load at_once = Json::ReadFileWithBackup(
+      file(), &value, {}, [] { return true; }, kLimit);
   EXPECT_EQ(at_once.outcome, Outcome::kCanceled);
   EXPECT_EQ(ops.calls(testing::Op::OpenForRead), 0);
 
   int asked = 0;
-  const Json::Load midway = Json::ReadFileWithBackup(file(), &value, {}, [&] { return ++asked == 3; }, kLimit);
+  const Json::Load midway = Json::ReadFileWithBackup(
+      file(), &value, {}, [&] { return ++asked == 3; }, kLimit);
   EXPECT_EQ(midway.outcome, Outcome::kCanceled);
   EXPECT_EQ(midway.fileError, "canceled");
   EXPECT_EQ(ops.calls(testing::Op::OpenForRead), 1);  // the backup was not read

@@ -25,7 +25,8 @@ TEST(UserFolders, DesktopAndDocumentsFromUserDirsElseTheHomeFolder) {
   EXPECT_FALSE(fs::exists(home / "Desktop"));
 
   fs::create_directories(config);
-  WriteBytes(config / "user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_DOCUMENTS_DIR=\"/srv/docs\"\n");
+  WriteBytes(config / "user-dirs.dirs",
+             "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_DOCUMENTS_DIR=\"/srv/docs\"\n");
   EXPECT_EQ(UserDesktopDirectory(), home / "Schreibtisch");
   EXPECT_EQ(UserDocumentsDirectory(), fs::path("/srv/docs"));
   EXPECT_FALSE(fs::exists(home / "Schreibtisch"));
