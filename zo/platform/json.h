@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -154,6 +155,17 @@ class Json {
   static bool Parse(std::string_view text, Json* out, std::string* error = nullptr,
                     std::function<bool()> cancel = {}, std::function<bool(size_t)> admit = {},
                     bool rejectDuplicateKeys = false);
+
+  // Files: see zo/platform/json_file.h, which also completes LoadOutcome and
+  // Load for callers of ReadFileWithBackup.
+  enum class LoadOutcome : int;
+  struct Load;
+  static bool ReadFile(const std::filesystem::path& path, Json* out, std::string* error,
+                       std::function<bool()> cancel, size_t maxBytes);
+  static Load ReadFileWithBackup(const std::filesystem::path& path, Json* out,
+                                 std::function<bool(const Json&)> validator, std::function<bool()> cancel,
+                                 size_t maxBytes);
+  static bool WriteFile(const std::filesystem::path& path, const Json& value, int indent);
 
   // Same kind and same content (doubles compare as doubles).
   friend bool operator==(const Json& a, const Json& b) { return a.value_ == b.value_; }
