@@ -1,4 +1,5 @@
 #include "zo/core/color.h"
+#include "zo/core/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +53,6 @@ int HexDigit(wchar_t c) {
   return -1;
 }
 
-bool IsSpace(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
 
 }  // namespace
 
@@ -124,8 +124,8 @@ std::wstring ColorToHex(const Color& color) {
 }
 
 bool ColorFromHex(std::wstring_view text, Color& out) {
-  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsAsciiSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsAsciiSpace(text.back())) text.remove_suffix(1);
   if (text.empty()) return false;
   if (text.front() == L'#') text.remove_prefix(1);
   const size_t n = text.size();

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "zo/core/cube_lut.h"
+#include "zo/core/text.h"
 #include "zo/core/cube_lut_entries.h"
 
 namespace zo::color {
@@ -31,17 +32,16 @@ constexpr char kRowMessage[] = "A LUT row must contain exactly three finite valu
 constexpr char kTooManyRowsMessage[] = "The LUT contains more rows than its declared size.";
 constexpr char kIncompleteMessage[] = "The LUT must contain one complete 1D or cubic 3D table with a valid domain.";
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view TrimLeft(std::string_view s) {
-  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsAsciiSpace(s.front())) s.remove_prefix(1);
   return s;
 }
 
 std::string_view Trim(std::string_view s) {
   s = TrimLeft(s);
-  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  while (!s.empty() && IsAsciiSpace(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -49,7 +49,7 @@ std::string_view Trim(std::string_view s) {
 // stores what follows the keyword in *rest.
 bool StartsWithKeyword(std::string_view line, std::string_view keyword, std::string_view* rest) {
   if (line.substr(0, keyword.size()) != keyword) return false;
-  if (line.size() > keyword.size() && !IsSpace(line[keyword.size()])) return false;
+  if (line.size() > keyword.size() && !IsAsciiSpace(line[keyword.size()])) return false;
   *rest = line.substr(keyword.size());
   return true;
 }
@@ -110,7 +110,7 @@ bool ReadSize(std::string_view rest, uint32_t* size) {
   const std::from_chars_result result = std::from_chars(rest.data(), rest.data() + rest.size(), value);
   if (result.ec != std::errc()) return false;
   for (const char* p = result.ptr; p != rest.data() + rest.size(); ++p) {
-    if (!IsSpace(*p)) return false;
+    if (!IsAsciiSpace(*p)) return false;
   }
   if (value < static_cast<int>(kMinSize) || value > static_cast<int>(kMaxSize)) return false;
   *size = static_cast<uint32_t>(value);

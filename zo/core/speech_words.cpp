@@ -13,7 +13,6 @@ bool IsWordChar(wchar_t c) {
 
 // The "C" locale's white space: space, tab, line feed, vertical tab, form feed
 // and carriage return.
-bool IsSpace(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
 
 struct Phrase {
   std::vector<std::wstring> tokens;
@@ -23,9 +22,9 @@ Phrase SplitPhrase(std::wstring_view text) {
   Phrase phrase;
   size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && IsSpace(text[i])) ++i;
+    while (i < text.size() && IsAsciiSpace(text[i])) ++i;
     const size_t start = i;
-    while (i < text.size() && !IsSpace(text[i])) ++i;
+    while (i < text.size() && !IsAsciiSpace(text[i])) ++i;
     if (i > start) {
       std::wstring token = NormalizeSpeechWord(text.substr(start, i - start));
       if (!token.empty()) phrase.tokens.push_back(std::move(token));

@@ -29,6 +29,10 @@ std::wstring ToLower(std::wstring text);
 bool EqualsNoCase(std::wstring_view a, std::wstring_view b);
 wchar_t AsciiToLower(wchar_t c);
 
+// White space of the "C" locale: space and U+0009 to U+000D.
+inline bool IsAsciiSpace(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
+inline bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 std::string FormatByteSizeUtf8(unsigned long long bytes, ByteSizeReading reading);
 
 // True for the names of the DOS-style pixel font families the programs embed.
