@@ -11,9 +11,6 @@ bool IsWordChar(wchar_t c) {
   return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9');
 }
 
-// The "C" locale's white space: space, tab, line feed, vertical tab, form feed
-// and carriage return.
-
 struct Phrase {
   std::vector<std::wstring> tokens;
 };
