@@ -7,6 +7,9 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache git
   libgtest-dev libgmock-dev libbenchmark-dev
   libglib2.0-dev
+  libfreetype-dev libharfbuzz-dev libfontconfig-dev libicu-dev
+  libpng-dev libturbojpeg0-dev liblcms2-dev libcairo2-dev
+  fonts-inter fonts-jetbrains-mono fonts-dejavu-core
 )
 
 missing=()
