@@ -130,8 +130,6 @@ Control MakeControl(ControlKind kind, const wchar_t* key, float minimum, float m
   return c;
 }
 
-float RoundTo(float value, float scale) { return std::round(value * scale) / scale; }
-
 class Trials {
  public:
   Trials(const LookImage& frame, LookBalanceResult& result) : frame_(frame), result_(result) {}
@@ -220,10 +218,10 @@ LookBalanceResult SolveLookBalance(const LookImage& frame, const LookBalanceTarg
     m = trials.Run(controls);
   }
 
-  result.exposure = RoundTo(controls[0].value, 100.0f);
-  result.temperature = RoundTo(controls[1].value, 10.0f);
-  result.tint = RoundTo(controls[2].value, 10.0f);
-  result.contrast = RoundTo(controls[3].value, 10.0f);
+  result.exposure = detail::RoundLookBalanceValue(controls[0].value, 100.0f);
+  result.temperature = detail::RoundLookBalanceValue(controls[1].value, 10.0f);
+  result.tint = detail::RoundLookBalanceValue(controls[2].value, 10.0f);
+  result.contrast = detail::RoundLookBalanceValue(controls[3].value, 10.0f);
   result.warmthAfter = m.warmth;
   result.greenAfter = m.green;
   result.midtoneAfter = m.middle;
@@ -231,6 +229,10 @@ LookBalanceResult SolveLookBalance(const LookImage& frame, const LookBalanceTarg
   result.solved = true;
   return result;
 }
+
+namespace detail {
+float RoundLookBalanceValue(float value, float scale) { return std::round(value * scale) / scale; }
+}  // namespace detail
 
 LookPayload LookBalancePayload(const LookBalanceResult& result) {
   LookPayload payload = LookPayload::Defaults();

@@ -50,4 +50,10 @@ LookBalanceResult SolveLookBalance(const LookImage& frame, const LookBalanceTarg
 // The default look with the result's four values in their slots, unclamped.
 LookPayload LookBalancePayload(const LookBalanceResult& result);
 
+namespace detail {
+// `value` rounded to the nearest multiple of 1 / scale in single precision,
+// halves away from zero (the solve reports Exposure to 0.01, the others to 0.1).
+float RoundLookBalanceValue(float value, float scale);
+}  // namespace detail
+
 }  // namespace zo::look

@@ -1,8 +1,6 @@
 // Look images: BGRA conversion, halving, the blur pyramid and the test of
 // whether a look reads the pyramid.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+#include "zo/core/look_fp.h"  // first: fixes floating-point contraction for this file
 
 #include "zo/core/look_image.h"
 

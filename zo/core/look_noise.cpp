@@ -1,7 +1,5 @@
 // Float and stable noise, film grain texture and the grain tone response.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+#include "zo/core/look_fp.h"  // first: fixes floating-point contraction for this file
 
 #include "zo/core/look_noise.h"
 

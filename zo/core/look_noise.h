@@ -58,15 +58,32 @@ inline float LookStableNoise(uint32_t cellX, uint32_t cellY, uint32_t seed, uint
   return static_cast<float>(LookStableHash(cellX, cellY, seed, stream) & 0xFFFFFFu) * 0x1p-24f;
 }
 
+// floor(v) both as a float and as a saturated int32 (NaN gives 0), without a
+// library floor for the common range (baseline x86-64 has no rounding
+// instruction); the results equal std::floor and FloatToInt32 exactly.
+inline void FloorCell(float v, float* floorValue, int32_t* cell) {
+  if (v > -2147483648.0f && v < 2147483647.0f) {
+    int32_t t = static_cast<int32_t>(v);
+    if (static_cast<float>(t) > v) --t;
+    *cell = t;
+    *floorValue = static_cast<float>(t);
+    return;
+  }
+  *floorValue = std::floor(v);
+  *cell = FloatToInt32(*floorValue);
+}
+
 inline float LookStableSmooth(float x, float y, uint32_t seed, uint32_t stream) {
-  const float bx = std::floor(x);
-  const float by = std::floor(y);
+  float bx, by;
+  int32_t ix, iy;
+  FloorCell(x, &bx, &ix);
+  FloorCell(y, &by, &iy);
   const float fx = x - bx;
   const float fy = y - by;
   const float wx = fx * fx * (3.0f - 2.0f * fx);
   const float wy = fy * fy * (3.0f - 2.0f * fy);
-  const uint32_t cx = static_cast<uint32_t>(FloatToInt32(bx));
-  const uint32_t cy = static_cast<uint32_t>(FloatToInt32(by));
+  const uint32_t cx = static_cast<uint32_t>(ix);
+  const uint32_t cy = static_cast<uint32_t>(iy);
   const float a = LookStableNoise(cx, cy, seed, stream);
   const float b = LookStableNoise(cx + 1u, cy, seed, stream);
   const float c = LookStableNoise(cx, cy + 1u, seed, stream);

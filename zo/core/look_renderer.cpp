@@ -1,8 +1,6 @@
 // The look renderer's driver: frame constants, the read side and the pixel
 // loop with the intensity mix.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+#include "zo/core/look_fp.h"  // first: fixes floating-point contraction for this file
 
 #include "zo/core/look_renderer.h"
 

@@ -31,21 +31,28 @@ struct LookImageView {
 // conversion.
 inline float ClampCoord(float u) { return u > 0.0f ? (u < 1.0f ? u : 1.0f) : 0.0f; }
 
+// floor(x) as an integer for finite |x| < 2^62, without a library floor
+// (baseline x86-64 has no rounding instruction). Exact: the truncation is
+// corrected when it rounded up.
+inline int64_t FloorToInt(float x) {
+  const int64_t t = static_cast<int64_t>(x);
+  return static_cast<float>(t) > x ? t - 1 : t;
+}
+
 inline Vec3 SampleView(const LookImageView& image, float u, float v) {
   if (image.pixels == nullptr) return {};
   const float x = ClampCoord(u) * image.widthF - 0.5f;
   const float y = ClampCoord(v) * image.heightF - 0.5f;
-  const float x0 = std::floor(x);
-  const float y0 = std::floor(y);
-  const float fx = x - x0;
-  const float fy = y - y0;
-  // x0 lies in [-1, width], y0 in [-1, height]: safe to convert.
-  const int64_t ix = static_cast<int64_t>(x0);
-  const int64_t iy = static_cast<int64_t>(y0);
-  const int64_t c0 = std::clamp<int64_t>(ix, 0, image.width - 1);
-  const int64_t c1 = std::clamp<int64_t>(ix + 1, 0, image.width - 1);
-  const int64_t r0 = std::clamp<int64_t>(iy, 0, image.height - 1);
-  const int64_t r1 = std::clamp<int64_t>(iy + 1, 0, image.height - 1);
+  // x lies in [-0.5, width - 0.5], so floor(x) lies in [-1, width - 1]
+  // (and likewise for y): only one side of each clamp can bind.
+  const int64_t ix = FloorToInt(x);
+  const int64_t iy = FloorToInt(y);
+  const float fx = x - static_cast<float>(ix);  // floor(x) is exact in float
+  const float fy = y - static_cast<float>(iy);
+  const int64_t c0 = std::max<int64_t>(ix, 0);
+  const int64_t c1 = std::min<int64_t>(ix + 1, image.width - 1);
+  const int64_t r0 = std::max<int64_t>(iy, 0);
+  const int64_t r1 = std::min<int64_t>(iy + 1, image.height - 1);
   const float* row0 = image.pixels + static_cast<size_t>(r0 * image.width) * 3;
   const float* row1 = image.pixels + static_cast<size_t>(r1 * image.width) * 3;
   const float* a = row0 + c0 * 3;

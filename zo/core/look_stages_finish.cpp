@@ -1,9 +1,7 @@
 // Stages 10 to 15 of the look chain, everything that sits on the formed
 // picture: graduated filter, clarity, creative effects, vignette, film grain,
 // and the dust and scratches of an old print.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+#include "zo/core/look_fp.h"  // first: fixes floating-point contraction for this file
 
 #include <cmath>
 

@@ -1,9 +1,7 @@
 // Stages 8 and 9 of the look chain: the tonal and colour grade in ARRI LogC
 // (EI 800), and the print response in a square-root encoding of the bounded
 // picture.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+#include "zo/core/look_fp.h"  // first: fixes floating-point contraction for this file
 
 #include <cmath>
 

@@ -1,9 +1,7 @@
 // Stages 1 to 7 of the look chain: the optics and light spill read from the
 // blur pyramid (focus, soften, diffusion, bloom, streaks, halation), then
 // white balance and exposure in linear light.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+#include "zo/core/look_fp.h"  // first: fixes floating-point contraction for this file
 
 #include <cmath>
 #include <numbers>
@@ -60,7 +58,7 @@ Vec3 BloomBlend(const LookFrame& f, float size, float u, float v) {
   return BlendLevels(f, w, u, v);
 }
 
-Vec3 OverThreshold(Vec3 c, float threshold) {
+inline Vec3 OverThreshold(Vec3 c, float threshold) {
   return {std::max(0.0f, c.r - threshold), std::max(0.0f, c.g - threshold), std::max(0.0f, c.b - threshold)};
 }
 

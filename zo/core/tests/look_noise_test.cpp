@@ -36,6 +36,30 @@ TEST(LookNoiseTest, StableSmoothNoiseIsTheHashAtLatticePoints) {
   EXPECT_TRUE(std::isnan(LookStableSmoothNoise(std::nanf(""), 1.0f, 1, 1)));
 }
 
+TEST(LookNoiseTest, StableSmoothNoiseMatchesTheLibraryFloorForm) {
+  // The same value noise written with std::floor, as a reference for the
+  // fast floor inside the hot path.
+  auto reference = [](float x, float y, uint32_t seed, uint32_t stream) {
+    const float bx = std::floor(x), by = std::floor(y);
+    const float fx = x - bx, fy = y - by;
+    const float wx = fx * fx * (3.0f - 2.0f * fx), wy = fy * fy * (3.0f - 2.0f * fy);
+    const auto cx = static_cast<uint32_t>(detail::FloatToInt32(bx));
+    const auto cy = static_cast<uint32_t>(detail::FloatToInt32(by));
+    const float a = detail::LookStableNoise(cx, cy, seed, stream), b = detail::LookStableNoise(cx + 1, cy, seed, stream);
+    const float c = detail::LookStableNoise(cx, cy + 1, seed, stream), d = detail::LookStableNoise(cx + 1, cy + 1, seed, stream);
+    const float top = a + (b - a) * wx, bottom = c + (d - c) * wx;
+    return top + (bottom - top) * wy;
+  };
+  for (int i = -300; i < 300; ++i) {
+    const float x = static_cast<float>(i) * 0.731f - 1e-7f * static_cast<float>(i % 3);
+    const float y = static_cast<float>(i) * -1.913f + 0.5f;
+    EXPECT_EQ(detail::LookStableSmooth(x, y, 99, 5), reference(x, y, 99, 5)) << x << "," << y;
+  }
+  for (float big : {-3e9f, 2147483520.0f, -2147483648.0f, 1e20f, 16777217.0f, -16777215.0f}) {
+    EXPECT_EQ(detail::LookStableSmooth(big, -big, 3, 4), reference(big, -big, 3, 4)) << big;
+  }
+}
+
 TEST(LookNoiseTest, FloatNoiseStaysInUnitRange) {
   for (int i = 0; i < 200; ++i) {
     const float x = static_cast<float>(i) * 1.37f - 50.0f;
