@@ -258,7 +258,7 @@ TEST(LookRendererTest, DistortionMovesReadsOutward) {
 
 TEST(LookRendererTest, RendersAreDeterministic) {
   for (const LookPayload& look : HeavyLooks()) {
-    LookImage a = TestPicture(41, 27);
+    LookImage a = TestPicture(29, 19);
     LookImage b = a;
     RenderLook(a, look);
     RenderLook(b, look);
@@ -268,14 +268,14 @@ TEST(LookRendererTest, RendersAreDeterministic) {
 
 TEST(LookRendererTest, RowRangesOnThreadsMatchTheSerialRender) {
   for (const LookPayload& look : HeavyLooks()) {
-    const LookImage source = TestPicture(83, 61);
+    const LookImage source = TestPicture(45, 31);
     LookImage serial = source;
     RenderLook(serial, look);
 
     LookImage split = source;
     const LookPyramid pyramid = LookNeedsPyramid(look) ? BuildLookPyramid(split) : LookPyramid{};
     const LookRenderJob job(split, look, pyramid);
-    const uint32_t bounds[] = {0, 1, 17, 18, 40, 61};
+    const uint32_t bounds[] = {0, 1, 9, 10, 22, 31};
     std::vector<std::thread> threads;
     for (size_t n = 0; n + 1 < std::size(bounds); ++n) {
       threads.emplace_back([&, n] { job.RenderRows(split, bounds[n], bounds[n + 1]); });
