@@ -80,12 +80,14 @@ Element* Element::HitTest(Point p) {
     return nullptr;
   }
   // Topmost first; indexed and re-checked each round, as an override may
-  // change the tree while answering.
+  // change the tree while answering. A hit from a child that left this
+  // element meanwhile is dropped: it may not outlive the walk.
   for (std::size_t i = children.size(); i-- > 0;) {
     if (i >= children.size()) continue;
     const std::shared_ptr<Element> child = children[i];
     if (!child) continue;
-    if (Element* hit = child->HitTest(p)) return hit;
+    Element* hit = child->HitTest(p);
+    if (hit != nullptr && child->parent == this) return hit;
   }
   return hitTestSelf ? this : nullptr;
 }
