@@ -28,10 +28,10 @@ Span ResolveAxis(float origin, float extent, float minFraction, float maxFractio
 }  // namespace
 
 Rect Anchors::Resolve(const Rect& container, Size measured) const {
-  const Span x = ResolveAxis(container.x, container.width, minX, maxX, left, right, pivotX, width,
-                             measured.width);
-  const Span y = ResolveAxis(container.y, container.height, minY, maxY, top, bottom, pivotY, height,
-                             measured.height);
+  const Span x =
+      ResolveAxis(container.x, container.width, minX, maxX, left, right, pivotX, width, measured.width);
+  const Span y =
+      ResolveAxis(container.y, container.height, minY, maxY, top, bottom, pivotY, height, measured.height);
   return Rect{x.position, y.position, x.size, y.size};
 }
 

@@ -76,7 +76,8 @@ void Element::OnPaintBackground(Renderer& r) {
 
 Element* Element::HitTest(Point p) {
   if (!visible || !enabled || !hitTestVisible) return nullptr;
-  if (!(p.x >= bounds.x && p.y >= bounds.y && p.x < bounds.x + bounds.width && p.y < bounds.y + bounds.height)) {
+  if (!(p.x >= bounds.x && p.y >= bounds.y && p.x < bounds.x + bounds.width &&
+        p.y < bounds.y + bounds.height)) {
     return nullptr;
   }
   // Topmost first; indexed and re-checked each round, as an override may

@@ -18,8 +18,8 @@ enum PointerButton : std::int32_t {
 };
 
 struct PointerEvent {
-  Point local;     // position in the receiving element's coordinates
-  Point position;  // position in window coordinates
+  Point local;                                // position in the receiving element's coordinates
+  Point position;                             // position in window coordinates
   PointerButton button = kPointerButtonNone;  // the button that changed; none for moves and wheel
   KeyMod modifiers = kKeyModNone;
   float wheelY = 0;  // wheel steps

@@ -24,10 +24,10 @@ class PresentationMotion final : public MotionTarget {
   // still moves. Requests a repaint of the owner every call.
   bool AdvanceMotion(double seconds) override;
 
-  Element* owner;               // not owning; the owner owns this
-  MotionValue opacity{1.0f};    // 0 transparent .. 1 opaque
-  MotionValue rise{0.0f};       // 1 fully lowered .. 0 in place
-  bool dismissing = false;      // hidden and still fading out
+  Element* owner;             // not owning; the owner owns this
+  MotionValue opacity{1.0f};  // 0 transparent .. 1 opaque
+  MotionValue rise{0.0f};     // 1 fully lowered .. 0 in place
+  bool dismissing = false;    // hidden and still fading out
 };
 
 }  // namespace zo::ui

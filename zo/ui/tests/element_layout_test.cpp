@@ -144,10 +144,14 @@ TEST(ElementLayoutTest, AnchorsResolve) {
     Size measured;
     Rect expected;
   } cases[] = {
-      {"centred point", {.minX = 0.5f, .minY = 0, .maxX = 0.5f, .maxY = 0, .pivotX = 0.5f}, {100, 20},
+      {"centred point",
+       {.minX = 0.5f, .minY = 0, .maxX = 0.5f, .maxY = 0, .pivotX = 0.5f},
+       {100, 20},
        {150, 10, 100, 20}},
       {"stretched with offsets", {.left = 10, .right = 10}, {100, 20}, {10, 10, 380, 200}},
-      {"explicit width, right offset", {.maxX = 0, .maxY = 0, .right = 5, .width = 30, .height = 0}, {100, 20},
+      {"explicit width, right offset",
+       {.maxX = 0, .maxY = 0, .right = 5, .width = 30, .height = 0},
+       {100, 20},
        {-5, 10, 30, 0}},
       {"inverted stretch clamps to 0", {.left = 300, .right = 200}, {1, 1}, {300, 10, 0, 200}},
   };
@@ -167,8 +171,8 @@ TEST(ElementLayoutTest, AnchoredChildIsMeasuredExactlyAndRespectsItsAnchoredMini
   };
   auto parent = std::make_shared<Element>();
   auto child = std::make_shared<MinBox>(100, 20);
-  child->anchors = Anchors{.minX = 0.5f, .minY = 0, .maxX = 0.5f, .maxY = 0, .pivotX = 0.5f, .anchored = true,
-                           .width = 50};
+  child->anchors = Anchors{
+      .minX = 0.5f, .minY = 0, .maxX = 0.5f, .maxY = 0, .pivotX = 0.5f, .anchored = true, .width = 50};
   parent->AddChild(child);
   parent->Measure(kLoose);
   parent->Arrange(Rect{0, 0, 400, 300});
@@ -300,10 +304,10 @@ TEST(SafeAreaTest, InsetForAnElement) {
   } cases[] = {
       {{0, 0, 100, 100}, {10, 20, 0, 0}},
       {{50, 50, 50, 50}, {0, 0, 0, 0}},
-      {{150, 50, 50, 50}, {0, 0, 40, 0}},   // reaches 40 past the safe area's right edge at 160
+      {{150, 50, 50, 50}, {0, 0, 40, 0}},  // reaches 40 past the safe area's right edge at 160
       {{5, 0, 10, 300}, {5, 20, 0, 30}},
-      {{0, 0, 4, 300}, {4, 20, 0, 30}},     // 10 left over a 4-wide element: clipped to 4
-      {{0, 0, 180, 10}, {10, 10, 20, 0}},   // top 20 over 10 high
+      {{0, 0, 4, 300}, {4, 20, 0, 30}},    // 10 left over a 4-wide element: clipped to 4
+      {{0, 0, 180, 10}, {10, 10, 20, 0}},  // top 20 over 10 high
   };
   const Size root{180, 300};
   const Thickness insets{10, 20, 20, 30};

@@ -46,7 +46,9 @@ class CapturingPainter final : public ChromePainter {
 
 class PainterGuard {
  public:
-  explicit PainterGuard(const ChromePainter* painter) : previous_(gChromePainter) { gChromePainter = painter; }
+  explicit PainterGuard(const ChromePainter* painter) : previous_(gChromePainter) {
+    gChromePainter = painter;
+  }
   ~PainterGuard() { gChromePainter = previous_; }
 
  private:
@@ -281,10 +283,10 @@ TEST(ElementHitTestTest, EdgesOrderAndExclusions) {
   button->AddChild(icon);
   root->AddChild(button);
 
-  EXPECT_EQ(root->HitTest(Point{0, 0}), root.get());       // left and top edges hit
-  EXPECT_EQ(root->HitTest(Point{100, 50}), nullptr);       // right edge does not
-  EXPECT_EQ(root->HitTest(Point{50, 100}), nullptr);       // nor the bottom edge
-  EXPECT_EQ(root->HitTest(Point{40, 40}), above.get());    // the later child wins
+  EXPECT_EQ(root->HitTest(Point{0, 0}), root.get());     // left and top edges hit
+  EXPECT_EQ(root->HitTest(Point{100, 50}), nullptr);     // right edge does not
+  EXPECT_EQ(root->HitTest(Point{50, 100}), nullptr);     // nor the bottom edge
+  EXPECT_EQ(root->HitTest(Point{40, 40}), above.get());  // the later child wins
   EXPECT_EQ(root->HitTest(Point{15, 15}), below.get());
   EXPECT_EQ(root->HitTest(Point{5, 85}), icon.get());
 

@@ -86,11 +86,18 @@ TEST(ElementReentrancyTest, HandlersThatRemoveAndReleaseTheirOwnElement) {
        [](Hook& h) -> std::function<void()>& { return h.onEnabled; }},
       {"hover changed", [](Hook& h) { h.SetHovered(true); },
        [](Hook& h) -> std::function<void()>& { return h.onHover; }},
-      {"measure", [](Hook& h) { h.Measure(Constraints{0, 100, 0, 100}); },
+      {"measure",
+       [](Hook& h) {
+         h.Measure(Constraints{0, 100, 0, 100});
+       },
        [](Hook& h) -> std::function<void()>& { return h.onMeasure; }},
-      {"arrange", [](Hook& h) { h.Arrange(Rect{0, 0, 100, 100}); },
+      {"arrange",
+       [](Hook& h) {
+         h.Arrange(Rect{0, 0, 100, 100});
+       },
        [](Hook& h) -> std::function<void()>& { return h.onArrange; }},
-      {"paint", [](Hook& h) {
+      {"paint",
+       [](Hook& h) {
          RecordingRenderer r;
          h.Paint(r);
          EXPECT_EQ(r.opacities.size(), 0u);  // every push was popped

@@ -110,7 +110,7 @@ TEST(ElementStateTest, FreshShowStartsTransparentAndLowered) {
   parent->SetPresentationMotion(true);
   parent->SetVisible(true);
   EXPECT_EQ(parent->PresentationOpacity(), 0);
-  EXPECT_EQ(child->PresentationOpacity(), 1);  // its own motion only
+  EXPECT_EQ(child->PresentationOpacity(), 1);               // its own motion only
   EXPECT_EQ(child->PresentationRise(), theme.presentRise);  // the parent's, in layout units
   AdvanceThreadMotion(0.1);
   const float rise = parent->presentationMotion->rise.Value();

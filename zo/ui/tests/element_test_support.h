@@ -112,7 +112,8 @@ class RecordingRenderer final : public Renderer {
     drawOpacities.push_back(CurrentOpacity());
   }
   void DrawRoundedRect(const Rect& rect, const Color& color, float radius, float width) override {
-    Log("DrawRoundedRect " + RectText(rect) + " a=" + Num(color.a) + " r=" + Num(radius) + " w=" + Num(width));
+    Log("DrawRoundedRect " + RectText(rect) + " a=" + Num(color.a) + " r=" + Num(radius) +
+        " w=" + Num(width));
     drawOpacities.push_back(CurrentOpacity());
   }
 
