@@ -142,7 +142,6 @@ TEST(ElementReentrancyTest, ChildHandlersChangingTheTreeDuringLayoutAndPaint) {
   Element* t = top.get();
   Hook* k0 = kids[0].get();
   Hook* k1 = kids[1].get();
-  Hook* k2 = kids[2].get();
   kids[0]->onMeasure = [p, k1] { p->RemoveChild(k1); };
   kids[2]->onArrange = [t, p] { t->RemoveChild(p); };
   kids[3]->onArrange = [p] { p->ClearChildren(); };
@@ -157,7 +156,6 @@ TEST(ElementReentrancyTest, ChildHandlersChangingTheTreeDuringLayoutAndPaint) {
   top->Arrange(Rect{0, 0, 200, 200});
   EXPECT_TRUE(parentWatch.expired());  // removed from top by kid 2 and released
   EXPECT_TRUE(top->children.empty());
-  (void)k2;
 
   // Paint: a child that removes a sibling it already painted past.
   auto panel = std::make_shared<Element>();
