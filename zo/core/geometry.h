@@ -1,8 +1,33 @@
 #pragma once
-// Axis-aligned rectangles and 2x3 affine matrices: plain float values in the
-// caller's unit, without invariants beyond their fields. Pure, any thread.
+// Points, sizes, edge thicknesses, axis-aligned rectangles and 2x3 affine
+// matrices: plain float values in the caller's unit, without invariants beyond
+// their fields. Pure, any thread.
 
 namespace zo {
+
+struct Point {
+  float x = 0;
+  float y = 0;
+
+  bool operator==(const Point&) const = default;
+};
+
+struct Size {
+  float width = 0;
+  float height = 0;
+
+  bool operator==(const Size&) const = default;
+};
+
+// Insets or outsets per edge, e.g. padding, margins and safe areas.
+struct Thickness {
+  float left = 0;
+  float top = 0;
+  float right = 0;
+  float bottom = 0;
+
+  bool operator==(const Thickness&) const = default;
+};
 
 // The empty rectangle is (0, 0, 0, 0).
 struct Rect {

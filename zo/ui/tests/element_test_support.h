@@ -1,0 +1,154 @@
+#pragma once
+// Test doubles for element tests: a window that records what the tree asks
+// of it, and a renderer that records what is drawn.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zo/core/geometry.h"
+#include "zo/ui/element.h"
+#include "zo/ui/renderer.h"
+#include "zo/ui/window.h"
+
+namespace zo::ui::testing {
+
+class FakeWindow final : public Window {
+ public:
+  FakeWindow() = default;
+  // Detaches the root as a real window does before it goes away.
+  ~FakeWindow() override {
+    lifeToken.reset();
+    if (std::shared_ptr<Element> root = std::move(hostedRoot)) {
+      root->ForgetSubtreeFromHost(this);
+      root->SetHostWindow(nullptr);
+    }
+  }
+
+  void SetRoot(std::shared_ptr<Element> root) {
+    if (hostedRoot) {
+      hostedRoot->ForgetSubtreeFromHost(this);
+      hostedRoot->SetHostWindow(nullptr);
+    }
+    hostedRoot = std::move(root);
+    if (hostedRoot) hostedRoot->SetHostWindow(this);
+  }
+
+  void RequestRedraw(const Element* origin) override {
+    ++redraws;
+    redrawOrigins.push_back(origin);
+  }
+  void RequestBackdropRedraw() override { ++backdropRedraws; }
+  void Announce(const std::wstring& text) override { announcements.push_back(text); }
+  void SetMenuChecked(int command, bool checked) override { menuChecked.push_back({command, checked}); }
+  void SetMenuEnabled(int command, bool enabled) override { menuEnabled.push_back({command, enabled}); }
+  Renderer* GetRenderer() override { return renderer; }
+  std::shared_ptr<Element> HostedRoot() const override { return hostedRoot; }
+  std::weak_ptr<void> LifeToken() const override { return lifeToken; }
+  void ForgetElement(const Element* element) override {
+    if (focusedElement == element) focusedElement = nullptr;
+    if (hoveredElement == element) hoveredElement = nullptr;
+    if (captureElement == element) {
+      captureElement = nullptr;
+      captureButton = 0;
+    }
+    if (pressedElement == element) pressedElement = nullptr;
+  }
+
+  std::shared_ptr<unsigned char> lifeToken = std::make_shared<unsigned char>(0);
+  std::shared_ptr<Element> hostedRoot;
+  Renderer* renderer = nullptr;
+  int redraws = 0;
+  std::vector<const Element*> redrawOrigins;
+  int backdropRedraws = 0;
+  std::vector<std::wstring> announcements;
+  std::vector<std::pair<int, bool>> menuChecked;
+  std::vector<std::pair<int, bool>> menuEnabled;
+  Element* focusedElement = nullptr;
+  Element* hoveredElement = nullptr;
+  Element* captureElement = nullptr;
+  int captureButton = 0;
+  Element* pressedElement = nullptr;
+};
+
+// Records every call as one line of text, and tracks the cumulative opacity
+// and translation so tests can check what a draw saw.
+class RecordingRenderer final : public Renderer {
+ public:
+  void PushOpacity(float opacity) override {
+    opacities.push_back(CurrentOpacity() * opacity);
+    Log("PushOpacity " + Num(opacity));
+  }
+  void PopOpacity() override {
+    if (!opacities.empty()) opacities.pop_back();
+    Log("PopOpacity");
+  }
+  void PushTransform(float dx, float dy) override {
+    Log("PushTransform " + Num(dx) + " " + Num(dy));
+    ++transformDepth;
+  }
+  void PopTransform() override {
+    Log("PopTransform");
+    --transformDepth;
+  }
+  void PushClip(const Rect& rect, bool exact) override {
+    Log("PushClip " + RectText(rect) + (exact ? " exact" : ""));
+    ++clipDepth;
+  }
+  void PopClip() override {
+    Log("PopClip");
+    --clipDepth;
+  }
+  void FillRect(const Rect& rect, const Color& color) override {
+    Log("FillRect " + RectText(rect) + " a=" + Num(color.a));
+    drawOpacities.push_back(CurrentOpacity());
+  }
+  void DrawRect(const Rect& rect, const Color& color, float width) override {
+    Log("DrawRect " + RectText(rect) + " a=" + Num(color.a) + " w=" + Num(width));
+    drawOpacities.push_back(CurrentOpacity());
+  }
+  void FillRoundedRect(const Rect& rect, const Color& color, float radius) override {
+    Log("FillRoundedRect " + RectText(rect) + " a=" + Num(color.a) + " r=" + Num(radius));
+    drawOpacities.push_back(CurrentOpacity());
+  }
+  void DrawRoundedRect(const Rect& rect, const Color& color, float radius, float width) override {
+    Log("DrawRoundedRect " + RectText(rect) + " a=" + Num(color.a) + " r=" + Num(radius) +
+        " w=" + Num(width));
+    drawOpacities.push_back(CurrentOpacity());
+  }
+
+  float CurrentOpacity() const { return opacities.empty() ? 1.0f : opacities.back(); }
+  // Lines that start with `prefix`.
+  std::vector<std::string> Matching(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& line : calls) {
+      if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    }
+    return out;
+  }
+
+  static std::string Num(float v) {
+    std::string s = std::to_string(v);
+    while (s.size() > 1 && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+  }
+  static std::string RectText(const Rect& r) {
+    return "(" + Num(r.x) + "," + Num(r.y) + "," + Num(r.width) + "," + Num(r.height) + ")";
+  }
+
+  std::vector<std::string> calls;
+  std::vector<float> opacities;
+  std::vector<float> drawOpacities;
+  int transformDepth = 0;
+  int clipDepth = 0;
+
+ private:
+  void Log(std::string line) { calls.push_back(std::move(line)); }
+};
+
+inline bool SameRect(const Rect& a, const Rect& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+}  // namespace zo::ui::testing

@@ -1,0 +1,47 @@
+#pragma once
+// What the element tree needs of the native window that hosts it. The window
+// owns the root element, lays it out and paints it; elements reach it through
+// Element::hostWindow for redraws, announcements and menu states, and the
+// tree tells it to forget elements that leave it.
+//
+// Contract for implementations: none of these operations calls back into
+// element code (they record, mark or forward to the platform), so elements
+// may call them in the middle of their own work.
+//
+// UI thread only.
+
+#include <memory>
+#include <string>
+
+namespace zo::ui {
+
+class Element;
+class Renderer;
+
+class Window {
+ public:
+  virtual ~Window() = default;
+
+  // Marks the window for display; requests merge. `origin` is the element
+  // whose change caused the request, or null.
+  virtual void RequestRedraw(const Element* origin) = 0;
+  virtual void RequestBackdropRedraw() = 0;
+  // Speaks the text through accessibility.
+  virtual void Announce(const std::wstring& text) = 0;
+  // Native menu item states by command identifier.
+  virtual void SetMenuChecked(int command, bool checked) = 0;
+  virtual void SetMenuEnabled(int command, bool enabled) = 0;
+
+  // The window's renderer; null before it exists.
+  virtual Renderer* GetRenderer() = 0;
+  // The root element the window hosts now.
+  virtual std::shared_ptr<Element> HostedRoot() const = 0;
+  // Expires when the window is destroyed.
+  virtual std::weak_ptr<void> LifeToken() const = 0;
+  // Clears each of the window's element references (focus, hover, pointer
+  // capture with its button, and any further element reference) that points at
+  // `element`, without telling the element.
+  virtual void ForgetElement(const Element* element) = 0;
+};
+
+}  // namespace zo::ui
