@@ -265,14 +265,15 @@ bool CopyFileDurable(const fs::path& source, const fs::path& destination) {
   if (source_status.kind != FileKind::Regular) return false;
   const FileStatus existing = ops.Status(destination, /*follow_links=*/false);
   if (existing.error != 0 || existing.kind == FileKind::Directory) return false;
-  if (existing.kind != FileKind::NotFound) {
-    // The old entry is unlinked (a link, not its target) and a new file is
-    // made in its place; copying a file onto itself is refused.
-    if (SameExistingFile(source, destination) || !RemoveFile(destination)) return false;
-  }
-
+  // Copying a file onto itself is refused.
+  if (existing.kind != FileKind::NotFound && SameExistingFile(source, destination)) return false;
+  // The source is opened before anything at the destination goes, so a
+  // source that cannot be read costs no existing copy (such as a backup).
   OpsDescriptor in(ops, ops.OpenForRead(source, /*follow_links=*/true));
   if (!in.valid()) return false;
+  // The old entry is unlinked (a link, not its target) and a new file is made
+  // in its place.
+  if (existing.kind != FileKind::NotFound && !RemoveFile(destination)) return false;
   OpsDescriptor out(ops, ops.CreateExclusive(destination, kPrivateFileMode));
   if (!out.valid()) return false;
   if (ops.CopyData(in.get(), out.get()) != 0) return false;

@@ -207,6 +207,26 @@ TEST(DurableFileFaults, CommitTextFileReportsEachFailedStep) {
   }
 }
 
+// A source that cannot be read must not cost the copy it was to replace: a
+// commit whose destination cannot be read keeps the previous backup.
+TEST(DurableFileFaults, UnreadableSourceKeepsTheExistingCopy) {
+  TestFolder test;
+  const fs::path folder = test.work();
+  Prepare(folder);
+  WriteBytes(folder / "copy", "earlier copy");
+  WriteBytes(folder / "doc.json.bak", "previous backup");
+  FaultyFileOps faulty;
+  ScopedFileOpsOverride use(faulty);
+  faulty.unreadable = folder / "source.bin";
+  EXPECT_FALSE(CopyFileDurable(folder / "source.bin", folder / "copy"));
+  EXPECT_EQ(ReadBytes(folder / "copy"), "earlier copy");
+
+  faulty.unreadable = Destination(folder);
+  EXPECT_FALSE(CommitTextFile(Destination(folder), kNew));
+  EXPECT_EQ(ReadBytes(Destination(folder)), kOld);
+  EXPECT_EQ(ReadBytes(folder / "doc.json.bak"), "previous backup");
+}
+
 TEST(DurableFileFaults, WriterThatFailsMidwayLeavesTheOldFile) {
   TestFolder test;
   const fs::path folder = test.work();

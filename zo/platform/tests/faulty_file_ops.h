@@ -50,6 +50,9 @@ class FaultyFileOps final : public FileOps {
   std::function<void(const std::filesystem::path&)> before_create;
   // What a failed TryPublishLock reports.
   LockOutcome lock_fault = LockOutcome::Busy;
+  // A path that every OpenForRead refuses (EACCES), as one without read
+  // permission; empty for none.
+  std::filesystem::path unreadable;
 
   int CreateExclusive(const std::filesystem::path& path, unsigned mode) override {
     if (before_create) before_create(path);
@@ -58,6 +61,7 @@ class FaultyFileOps final : public FileOps {
   }
   int OpenForRead(const std::filesystem::path& path, bool follow) override {
     if (Hit(Op::OpenForRead)) return -error_;
+    if (!unreadable.empty() && path == unreadable) return -EACCES;
     return real().OpenForRead(path, follow);
   }
   int Write(int fd, const void* data, std::size_t size) override {

@@ -157,8 +157,10 @@ TEST(DirectoryAcceptsNewFiles, ProbesAndLeavesNothing) {
   EXPECT_TRUE(DirectoryAcceptsNewFiles(folder.work()));
   EXPECT_EQ(testing::Listing(folder.work()), std::vector<std::string>{"file"});
 
+  // Without write permission for anyone: binds for the owner when the test
+  // runs unprivileged, and for "nobody" when it runs as root.
   fs::create_directories(folder.work() / "locked");
-  fs::permissions(folder.work() / "locked", fs::perms(0755));
+  fs::permissions(folder.work() / "locked", fs::perms(0555));
   fs::permissions(folder.root(), fs::perms(0755));
   fs::permissions(folder.work(), fs::perms(0755));
   const fs::path locked = folder.work() / "locked";
@@ -181,7 +183,7 @@ TEST(FileAcceptsWrites, ProbeKeepsTheFileAndHonoursPermissions) {
 
   fs::permissions(folder.root(), fs::perms(0755));
   fs::permissions(folder.work(), fs::perms(0755));
-  fs::permissions(file, fs::perms(0644));
+  fs::permissions(file, fs::perms(0444));
   EXPECT_EQ(testing::RunWithoutPrivileges([&] { return FileAcceptsWrites(file); }), false);
   fs::permissions(file, fs::perms(0666));
   EXPECT_EQ(testing::RunWithoutPrivileges([&] { return FileAcceptsWrites(file); }), true);
