@@ -1,8 +1,16 @@
 #pragma once
-// Axis-aligned rectangles and 2x3 affine matrices: plain float values in the
-// caller's unit, without invariants beyond their fields. Pure, any thread.
+// Points, axis-aligned rectangles and 2x3 affine matrices: plain float values
+// in the caller's unit, without invariants beyond their fields. Pure, any
+// thread.
 
 namespace zo {
+
+struct Point {
+  float x = 0;
+  float y = 0;
+
+  bool operator==(const Point&) const = default;
+};
 
 // The empty rectangle is (0, 0, 0, 0).
 struct Rect {
