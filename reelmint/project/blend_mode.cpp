@@ -6,7 +6,7 @@ namespace rmt::project {
 namespace {
 
 constexpr std::array<const wchar_t*, 14> kNames = {
-    L"Normal",     L"Multiply",   L"Screen",    L"Overlay",    L"Darken",     L"Lighten", L"Color Dodge",
+    L"Normal",     L"Multiply",   L"Screen",     L"Overlay",    L"Darken",    L"Lighten", L"Color Dodge",
     L"Color Burn", L"Hard Light", L"Soft Light", L"Difference", L"Exclusion", L"Add",     L"Subtract",
 };
 

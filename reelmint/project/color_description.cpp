@@ -46,8 +46,12 @@ constexpr const char* kGamma22[] = {"gamma22", "2.2"};
 constexpr const char* kPq[] = {"pq", "smpte2084"};
 constexpr const char* kHlg[] = {"hlg", "arib-std-b67"};
 constexpr const Row kTransfers[] = {
-    {L"Auto", "auto", kAuto},         {L"sRGB", "srgb", kSrgb},   {L"Rec. 1886", "bt1886", kBt1886},
-    {L"Gamma 2.2", "gamma22", kGamma22}, {L"Linear", "linear", kLinear}, {L"PQ", "pq", kPq},
+    {L"Auto", "auto", kAuto},
+    {L"sRGB", "srgb", kSrgb},
+    {L"Rec. 1886", "bt1886", kBt1886},
+    {L"Gamma 2.2", "gamma22", kGamma22},
+    {L"Linear", "linear", kLinear},
+    {L"PQ", "pq", kPq},
     {L"HLG", "hlg", kHlg},
 };
 

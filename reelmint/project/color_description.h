@@ -14,7 +14,15 @@ namespace rmt::project {
 enum class BlendSpace : uint8_t { Linear = 0, Gamma = 1 };
 enum class ColorMatrix : uint8_t { Auto = 0, Rgb = 1, Bt601 = 2, Bt709 = 3, Bt2020 = 4 };
 enum class ColorRange : uint8_t { Auto = 0, Limited = 1, Full = 2 };
-enum class ColorTransfer : uint8_t { Auto = 0, Srgb = 1, Bt1886 = 2, Gamma22 = 3, Linear = 4, Pq = 5, Hlg = 6 };
+enum class ColorTransfer : uint8_t {
+  Auto = 0,
+  Srgb = 1,
+  Bt1886 = 2,
+  Gamma22 = 3,
+  Linear = 4,
+  Pq = 5,
+  Hlg = 6
+};
 enum class ColorPrimaries : uint8_t { Auto = 0, Bt601 = 1, Bt709 = 2, Bt2020 = 3, DciP3 = 4 };
 
 // What a media item says about its colours.

@@ -12,7 +12,7 @@ namespace {
 constexpr std::array<const char*, 5> kShapeKeys = {"rectangle", "ellipse", "path", "brush", "object"};
 constexpr std::array<const char*, 5> kCombineKeys = {"add", "subtract", "intersect", "replace", "exclude"};
 constexpr std::array<const wchar_t*, 5> kShapeNames = {L"Rectangle", L"Ellipse", L"Path", L"Brush",
-                                                        L"Object (Held)"};
+                                                       L"Object (Held)"};
 constexpr size_t kMinSelectionPoints = 2;
 constexpr size_t kMaxSelectionPoints = 1024;
 constexpr char kNeedsBaseMessage[] = "Start with Add or Replace before subtracting or intersecting.";
@@ -84,7 +84,8 @@ Mask MakeMask(MaskShape shape, uint64_t maskId, uint64_t contourId) {
 
 std::optional<MaskContour> MakeSelectionContour(MaskShape shape, std::span<const zo::Point> points) {
   if (points.size() < kMinSelectionPoints || points.size() > kMaxSelectionPoints) return std::nullopt;
-  if (shape != MaskShape::Rectangle && shape != MaskShape::Ellipse && shape != MaskShape::Path) return std::nullopt;
+  if (shape != MaskShape::Rectangle && shape != MaskShape::Ellipse && shape != MaskShape::Path)
+    return std::nullopt;
   for (const zo::Point& p : points) {
     if (!InUnit(p.x) || !InUnit(p.y)) return std::nullopt;
   }
@@ -117,7 +118,8 @@ bool AppendMaskContour(Mask& mask, MaskContour contour, MaskCombine combine, std
   uint64_t next = LargestId(copy) + 1;  // wraps to 0 at the limit, which validation refuses
   if (combine == MaskCombine::Replace) {
     copy.contours.clear();
-  } else if ((combine == MaskCombine::Subtract || combine == MaskCombine::Intersect) && copy.contours.empty()) {
+  } else if ((combine == MaskCombine::Subtract || combine == MaskCombine::Intersect) &&
+             copy.contours.empty()) {
     if (error) *error = kNeedsBaseMessage;
     return false;
   }

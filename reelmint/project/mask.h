@@ -86,10 +86,10 @@ struct MaskPoint {
 };
 
 struct MaskTrackFrame {
-  long long time = 0;      // source ticks
-  float x = 0;             // offset of the contour's centre, frame fractions
+  long long time = 0;  // source ticks
+  float x = 0;         // offset of the contour's centre, frame fractions
   float y = 0;
-  float confidence = 1;    // 0 or less: the target was lost
+  float confidence = 1;         // 0 or less: the target was lost
   std::vector<uint8_t> scores;  // the frame's own score image, or empty
 
   bool operator==(const MaskTrackFrame&) const = default;
@@ -99,7 +99,7 @@ struct MaskTracking {
   long long start = 0;  // tracked source range, end exclusive
   long long end = 0;
   std::shared_ptr<const std::vector<MaskTrackFrame>> frames;  // null: not tracked
-  uint64_t fingerprint = 0;  // MaskTrackFingerprint of the frames
+  uint64_t fingerprint = 0;                                   // MaskTrackFingerprint of the frames
   uint64_t identityHigh = 0;
   uint64_t identityLow = 0;
 
@@ -116,7 +116,7 @@ struct MaskContour {
   zo::Curve y{0.5, {}};
   zo::Curve width{0.5, {}};  // box size, frame fractions
   zo::Curve height{0.5, {}};
-  zo::Curve rotation;  // degrees about the box centre
+  zo::Curve rotation;             // degrees about the box centre
   zo::Curve brushSize{24.0, {}};  // frame pixels
   zo::Curve opacity{100.0, {}};   // percent
   zo::Curve blur;                 // frame pixels
@@ -215,7 +215,7 @@ float CombineMaskCoverage(float accumulated, float contour, MaskCombine combine)
 // Coverage of a pixel at signed distance `distance` (negative inside) from a
 // shape's edge; `filterWidth` is one raster pixel in frame pixels. NaN input
 // gives 0.
-float MaskEdgeCoverage(double distance, double feather, double expand, double filterWidth, MaskFalloff falloff,
-                       MaskFeatherDirection direction, bool antialias);
+float MaskEdgeCoverage(double distance, double feather, double expand, double filterWidth,
+                       MaskFalloff falloff, MaskFeatherDirection direction, bool antialias);
 
 }  // namespace rmt::project

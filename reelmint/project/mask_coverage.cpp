@@ -17,11 +17,15 @@ T Unit(T v) {
 
 double Profile(MaskFalloff falloff, double t) {
   switch (falloff) {
-    case MaskFalloff::Linear: return t;
-    case MaskFalloff::EaseIn: return t * t;
-    case MaskFalloff::EaseOut: return 1.0 - (1.0 - t) * (1.0 - t);
+    case MaskFalloff::Linear:
+      return t;
+    case MaskFalloff::EaseIn:
+      return t * t;
+    case MaskFalloff::EaseOut:
+      return 1.0 - (1.0 - t) * (1.0 - t);
     case MaskFalloff::Smooth:
-    default: return t * t * (3.0 - 2.0 * t);
+    default:
+      return t * t * (3.0 - 2.0 * t);
   }
 }
 
@@ -31,17 +35,22 @@ float CombineMaskCoverage(float accumulated, float contour, MaskCombine combine)
   const float a = Unit(accumulated);
   const float b = Unit(contour);
   switch (combine) {
-    case MaskCombine::Add: return a > b ? a : b;
-    case MaskCombine::Subtract: return a * (1.0f - b);
-    case MaskCombine::Intersect: return a < b ? a : b;
-    case MaskCombine::Replace: return b;
-    case MaskCombine::Exclude: return a * (1.0f - b) + b * (1.0f - a);
+    case MaskCombine::Add:
+      return a > b ? a : b;
+    case MaskCombine::Subtract:
+      return a * (1.0f - b);
+    case MaskCombine::Intersect:
+      return a < b ? a : b;
+    case MaskCombine::Replace:
+      return b;
+    case MaskCombine::Exclude:
+      return a * (1.0f - b) + b * (1.0f - a);
   }
   return 0.0f;
 }
 
-float MaskEdgeCoverage(double distance, double feather, double expand, double filterWidth, MaskFalloff falloff,
-                       MaskFeatherDirection direction, bool antialias) {
+float MaskEdgeCoverage(double distance, double feather, double expand, double filterWidth,
+                       MaskFalloff falloff, MaskFeatherDirection direction, bool antialias) {
   const double b = feather > 0.0 ? feather : 0.0;  // NaN acts as no feather
   double f = distance - expand;
   if (direction == MaskFeatherDirection::Inside) f += b / 2;

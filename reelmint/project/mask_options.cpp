@@ -87,7 +87,9 @@ zo::Curve Constant(double value) { return zo::Curve{value, {}}; }
 
 zo::Curve* ResolveMaskCurve(Mask& mask, std::wstring_view name) { return ResolveCurve(mask, name); }
 
-const zo::Curve* ResolveMaskCurve(const Mask& mask, std::wstring_view name) { return ResolveCurve(mask, name); }
+const zo::Curve* ResolveMaskCurve(const Mask& mask, std::wstring_view name) {
+  return ResolveCurve(mask, name);
+}
 
 double MaskOptionValue(const Mask& mask, std::wstring_view name, long long time) {
   if (const zo::Curve* curve = ResolveMaskCurve(mask, name)) return curve->Evaluate(time);

@@ -100,8 +100,8 @@ bool ValidateMask(const Mask& mask, std::string* error) {
   if (!CurveOk(mask.feather) || !CurveOk(mask.expand) || !CurveOk(mask.opacity) || !CurveOk(mask.threshold)) {
     return Fail(error, "The mask edge curve is invalid.");
   }
-  size_t keyTotal =
-      mask.feather.keys.size() + mask.expand.keys.size() + mask.opacity.keys.size() + mask.threshold.keys.size();
+  size_t keyTotal = mask.feather.keys.size() + mask.expand.keys.size() + mask.opacity.keys.size() +
+                    mask.threshold.keys.size();
   if (!OptionCurvesOk(mask.optionCurves, kMaskOptions, kMaxMaskOptionCurves, keyTotal)) {
     return Fail(error, "Mask option animation requires valid Hold keys.");
   }
@@ -123,7 +123,8 @@ bool ValidateMask(const Mask& mask, std::string* error) {
     }
     for (const zo::Curve* curve : {&contour.x, &contour.y, &contour.width, &contour.height, &contour.rotation,
                                    &contour.brushSize, &contour.opacity, &contour.blur}) {
-      if (!CountedCurveOk(*curve, keyTotal)) return Fail(error, "A mask contour curve is invalid or exceeds 65536 keys.");
+      if (!CountedCurveOk(*curve, keyTotal))
+        return Fail(error, "A mask contour curve is invalid or exceeds 65536 keys.");
     }
     scoreBytes += contour.scores.size();
     if (scoreBytes > kMaxScoreBytes) return Fail(error, "A mask exceeds the one-megapixel score limit.");
@@ -157,9 +158,11 @@ bool ValidateMask(const Mask& mask, std::string* error) {
       return Fail(error, "A mask path needs 3 points, a brush needs 1, and a mask permits 4096 points.");
     }
     for (const MaskPoint& point : contour.points) {
-      if (point.id == 0 || !seen.insert(point.id).second) return Fail(error, "Mask point ids must be nonzero and unique.");
+      if (point.id == 0 || !seen.insert(point.id).second)
+        return Fail(error, "Mask point ids must be nonzero and unique.");
       for (const zo::Curve* curve : {&point.x, &point.y, &point.inX, &point.inY, &point.outX, &point.outY}) {
-        if (!CountedCurveOk(*curve, keyTotal)) return Fail(error, "A mask point curve is invalid or exceeds 65536 keys.");
+        if (!CountedCurveOk(*curve, keyTotal))
+          return Fail(error, "A mask point curve is invalid or exceeds 65536 keys.");
       }
     }
   }

@@ -26,8 +26,9 @@ bool Motion::IsDefaultFor(double w, double h) const {
 }
 
 bool Motion::IsAnimated() const {
-  return !positionX.keys.empty() || !positionY.keys.empty() || !scale.keys.empty() || !scaleWidth.keys.empty() ||
-         !rotation.keys.empty() || !anchorX.keys.empty() || !anchorY.keys.empty() || !positionSpatial.empty();
+  return !positionX.keys.empty() || !positionY.keys.empty() || !scale.keys.empty() ||
+         !scaleWidth.keys.empty() || !rotation.keys.empty() || !anchorX.keys.empty() ||
+         !anchorY.keys.empty() || !positionSpatial.empty();
 }
 
 std::vector<long long> Motion::PositionKeyTimes() const {
@@ -90,16 +91,21 @@ ScaleMode EffectiveScaleMode(const Motion& motion) {
 
 std::pair<double, double> EvaluateScaleFit(ScaleMode mode, double frameW, double frameH, double sourceW,
                                            double sourceH) {
-  if (mode == ScaleMode::None || BelowOne(frameW) || BelowOne(frameH) || BelowOne(sourceW) || BelowOne(sourceH)) {
+  if (mode == ScaleMode::None || BelowOne(frameW) || BelowOne(frameH) || BelowOne(sourceW) ||
+      BelowOne(sourceH)) {
     return {1.0, 1.0};
   }
   const double a = frameW / sourceW;
   const double b = frameH / sourceH;
   switch (mode) {
-    case ScaleMode::Stretch: return {a, b};
-    case ScaleMode::AspectFit: return {std::min(a, b), std::min(a, b)};
-    case ScaleMode::AspectFill: return {std::max(a, b), std::max(a, b)};
-    default: break;
+    case ScaleMode::Stretch:
+      return {a, b};
+    case ScaleMode::AspectFit:
+      return {std::min(a, b), std::min(a, b)};
+    case ScaleMode::AspectFill:
+      return {std::max(a, b), std::max(a, b)};
+    default:
+      break;
   }
   return {1.0, 1.0};
 }

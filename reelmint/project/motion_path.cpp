@@ -60,7 +60,9 @@ struct Vec {
   double y = 0;
 };
 
-Vec PositionAt(const Motion& m, long long time) { return {m.positionX.Evaluate(time), m.positionY.Evaluate(time)}; }
+Vec PositionAt(const Motion& m, long long time) {
+  return {m.positionX.Evaluate(time), m.positionY.Evaluate(time)};
+}
 Vec Sub(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
 double Length(Vec v) { return std::hypot(v.x, v.y); }
 bool IsZero(double x, double y) { return x == 0.0 && y == 0.0; }
@@ -107,7 +109,8 @@ SpatialTangents AutoTangentsAt(const Motion& m, const Neighbors& n, long long ti
 }
 
 bool UsesStoredTangents(SpatialInterpolation interpolation) {
-  return interpolation == SpatialInterpolation::Bezier || interpolation == SpatialInterpolation::ContinuousBezier;
+  return interpolation == SpatialInterpolation::Bezier ||
+         interpolation == SpatialInterpolation::ContinuousBezier;
 }
 
 bool IsKnown(SpatialInterpolation interpolation) {
@@ -136,9 +139,10 @@ size_t EnsureKey(std::vector<SpatialPositionKey>& keys, long long time) {
 
 // Drops every key after the first of each run of equal times (keys sorted).
 void KeepFirstPerTime(std::vector<SpatialPositionKey>& keys) {
-  keys.erase(std::unique(keys.begin(), keys.end(),
-                         [](const SpatialPositionKey& a, const SpatialPositionKey& b) { return a.time == b.time; }),
-             keys.end());
+  keys.erase(
+      std::unique(keys.begin(), keys.end(),
+                  [](const SpatialPositionKey& a, const SpatialPositionKey& b) { return a.time == b.time; }),
+      keys.end());
 }
 
 void MakeCollinear(SpatialPositionKey& key) {
@@ -242,11 +246,13 @@ bool Motion::SetPositionSpatialInterpolation(long long time, SpatialInterpolatio
     key->time = time;
     if (n.hasPrev) {
       SpatialPositionKey* prev = MutableKeyAt(positionSpatial, n.prev);
-      if (prev && prev->interpolation == SpatialInterpolation::Linear) prev->outTangentX = prev->outTangentY = 0;
+      if (prev && prev->interpolation == SpatialInterpolation::Linear)
+        prev->outTangentX = prev->outTangentY = 0;
     }
     if (n.hasNext) {
       SpatialPositionKey* next = MutableKeyAt(positionSpatial, n.next);
-      if (next && next->interpolation == SpatialInterpolation::Linear) next->inTangentX = next->inTangentY = 0;
+      if (next && next->interpolation == SpatialInterpolation::Linear)
+        next->inTangentX = next->inTangentY = 0;
     }
     std::erase_if(positionSpatial, [](const SpatialPositionKey& k) {
       return k.interpolation == SpatialInterpolation::Linear && IsZero(k.outTangentX, k.outTangentY) &&
@@ -293,14 +299,16 @@ bool Motion::SetPositionSpatialInterpolation(long long time, SpatialInterpolatio
   if (linearToBezier) {
     if (n.hasPrev) {
       SpatialPositionKey* prev = MutableKeyAt(positionSpatial, n.prev);
-      if (prev && prev->interpolation == SpatialInterpolation::Linear && IsZero(prev->outTangentX, prev->outTangentY)) {
+      if (prev && prev->interpolation == SpatialInterpolation::Linear &&
+          IsZero(prev->outTangentX, prev->outTangentY)) {
         prev->outTangentX = -set.inTangentX;
         prev->outTangentY = -set.inTangentY;
       }
     }
     if (n.hasNext) {
       SpatialPositionKey* next = MutableKeyAt(positionSpatial, n.next);
-      if (next && next->interpolation == SpatialInterpolation::Linear && IsZero(next->inTangentX, next->inTangentY)) {
+      if (next && next->interpolation == SpatialInterpolation::Linear &&
+          IsZero(next->inTangentX, next->inTangentY)) {
         next->inTangentX = -set.outTangentX;
         next->inTangentY = -set.outTangentY;
       }
@@ -309,7 +317,8 @@ bool Motion::SetPositionSpatialInterpolation(long long time, SpatialInterpolatio
   return true;
 }
 
-bool Motion::SetPositionSpatialTangent(long long time, bool incoming, double x, double y, bool breakContinuity) {
+bool Motion::SetPositionSpatialTangent(long long time, bool incoming, double x, double y,
+                                       bool breakContinuity) {
   if (!std::isfinite(x) || !std::isfinite(y)) return false;
   const SpatialTangents current = SpatialTangentsAt(time);
   if (incoming ? !current.hasIn : !current.hasOut) return false;
@@ -322,7 +331,8 @@ bool Motion::SetPositionSpatialTangent(long long time, bool incoming, double x, 
     key.outTangentY = current.hasOut ? current.outY : 0.0;
     key.inTangentX = current.hasIn ? current.inX : 0.0;
     key.inTangentY = current.hasIn ? current.inY : 0.0;
-    key.interpolation = breakContinuity ? SpatialInterpolation::Bezier : SpatialInterpolation::ContinuousBezier;
+    key.interpolation =
+        breakContinuity ? SpatialInterpolation::Bezier : SpatialInterpolation::ContinuousBezier;
   } else if (key.interpolation != SpatialInterpolation::ContinuousBezier || breakContinuity) {
     key.interpolation = SpatialInterpolation::Bezier;
   }

@@ -17,8 +17,8 @@ double AtLeastOne(double value) { return value >= 1.0 ? value : 1.0; }
 
 }  // namespace
 
-void ApplySourceFraming(Crop& crop, Motion& motion, const zo::SourceFraming& framing, double frameW, double frameH,
-                        double sourceW, double sourceH) {
+void ApplySourceFraming(Crop& crop, Motion& motion, const zo::SourceFraming& framing, double frameW,
+                        double frameH, double sourceW, double sourceH) {
   zo::SourceFraming f = framing;
   zo::NormalizeSourceFraming(f);
   const double left = f.cropLeft;

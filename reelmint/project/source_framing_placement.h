@@ -15,7 +15,7 @@ struct Motion;
 // percent and the motion places the cropped picture in the framing's box; a
 // framing that shows the whole frame unchanged centres the picture and fits it
 // through the scale mode instead. Every value it sets is without keys.
-void ApplySourceFraming(Crop& crop, Motion& motion, const zo::SourceFraming& framing, double frameW, double frameH,
-                        double sourceW, double sourceH);
+void ApplySourceFraming(Crop& crop, Motion& motion, const zo::SourceFraming& framing, double frameW,
+                        double frameH, double sourceW, double sourceH);
 
 }  // namespace rmt::project

@@ -27,7 +27,8 @@ double IntegratePiece(const zo::Curve& curve, long long p, long long q) {
   for (int j = 1; j < kSimpsonIntervals; ++j) {
     // round(j * span / 32) as (2 * j * span + 32) / 64, in 128 bits.
     const unsigned __int128 scaled = static_cast<unsigned __int128>(span) * static_cast<unsigned>(2 * j);
-    const auto offset = static_cast<unsigned long long>((scaled + kSimpsonIntervals) / (2 * kSimpsonIntervals));
+    const auto offset =
+        static_cast<unsigned long long>((scaled + kSimpsonIntervals) / (2 * kSimpsonIntervals));
     const auto time = static_cast<long long>(static_cast<unsigned long long>(p) + offset);
     sum += curve.Evaluate(time) * (j % 2 == 1 ? 4.0 : 2.0);
   }

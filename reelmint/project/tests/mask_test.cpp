@@ -23,7 +23,8 @@ constexpr char kScoreLimitMessage[] = "A mask exceeds the one-megapixel score li
 constexpr char kObjectMessage[] = "An object mask needs a bounded score image and model identity.";
 constexpr char kRangeMessage[] = "The tracked mask range is invalid.";
 constexpr char kFramesMessage[] = "Tracked mask frames exceed their bounds or are invalid.";
-constexpr char kPointsMessage[] = "A mask path needs 3 points, a brush needs 1, and a mask permits 4096 points.";
+constexpr char kPointsMessage[] =
+    "A mask path needs 3 points, a brush needs 1, and a mask permits 4096 points.";
 constexpr char kPointIdMessage[] = "Mask point ids must be nonzero and unique.";
 constexpr char kPointCurveMessage[] = "A mask point curve is invalid or exceeds 65536 keys.";
 constexpr char kOutsideMessage[] =
@@ -73,7 +74,8 @@ MaskTrackFrame Frame(long long time, float x, float y, float confidence = 1) {
   return f;
 }
 
-zo::Curve HoldKeyed(double constant, double keyValue, zo::Interpolation interpolation = zo::Interpolation::Hold) {
+zo::Curve HoldKeyed(double constant, double keyValue,
+                    zo::Interpolation interpolation = zo::Interpolation::Hold) {
   zo::Curve c{constant, {}};
   c.SetKey(0, keyValue, interpolation);
   return c;
@@ -228,36 +230,75 @@ TEST(MaskTest, ValidationRulesAndMessages) {
       {"no contours", [](Mask& m) { m.contours.clear(); }, kMaskMessage},
       {"64 contours",
        [](Mask& m) {
-         for (uint64_t id = 100; m.contours.size() < 64; ++id) m.contours.push_back(MakeMask(MaskShape::Ellipse, 1, id).contours[0]);
+         for (uint64_t id = 100; m.contours.size() < 64; ++id)
+           m.contours.push_back(MakeMask(MaskShape::Ellipse, 1, id).contours[0]);
        },
        "ok"},
       {"65 contours",
        [](Mask& m) {
-         for (uint64_t id = 100; m.contours.size() < 65; ++id) m.contours.push_back(MakeMask(MaskShape::Ellipse, 1, id).contours[0]);
+         for (uint64_t id = 100; m.contours.size() < 65; ++id)
+           m.contours.push_back(MakeMask(MaskShape::Ellipse, 1, id).contours[0]);
        },
        kMaskMessage},
       {"falloff 4", [](Mask& m) { m.falloff = static_cast<MaskFalloff>(4); }, kEdgeModeMessage},
-      {"direction -1", [](Mask& m) { m.direction = static_cast<MaskFeatherDirection>(-1); }, kEdgeModeMessage},
+      {"direction -1", [](Mask& m) { m.direction = static_cast<MaskFeatherDirection>(-1); },
+       kEdgeModeMessage},
       {"constant 1e6", [](Mask& m) { m.feather.constant = 1'000'000; }, "ok"},
       {"constant -1e6", [](Mask& m) { m.expand.constant = -1'000'000; }, "ok"},
       {"constant 1e6+0.5", [](Mask& m) { m.feather.constant = 1'000'000.5; }, kEdgeCurveMessage},
       {"constant NaN", [](Mask& m) { m.threshold.constant = NAN; }, kEdgeCurveMessage},
-      {"handle time inf", [](Mask& m) { m.opacity.SetKey(0, 1, zo::Interpolation::Bezier); m.opacity.keys[0].inHandleX = INFINITY; }, kEdgeCurveMessage},
-      {"handle time large", [](Mask& m) { m.opacity.SetKey(0, 1, zo::Interpolation::Bezier); m.opacity.keys[0].outHandleX = 5e6; }, "ok"},
-      {"handle value large", [](Mask& m) { m.opacity.SetKey(0, 1, zo::Interpolation::Bezier); m.opacity.keys[0].outHandleY = 2e6; }, kEdgeCurveMessage},
+      {"handle time inf",
+       [](Mask& m) {
+         m.opacity.SetKey(0, 1, zo::Interpolation::Bezier);
+         m.opacity.keys[0].inHandleX = INFINITY;
+       },
+       kEdgeCurveMessage},
+      {"handle time large",
+       [](Mask& m) {
+         m.opacity.SetKey(0, 1, zo::Interpolation::Bezier);
+         m.opacity.keys[0].outHandleX = 5e6;
+       },
+       "ok"},
+      {"handle value large",
+       [](Mask& m) {
+         m.opacity.SetKey(0, 1, zo::Interpolation::Bezier);
+         m.opacity.keys[0].outHandleY = 2e6;
+       },
+       kEdgeCurveMessage},
       {"falloff option 3", [](Mask& m) { m.optionCurves[L"Falloff"] = HoldKeyed(0, 3); }, "ok"},
-      {"falloff option 2.5", [](Mask& m) { m.optionCurves[L"Falloff"] = HoldKeyed(0, 2.5); }, kMaskOptionMessage},
+      {"falloff option 2.5", [](Mask& m) { m.optionCurves[L"Falloff"] = HoldKeyed(0, 2.5); },
+       kMaskOptionMessage},
       {"falloff option 4", [](Mask& m) { m.optionCurves[L"Falloff"] = HoldKeyed(0, 4); }, kMaskOptionMessage},
-      {"falloff option linear", [](Mask& m) { m.optionCurves[L"Falloff"] = HoldKeyed(0, 3, zo::Interpolation::Linear); }, kMaskOptionMessage},
-      {"option constant NaN", [](Mask& m) { m.optionCurves[L"Invert"] = zo::Curve{NAN, {}}; }, kMaskOptionMessage},
-      {"mask option Combine", [](Mask& m) { m.optionCurves[L"Combine"] = zo::Curve{0, {}}; }, kMaskOptionMessage},
-      {"contour option Combine 4", [](Mask& m) { m.contours[0].optionCurves[L"Combine"] = HoldKeyed(4, 4); }, "ok"},
-      {"contour option Invert", [](Mask& m) { m.contours[0].optionCurves[L"Invert"] = zo::Curve{0, {}}; }, kShapeOptionMessage},
-      {"contour option Enabled 2", [](Mask& m) { m.contours[1].optionCurves[L"Enabled"] = zo::Curve{2, {}}; }, kShapeOptionMessage},
+      {"falloff option linear",
+       [](Mask& m) { m.optionCurves[L"Falloff"] = HoldKeyed(0, 3, zo::Interpolation::Linear); },
+       kMaskOptionMessage},
+      {"option constant NaN",
+       [](Mask& m) {
+         m.optionCurves[L"Invert"] = zo::Curve{NAN, {}};
+       },
+       kMaskOptionMessage},
+      {"mask option Combine",
+       [](Mask& m) {
+         m.optionCurves[L"Combine"] = zo::Curve{0, {}};
+       },
+       kMaskOptionMessage},
+      {"contour option Combine 4", [](Mask& m) { m.contours[0].optionCurves[L"Combine"] = HoldKeyed(4, 4); },
+       "ok"},
+      {"contour option Invert",
+       [](Mask& m) {
+         m.contours[0].optionCurves[L"Invert"] = zo::Curve{0, {}};
+       },
+       kShapeOptionMessage},
+      {"contour option Enabled 2",
+       [](Mask& m) {
+         m.contours[1].optionCurves[L"Enabled"] = zo::Curve{2, {}};
+       },
+       kShapeOptionMessage},
       {"contour id = mask id", [](Mask& m) { m.contours[0].id = 1; }, kContourMessage},
       {"contour id 0", [](Mask& m) { m.contours[1].id = 0; }, kContourMessage},
       {"contour shape 5", [](Mask& m) { m.contours[0].shape = static_cast<MaskShape>(5); }, kContourMessage},
-      {"contour combine 5", [](Mask& m) { m.contours[0].combine = static_cast<MaskCombine>(5); }, kContourMessage},
+      {"contour combine 5", [](Mask& m) { m.contours[0].combine = static_cast<MaskCombine>(5); },
+       kContourMessage},
       {"contour curve NaN", [](Mask& m) { m.contours[1].blur.constant = NAN; }, kContourCurveMessage},
       {"key total 65536",
        [](Mask& m) {
@@ -272,21 +313,55 @@ TEST(MaskTest, ValidationRulesAndMessages) {
          m.contours[1].points[0].x.SetKey(0, 0.5, zo::Interpolation::Linear);
        },
        kPointCurveMessage},
-      {"score bytes over", [](Mask& m) { m.contours[0] = ObjectContour(7, 1024, 1024); m.contours[1].scores.assign(1, 0); }, kScoreLimitMessage},
+      {"score bytes over",
+       [](Mask& m) {
+         m.contours[0] = ObjectContour(7, 1024, 1024);
+         m.contours[1].scores.assign(1, 0);
+       },
+       kScoreLimitMessage},
       {"score bytes at limit", [](Mask& m) { m.contours[0] = ObjectContour(7, 1024, 1024); }, "ok"},
       {"object side 0", [](Mask& m) { m.contours[0] = ObjectContour(7, 0, 4); }, kObjectMessage},
-      {"object scores short", [](Mask& m) { m.contours[0] = ObjectContour(7, 4, 4); m.contours[0].scores.pop_back(); }, kObjectMessage},
-      {"object model 257", [](Mask& m) { m.contours[0] = ObjectContour(7, 4, 4); m.contours[0].model.assign(257, 'm'); }, kObjectMessage},
-      {"object model 256", [](Mask& m) { m.contours[0] = ObjectContour(7, 4, 4); m.contours[0].model.assign(256, 'm'); }, "ok"},
-      {"tracked", [](Mask& m) { m.contours[0].tracking = Tracked(0, 100, {Frame(0, 0, 0), Frame(99, 0, 0)}); }, "ok"},
+      {"object scores short",
+       [](Mask& m) {
+         m.contours[0] = ObjectContour(7, 4, 4);
+         m.contours[0].scores.pop_back();
+       },
+       kObjectMessage},
+      {"object model 257",
+       [](Mask& m) {
+         m.contours[0] = ObjectContour(7, 4, 4);
+         m.contours[0].model.assign(257, 'm');
+       },
+       kObjectMessage},
+      {"object model 256",
+       [](Mask& m) {
+         m.contours[0] = ObjectContour(7, 4, 4);
+         m.contours[0].model.assign(256, 'm');
+       },
+       "ok"},
+      {"tracked",
+       [](Mask& m) {
+         m.contours[0].tracking = Tracked(0, 100, {Frame(0, 0, 0), Frame(99, 0, 0)});
+       },
+       "ok"},
       {"tracked no frames", [](Mask& m) { m.contours[0].tracking = Tracked(0, 100, {}); }, kRangeMessage},
-      {"tracked start = end", [](Mask& m) { m.contours[0].tracking = Tracked(100, 100, {Frame(100, 0, 0)}); }, kRangeMessage},
-      {"tracked equal times", [](Mask& m) { m.contours[0].tracking = Tracked(0, 100, {Frame(5, 0, 0), Frame(5, 0, 0)}); }, kFramesMessage},
-      {"tracked time at end", [](Mask& m) { m.contours[0].tracking = Tracked(0, 100, {Frame(100, 0, 0)}); }, kFramesMessage},
-      {"tracked before start", [](Mask& m) { m.contours[0].tracking = Tracked(0, 100, {Frame(-1, 0, 0)}); }, kFramesMessage},
-      {"tracked x NaN", [](Mask& m) { m.contours[0].tracking = Tracked(0, 100, {Frame(1, NAN, 0)}); }, kFramesMessage},
-      {"tracked confidence 1.5", [](Mask& m) { m.contours[0].tracking = Tracked(0, 100, {Frame(1, 0, 0, 1.5f)}); }, kFramesMessage},
-      {"tracked confidence NaN", [](Mask& m) { m.contours[0].tracking = Tracked(0, 100, {Frame(1, 0, 0, NAN)}); }, kFramesMessage},
+      {"tracked start = end", [](Mask& m) { m.contours[0].tracking = Tracked(100, 100, {Frame(100, 0, 0)}); },
+       kRangeMessage},
+      {"tracked equal times",
+       [](Mask& m) {
+         m.contours[0].tracking = Tracked(0, 100, {Frame(5, 0, 0), Frame(5, 0, 0)});
+       },
+       kFramesMessage},
+      {"tracked time at end", [](Mask& m) { m.contours[0].tracking = Tracked(0, 100, {Frame(100, 0, 0)}); },
+       kFramesMessage},
+      {"tracked before start", [](Mask& m) { m.contours[0].tracking = Tracked(0, 100, {Frame(-1, 0, 0)}); },
+       kFramesMessage},
+      {"tracked x NaN", [](Mask& m) { m.contours[0].tracking = Tracked(0, 100, {Frame(1, NAN, 0)}); },
+       kFramesMessage},
+      {"tracked confidence 1.5",
+       [](Mask& m) { m.contours[0].tracking = Tracked(0, 100, {Frame(1, 0, 0, 1.5f)}); }, kFramesMessage},
+      {"tracked confidence NaN",
+       [](Mask& m) { m.contours[0].tracking = Tracked(0, 100, {Frame(1, 0, 0, NAN)}); }, kFramesMessage},
       {"tracked frame scores",
        [](Mask& m) {
          MaskTrackFrame f = Frame(1, 0, 0);
@@ -303,8 +378,18 @@ TEST(MaskTest, ValidationRulesAndMessages) {
        },
        "ok"},
       {"path of 2", [](Mask& m) { m.contours[1].points.pop_back(); }, kPointsMessage},
-      {"brush of 1", [](Mask& m) { m.contours[1].shape = MaskShape::Brush; m.contours[1].points.resize(1); }, "ok"},
-      {"brush of 0", [](Mask& m) { m.contours[1].shape = MaskShape::Brush; m.contours[1].points.clear(); }, kPointsMessage},
+      {"brush of 1",
+       [](Mask& m) {
+         m.contours[1].shape = MaskShape::Brush;
+         m.contours[1].points.resize(1);
+       },
+       "ok"},
+      {"brush of 0",
+       [](Mask& m) {
+         m.contours[1].shape = MaskShape::Brush;
+         m.contours[1].points.clear();
+       },
+       kPointsMessage},
       {"point id = contour id", [](Mask& m) { m.contours[1].points[1].id = 8; }, kPointIdMessage},
       {"point id = other contour", [](Mask& m) { m.contours[1].points[1].id = 7; }, kPointIdMessage},
       {"point id 0", [](Mask& m) { m.contours[1].points[2].id = 0; }, kPointIdMessage},
@@ -367,9 +452,9 @@ TEST(MaskTest, NamesResolveCurves) {
   EXPECT_EQ(ResolveMaskCurve(readOnly, L"Contour 8/Point 20/X"), &mask.contours[1].points[0].x);
 
   for (const wchar_t* nothing :
-       {L"", L"feather", L"Enabled", L"Contour 7/Combine", L"Contour 07/Width", L"Contour 9/Width", L"Contour 7/",
-        L"Contour 7/Point 20/X", L"Contour 8/Point 2/X", L"Contour 8/Point 21/Z", L"Contour 8/Point 21/x",
-        L"Contour 7/Width ", L"Contour 7", L"Contour 18446744073709551615/Width"}) {
+       {L"", L"feather", L"Enabled", L"Contour 7/Combine", L"Contour 07/Width", L"Contour 9/Width",
+        L"Contour 7/", L"Contour 7/Point 20/X", L"Contour 8/Point 2/X", L"Contour 8/Point 21/Z",
+        L"Contour 8/Point 21/x", L"Contour 7/Width ", L"Contour 7", L"Contour 18446744073709551615/Width"}) {
     EXPECT_EQ(ResolveMaskCurve(mask, nothing), nullptr) << nothing;
   }
   // A whole name found among the mask's option curves wins.
@@ -576,7 +661,7 @@ TEST(MaskTest, CombineCoverage) {
     int combine;
     float expect;
   } cases[] = {
-      {0.3f, 0.6f, 0, 0.6f},  {0.3f, 0.6f, 1, 0.12f}, {0.3f, 0.6f, 2, 0.3f}, {0.3f, 0.6f, 3, 0.6f},
+      {0.3f, 0.6f, 0, 0.6f},  {0.3f, 0.6f, 1, 0.12f}, {0.3f, 0.6f, 2, 0.3f},  {0.3f, 0.6f, 3, 0.6f},
       {0.3f, 0.6f, 4, 0.54f}, {0.3f, 0.6f, 7, 0.0f},  {-1.0f, 2.0f, 0, 1.0f}, {-1.0f, 2.0f, 4, 1.0f},
       {2.0f, -1.0f, 1, 1.0f}, {NAN, 0.5f, 0, 0.5f},   {0.5f, NAN, 1, 0.5f},
   };

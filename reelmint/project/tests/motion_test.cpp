@@ -184,7 +184,7 @@ TEST(MotionTest, PositionFollowsBezierPath) {
 
 TEST(MotionTest, LinearToBezierAndBackMirrorsNeighbours) {
   Motion m = ThreeKeyMotion();
-  EXPECT_FALSE(m.SetPositionSpatialInterpolation(50, SpatialInterpolation::Bezier));  // no key there
+  EXPECT_FALSE(m.SetPositionSpatialInterpolation(50, SpatialInterpolation::Bezier));   // no key there
   EXPECT_FALSE(m.SetPositionSpatialInterpolation(100, SpatialInterpolation::Linear));  // already linear
   EXPECT_FALSE(m.SetPositionSpatialInterpolation(100, static_cast<SpatialInterpolation>(9)));
 

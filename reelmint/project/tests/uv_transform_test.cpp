@@ -58,10 +58,14 @@ TEST(UvTransformTest, ApplyWrapsAndRotates) {
     double u, expectU;
     bool outside;
   } cases[] = {
-      {UvWrap::Mirror, 1.25, 0.75, false},     {UvWrap::Mirror, -0.25, 0.25, false},
-      {UvWrap::Repeat, 1.25, 0.25, false},     {UvWrap::Repeat, -0.25, 0.75, false},
-      {UvWrap::Edge, 1.25, 1.0, false},        {UvWrap::Edge, -0.25, 0.0, false},
-      {UvWrap::Transparent, 1.25, 1.25, true}, {UvWrap::Transparent, 1.0, 1.0, false},
+      {UvWrap::Mirror, 1.25, 0.75, false},
+      {UvWrap::Mirror, -0.25, 0.25, false},
+      {UvWrap::Repeat, 1.25, 0.25, false},
+      {UvWrap::Repeat, -0.25, 0.75, false},
+      {UvWrap::Edge, 1.25, 1.0, false},
+      {UvWrap::Edge, -0.25, 0.0, false},
+      {UvWrap::Transparent, 1.25, 1.25, true},
+      {UvWrap::Transparent, 1.0, 1.0, false},
       {static_cast<UvWrap>(8), 1.25, 0.25, false},
   };
   for (const auto& c : cases) {
