@@ -420,10 +420,8 @@ TEST(ImageFileDecodeTest, SizeLimitIsCheckedBeforeDecoding) {
   huge.width = 40000;
   huge.height = 30000;
   huge.colorType = PNG_COLOR_TYPE_GRAY;
-  huge.samples.assign(40000, 7);
-  huge.height = 1;  // one row of samples is all MakePng needs...
+  huge.samples.assign(40000, 7);  // one row, written before the file is cut off
   std::vector<png_bytep> rows{huge.samples.data()};
-  huge.height = 30000;  // ...but the header says 30,000
   huge.rowsToWrite = 1;
   huge.storedOnly = true;
   Bytes hugeFile;
