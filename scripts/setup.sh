@@ -10,6 +10,7 @@ packages=(
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libicu-dev
   libpng-dev libturbojpeg0-dev liblcms2-dev libcairo2-dev
   fonts-inter fonts-jetbrains-mono fonts-dejavu-core
+  libjpeg-turbo-progs netpbm
 )
 
 missing=()
