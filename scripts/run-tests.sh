@@ -6,6 +6,9 @@ set -euo pipefail
 preset=${1:-default}
 cd "$(dirname "$0")/.."
 export TZ=UTC
+# Races inside uninstrumented system libraries that the thread sanitizer
+# misreports (used by the tsan preset only).
+export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan-suppressions.txt ${TSAN_OPTIONS:-}"
 
 has_tests_labelled() {
   ctest --preset "$preset" -N -L "$1" 2>/dev/null | grep -q '^Total Tests: [1-9]'

@@ -104,15 +104,19 @@ class PulseConnection {
       Close();
       return PA_ERR_INTERNAL;
     }
-    std::stop_callback wake(stop, [this] { Wake(); });
-    pa_threaded_mainloop_lock(loop_);
-    pa_context_state_t state = pa_context_get_state(context_);
-    while (state != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state) && !stop.stop_requested()) {
-      pa_threaded_mainloop_wait(loop_);
-      state = pa_context_get_state(context_);
+    int error = 0;
+    {
+      // Ends before Close, so a late stop request never finds the loop gone.
+      std::stop_callback wake(stop, [this] { Wake(); });
+      pa_threaded_mainloop_lock(loop_);
+      pa_context_state_t state = pa_context_get_state(context_);
+      while (state != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state) && !stop.stop_requested()) {
+        pa_threaded_mainloop_wait(loop_);
+        state = pa_context_get_state(context_);
+      }
+      error = state == PA_CONTEXT_READY ? 0 : stop.stop_requested() ? -1 : pa_context_errno(context_);
+      pa_threaded_mainloop_unlock(loop_);
     }
-    const int error = state == PA_CONTEXT_READY ? 0 : stop.stop_requested() ? -1 : pa_context_errno(context_);
-    pa_threaded_mainloop_unlock(loop_);
     if (error != 0) Close();
     return error;
   }

@@ -161,14 +161,14 @@ void OutputAudioDevice::SetOutputLatency(int64_t frames) {
 
 void OutputAudioDevice::PublishTiming(const Timing& timing) {
   // One writer (the audio thread, or Start while no stream runs): the sequence is
-  // odd while the fields change.
+  // odd while the fields change. The fields are stored with release ordering, so
+  // a reader that sees any new field also sees the odd sequence afterwards.
   const uint64_t sequence = timingSequence_.load(std::memory_order_relaxed);
   timingSequence_.store(sequence + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  timingFrames_.store(timing.frames, std::memory_order_relaxed);
-  timingTimeNs_.store(timing.timeNs, std::memory_order_relaxed);
-  timingSampleRate_.store(timing.sampleRate, std::memory_order_relaxed);
-  timingCallbackFrames_.store(timing.callbackFrames, std::memory_order_relaxed);
+  timingFrames_.store(timing.frames, std::memory_order_release);
+  timingTimeNs_.store(timing.timeNs, std::memory_order_release);
+  timingSampleRate_.store(timing.sampleRate, std::memory_order_release);
+  timingCallbackFrames_.store(timing.callbackFrames, std::memory_order_release);
   timingSequence_.store(sequence + 2, std::memory_order_release);
 }
 
@@ -176,11 +176,10 @@ OutputAudioDevice::Timing OutputAudioDevice::ReadTiming() const {
   Timing timing;
   for (int attempt = 0; attempt < 3; ++attempt) {
     const uint64_t before = timingSequence_.load(std::memory_order_acquire);
-    timing.frames = timingFrames_.load(std::memory_order_relaxed);
-    timing.timeNs = timingTimeNs_.load(std::memory_order_relaxed);
-    timing.sampleRate = timingSampleRate_.load(std::memory_order_relaxed);
-    timing.callbackFrames = timingCallbackFrames_.load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
+    timing.frames = timingFrames_.load(std::memory_order_acquire);
+    timing.timeNs = timingTimeNs_.load(std::memory_order_acquire);
+    timing.sampleRate = timingSampleRate_.load(std::memory_order_acquire);
+    timing.callbackFrames = timingCallbackFrames_.load(std::memory_order_acquire);
     const uint64_t after = timingSequence_.load(std::memory_order_relaxed);
     if (before == after && before % 2 == 0) return timing;
   }
