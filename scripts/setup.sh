@@ -11,6 +11,7 @@ packages=(
   libpng-dev libturbojpeg0-dev liblcms2-dev libcairo2-dev
   fonts-inter fonts-jetbrains-mono fonts-dejavu-core
   libjpeg-turbo-progs netpbm
+  pulseaudio libpulse-dev
 )
 
 missing=()
