@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache git
   libgtest-dev libgmock-dev libbenchmark-dev
   libglib2.0-dev
+  sox ffmpeg
 )
 
 missing=()
