@@ -74,8 +74,10 @@ struct NativeAudioReader::Impl {
 
   // Visits every chunk header from byte 12: the id, the declared size and the
   // offset of the chunk's data. A chunk whose padded end lies past the end of
-  // the file fails the walk, as does a visitor that answers false.
-  bool WalkChunks(bool big_endian_sizes,
+  // the file fails the walk, as does a visitor that answers false. The one
+  // exception is an odd-sized sound chunk that ends exactly at the end of the
+  // file: common writers (sox among them) leave out that last pad byte.
+  bool WalkChunks(bool big_endian_sizes, std::string_view sound_id,
                   const std::function<bool(const std::array<char, 4>&, uint32_t, uint64_t)>& visit) {
     if (fileSize < 20) return false;
     uint64_t pos = 12;
@@ -85,8 +87,11 @@ struct NativeAudioReader::Impl {
       std::array<char, 4> id;
       std::memcpy(id.data(), header, 4);
       const uint32_t size = big_endian_sizes ? detail::LoadBE32(header + 4) : detail::LoadLE32(header + 4);
-      const uint64_t end = pos + 8 + size + (size & 1u);
-      if (end > fileSize) return false;
+      uint64_t end = pos + 8 + size + (size & 1u);
+      if (end > fileSize) {
+        if (!IdIs(id, sound_id) || end - 1 != fileSize) return false;
+        end = fileSize;  // the sound data's missing pad byte
+      }
       if (!visit(id, size, pos + 8)) return false;
       pos = end;
     }
@@ -111,7 +116,7 @@ struct NativeAudioReader::Impl {
   bool ParseWav() {
     bool have_format = false;
     bool have_data = false;
-    const bool walked = WalkChunks(false, [&](const std::array<char, 4>& id, uint32_t size, uint64_t at) {
+    const bool walked = WalkChunks(false, "data", [&](const std::array<char, 4>& id, uint32_t size, uint64_t at) {
       if (IdIs(id, "fmt ")) {
         if (size < kMinFormatChunk || size > kMaxFormatChunk) return false;
         uint8_t fmt[kMaxFormatChunk];
@@ -162,7 +167,7 @@ struct NativeAudioReader::Impl {
     bool have_common = false;
     bool have_sound = false;
     uint32_t common_frames = 0;
-    const bool walked = WalkChunks(true, [&](const std::array<char, 4>& id, uint32_t size, uint64_t at) {
+    const bool walked = WalkChunks(true, "SSND", [&](const std::array<char, 4>& id, uint32_t size, uint64_t at) {
       if (IdIs(id, "COMM")) {
         if (size < (aifc ? kMinCommonChunkAifc : kMinCommonChunk) || size > kMaxFormatChunk) return false;
         uint8_t comm[kMaxFormatChunk];

@@ -9,6 +9,9 @@
 // kMaxPreservedChunks of them and kMaxPreservedChunkBytes of data in all; a
 // chunk beyond either bound is skipped, not kept, and the file still opens.
 //
+// Chunks are padded to even lengths; only the sound data ("data", "SSND")
+// may lack its pad byte, and only when it ends the file.
+//
 // Outside files are hostile input: every size is checked against the file's
 // length before it is used, and nothing is allocated from a size the file
 // merely claims. Failures return false with a full sentence in LastError().
@@ -25,7 +28,7 @@
 namespace zo::audio {
 
 inline constexpr std::size_t kMaxPreservedChunks = 1024;
-inline constexpr uint64_t kMaxPreservedChunkBytes = 64ull << 20;
+inline constexpr uint64_t kMaxPreservedChunkBytes = 16ull << 20;
 
 class NativeAudioReader {
  public:
