@@ -1,8 +1,10 @@
 #include "zo/audio/peak_pyramid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "zo/audio/native_audio_format.h"
@@ -14,6 +16,18 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // Infinite and not-a-number samples count as silence.
 inline float Finite(float v) { return std::fabs(v) <= FLT_MAX ? v : 0.0f; }
+
+// Short vectors of the compiler (GCC and Clang), so the lane loop below
+// compiles to packed minimum, maximum, conversion and multiply-add.
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+using D2 = double __attribute__((vector_size(16)));
+
+inline F4 FiniteLanes(F4 v) {
+  const I4 bits = std::bit_cast<I4>(v);
+  const I4 keep = std::bit_cast<F4>(bits & 0x7FFFFFFF) <= FLT_MAX;  // false for infinities and not-a-number
+  return std::bit_cast<F4>(bits & keep);
+}
 
 uint64_t CeilDiv(uint64_t a, uint64_t b) { return a / b + (a % b != 0 ? 1 : 0); }
 
@@ -160,34 +174,52 @@ void PeakAccumulator::FoldSegment(LevelState& level, const float* samples, uint3
   const uint32_t channels = channels_;
   const std::size_t total = static_cast<std::size_t>(frames) * channels;
   if (8 % channels == 0) {
-    // Eight independent lanes over the interleaved run; lane j carries
-    // channel j % channels, so the lanes fold back per channel at the end.
-    constexpr std::size_t kLanes = 8;
-    float mn[kLanes];
-    float mx[kLanes];
-    double sq[kLanes];
-    for (std::size_t j = 0; j < kLanes; ++j) {
-      mn[j] = kInf;
-      mx[j] = -kInf;
-      sq[j] = 0.0;
-    }
+    // Eight lanes over the interleaved run, as two 4-float vectors; lane j
+    // carries channel j % channels, so the lanes fold back per channel at
+    // the end. Squares are summed in double, two lanes per vector.
+    F4 mn_a = F4{} + kInf, mn_b = mn_a;
+    F4 mx_a = F4{} - kInf, mx_b = mx_a;
+    D2 sq0{}, sq1{}, sq2{}, sq3{};
     std::size_t i = 0;
-    for (; i + kLanes <= total; i += kLanes) {
-      for (std::size_t j = 0; j < kLanes; ++j) {
-        const float v = Finite(samples[i + j]);
-        mn[j] = v < mn[j] ? v : mn[j];
-        mx[j] = v > mx[j] ? v : mx[j];
-        sq[j] += static_cast<double>(v) * v;
-      }
+    for (; i + 8 <= total; i += 8) {
+      F4 a;
+      F4 b;
+      std::memcpy(&a, samples + i, sizeof a);
+      std::memcpy(&b, samples + i + 4, sizeof b);
+      a = FiniteLanes(a);
+      b = FiniteLanes(b);
+      mn_a = a < mn_a ? a : mn_a;
+      mn_b = b < mn_b ? b : mn_b;
+      mx_a = a > mx_a ? a : mx_a;
+      mx_b = b > mx_b ? b : mx_b;
+      const D2 a01 = __builtin_convertvector(__builtin_shufflevector(a, a, 0, 1), D2);
+      const D2 a23 = __builtin_convertvector(__builtin_shufflevector(a, a, 2, 3), D2);
+      const D2 b01 = __builtin_convertvector(__builtin_shufflevector(b, b, 0, 1), D2);
+      const D2 b23 = __builtin_convertvector(__builtin_shufflevector(b, b, 2, 3), D2);
+      sq0 += a01 * a01;
+      sq1 += a23 * a23;
+      sq2 += b01 * b01;
+      sq3 += b23 * b23;
     }
+    float mn[8];
+    float mx[8];
+    double sq[8];
+    std::memcpy(mn, &mn_a, 16);
+    std::memcpy(mn + 4, &mn_b, 16);
+    std::memcpy(mx, &mx_a, 16);
+    std::memcpy(mx + 4, &mx_b, 16);
+    std::memcpy(sq, &sq0, 16);
+    std::memcpy(sq + 2, &sq1, 16);
+    std::memcpy(sq + 4, &sq2, 16);
+    std::memcpy(sq + 6, &sq3, 16);
     for (; i < total; ++i) {
-      const std::size_t j = i % kLanes;
+      const std::size_t j = i % 8;
       const float v = Finite(samples[i]);
       mn[j] = v < mn[j] ? v : mn[j];
       mx[j] = v > mx[j] ? v : mx[j];
       sq[j] += static_cast<double>(v) * v;
     }
-    for (std::size_t j = 0; j < kLanes; ++j) {
+    for (std::size_t j = 0; j < 8; ++j) {
       const uint32_t c = static_cast<uint32_t>(j % channels);
       level.min[c] = std::min(level.min[c], mn[j]);
       level.max[c] = std::max(level.max[c], mx[j]);
