@@ -1,5 +1,7 @@
 #include "zo/audio/native_audio_format.h"
 
+#include <string_view>
+
 namespace zo::audio {
 
 uint32_t StandardWaveChannelMask(uint32_t channels) {

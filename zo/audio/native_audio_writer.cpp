@@ -141,7 +141,12 @@ bool NativeAudioWriter::Open(const fs::path& destination, const NativeAudioForma
   const bool extensible = wav && format.channels >= 3;
   uint64_t data_start = wav ? (extensible ? 68 : 44) : 54;
   for (const NativeAudioChunk& chunk : extraChunks) {
-    if (!StructuralChunk(format.container, chunk.id)) data_start += PaddedChunkBytes(chunk);
+    if (StructuralChunk(format.container, chunk.id)) continue;
+    if (chunk.data.size() > kMaxChunkBytes) {
+      s.lastError = kHeaderNotWritten;
+      return false;
+    }
+    data_start += PaddedChunkBytes(chunk);
   }
   // The header alone must leave the outer size field room for the samples.
   const uint64_t frame_limit = NativeAudioFrameLimit(format.container, data_start, frame_bytes);
