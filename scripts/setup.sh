@@ -12,6 +12,7 @@ packages=(
   fonts-inter fonts-jetbrains-mono fonts-dejavu-core
   libjpeg-turbo-progs netpbm
   pulseaudio libpulse-dev
+  sox ffmpeg
 )
 
 missing=()
