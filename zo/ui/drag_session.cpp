@@ -187,7 +187,10 @@ Point DragSession::LastPoint() const { return state ? state->lastPoint : lastPoi
 
 DropEffect DragSession::LastEffect() const { return state ? state->effect : 0; }
 
-Element* DragSession::Target() const { return state ? state->target : nullptr; }
+Element* DragSession::Target() const {
+  // Never a pointer to a target that died since the last validation.
+  return state && !state->targetRef.expired() ? state->target : nullptr;
+}
 
 bool Element::BeginHostDrag(DragPayload payload, std::function<void(Renderer&, Point)> ghost) {
   if (payload.Empty()) return false;

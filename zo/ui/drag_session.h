@@ -76,6 +76,7 @@ class DragSession {
   const DragPayload& Payload() const;
   Point LastPoint() const;
   DropEffect LastEffect() const;
+  // The current target; null when idle or when the target died.
   Element* Target() const;
 
   std::shared_ptr<State> state;  // the running state; empty when idle

@@ -600,6 +600,7 @@ TEST(ContextMenuHeadlessTest, RecordsTheMenuAndInvokesItsCommands) {
 }
 
 TEST(ContextMenuHeadlessTest, ACommandThatOpensTheNextMenuAndADismissalThatRecordsOne) {
+  std::vector<std::wstring> order;  // outlives the host, whose last dismissal writes to it
   HeadlessScene scene;
   scene.root->contextMenuContributor = [&scene](Element& e, const Element::ContextMenuRequest& r,
                                                 ContextMenuBuilder& b) {
@@ -616,7 +617,6 @@ TEST(ContextMenuHeadlessTest, ACommandThatOpensTheNextMenuAndADismissalThatRecor
 
   // A dismissal that records a menu of its own wins over the menu being
   // recorded; the loser is dismissed at once.
-  std::vector<std::wstring> order;
   scene.host.ClearMenu();
   scene.host.RecordMenu(Point{}, {Item(1, L"First")}, nullptr, false, Rect{}, [&scene, &order] {
     order.push_back(L"first dismissed");
