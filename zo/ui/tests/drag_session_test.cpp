@@ -332,6 +332,28 @@ TEST(DragSessionReentrancyTest, HandlersThatEndTheSessionOrTearTheTreeApart) {
   }
 }
 
+TEST(DragSessionReentrancyTest, NoElementIsAskedAfterTheSessionEnded) {
+  Scene s;
+  s.a->accepts = true;
+  const std::shared_ptr<DragSession::State> state = s.session.state;
+  s.a1->onEnter = [&s] { s.session.Cancel(s.root.get()); };
+  EXPECT_EQ(s.MoveTo(15, 15), 0u);
+  EXPECT_EQ(s.log, (Log{"a1:enter"}));
+  EXPECT_EQ(state->owner, nullptr);
+  EXPECT_EQ(state->target, nullptr);
+}
+
+TEST(DragSessionReentrancyTest, TheOldTargetsLeaveRemovesTheNewCandidate) {
+  Scene s;
+  s.a->accepts = true;
+  s.b->accepts = true;
+  s.MoveTo(50, 50);
+  s.a->onLeave = [&s] { s.root->RemoveChild(s.b.get()); };
+  EXPECT_EQ(s.MoveTo(150, 50), 0u);
+  EXPECT_EQ(s.session.Target(), nullptr);
+  EXPECT_EQ(s.log.back(), "a:leave");
+}
+
 // --- Starting drags through the host ------------------------------------------
 
 TEST(DragSessionHostTest, BeginHostDragGoesToTheWindowElseTheHeadlessHost) {
