@@ -48,7 +48,8 @@ class HeadlessHost {
 
   HeadlessHost();
   // Expires `lifetime` first, so callbacks that run during destruction see the
-  // host as gone, then detaches the root.
+  // host as gone, then ends the drag, clears the recorded menu (its dismissal
+  // runs) and detaches the root.
   ~HeadlessHost();
   HeadlessHost(const HeadlessHost&) = delete;
   HeadlessHost& operator=(const HeadlessHost&) = delete;
