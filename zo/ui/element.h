@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "zo/core/geometry.h"
@@ -39,6 +40,8 @@ namespace zo::ui {
 
 class ContextMenuBuilder;
 class HeadlessHost;
+struct DragPayload;
+struct MenuItem;
 class PresentationMotion;
 class Renderer;
 class Window;
@@ -143,6 +146,26 @@ class Element : public std::enable_shared_from_this<Element> {
   virtual std::wstring_view OnQueryTooltip(Point point) const;
   // Defaults to `tooltipImage`.
   virtual std::uint32_t OnQueryTooltipImage(Point point) const;
+
+  // --- Context menus and drags through the host ----------------------------
+  // Runs the element's context-menu handler; with a contributing ancestor the
+  // handler's menus, the contribution and the guards of the chain are merged
+  // into one menu (zo/ui/context_menu.h). True: handled.
+  bool DispatchContextMenu(const ContextMenuRequest& request);
+  // While a context menu is being built on this thread, adds the items to it
+  // and answers true. Otherwise shows the menu through the window, else
+  // records it in the nearest headless host, with callbacks that run only
+  // while this element lives; without a host the dismissal runs at once and
+  // the answer is false.
+  bool ShowHostContextMenu(Point point, std::vector<MenuItem> items, std::function<void(int)> onChoose,
+                           bool keyboard, Rect anchor, std::function<void()> onDismiss);
+  // Each (identifier, text) pair becomes a plain enabled item; no keyboard
+  // flag, no anchor.
+  bool ShowHostContextMenu(Point point, const std::vector<std::pair<int, std::wstring>>& items,
+                           std::function<void(int)> onChoose, std::function<void()> onDismiss);
+  // Starts a drag through the window, else the nearest headless host. False,
+  // starting nothing, for an empty payload or without a host.
+  bool BeginHostDrag(DragPayload payload, std::function<void(Renderer&, Point)> ghost);
 
   // --- Layout --------------------------------------------------------------------
   // Defaults to `minimumSize`.

@@ -5,8 +5,11 @@
 //
 // Called on the UI thread only.
 
+#include <string_view>
+
 #include "zo/core/color.h"
 #include "zo/core/geometry.h"
+#include "zo/core/text_alignment.h"
 
 namespace zo::ui {
 
@@ -28,6 +31,22 @@ class Renderer {
   virtual void DrawRect(const Rect& rect, const Color& color, float width) = 0;
   virtual void FillRoundedRect(const Rect& rect, const Color& color, float radius) = 0;
   virtual void DrawRoundedRect(const Rect& rect, const Color& color, float radius, float width) = 0;
+
+  // Dashed outlines, SVG icons and single lines of text (drag ghosts and the
+  // selection marquee).
+
+  // A rectangle outline of `width` in dashes and gaps of length `dash`,
+  // shifted along the outline by `phase`.
+  virtual void DrawRectDashed(const Rect& rect, const Color& color, float width, float dash, float phase) = 0;
+  // Draws the SVG markup scaled into `rect`, tinted with `tint`. The markup
+  // stays at one address for the life of the renderer.
+  virtual void DrawSvgIcon(const char* svg, const Rect& rect, const Color& tint) = 0;
+  // The size of one line of `text` at `size` points, at most `maxWidth` wide.
+  virtual Size MeasureText(std::wstring_view text, float size, bool bold, float maxWidth) = 0;
+  // One line of `text` aligned in `rect`; `trim` cuts it with an ellipsis to
+  // fit the width.
+  virtual void DrawText(std::wstring_view text, const Rect& rect, const Color& color, float size, bool bold,
+                        TextAlignment horizontal, ParagraphAlignment vertical, bool trim) = 0;
 };
 
 }  // namespace zo::ui

@@ -10,13 +10,19 @@
 //
 // UI thread only.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "zo/core/geometry.h"
 
 namespace zo::ui {
 
 class Element;
 class Renderer;
+struct DragPayload;
+struct MenuItem;
 
 class Window {
  public:
@@ -42,6 +48,25 @@ class Window {
   // capture with its button, and any further element reference) that points at
   // `element`, without telling the element.
   virtual void ForgetElement(const Element* element) = 0;
+
+  // Context menus, tooltips and drag sessions.
+  //
+  // Unlike the operations above, these two may run element code: opening a
+  // menu closes the one already open (its dismissal runs), and starting a drag
+  // cancels a running one (its target is told the drag left).
+
+  // Opens a menu at `point` (window coordinates). `onChoose` receives the
+  // identifier of the chosen item, `onDismiss` runs once when the menu closes;
+  // either may be empty. `keyboard` tells that the keyboard opened the menu;
+  // `anchor`, when it has a positive width or height, is the rectangle the
+  // menu opens below and must not cover. With no items nothing opens and
+  // `onDismiss` runs at once.
+  virtual void ShowContextMenu(Point point, const std::vector<MenuItem>& items,
+                               std::function<void(int)> onChoose, bool keyboard, Rect anchor,
+                               std::function<void()> onDismiss) = 0;
+  // Marks the payload as started inside the program and begins the window's
+  // drag session at the current pointer position.
+  virtual void BeginDrag(DragPayload payload, std::function<void(Renderer&, Point)> ghost) = 0;
 };
 
 }  // namespace zo::ui

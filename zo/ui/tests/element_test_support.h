@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "zo/core/geometry.h"
+#include "zo/ui/drag_session.h"
 #include "zo/ui/element.h"
+#include "zo/ui/menu_item.h"
 #include "zo/ui/renderer.h"
 #include "zo/ui/window.h"
 
@@ -19,6 +21,8 @@ class FakeWindow final : public Window {
   // Detaches the root as a real window does before it goes away.
   ~FakeWindow() override {
     lifeToken.reset();
+    dragSession.End();
+    CloseMenu();
     if (std::shared_ptr<Element> root = std::move(hostedRoot)) {
       root->ForgetSubtreeFromHost(this);
       root->SetHostWindow(nullptr);
@@ -54,6 +58,64 @@ class FakeWindow final : public Window {
     }
     if (pressedElement == element) pressedElement = nullptr;
   }
+
+  // As a real window: the open menu closes (its dismissal runs) before the
+  // next one opens, and a menu without items closes at once.
+  void ShowContextMenu(Point point, const std::vector<MenuItem>& items, std::function<void(int)> onChoose,
+                       bool keyboard, Rect anchor, std::function<void()> onDismiss) override {
+    ++menuRequests;
+    CloseMenu();
+    if (items.empty()) {
+      if (onDismiss) onDismiss();
+      return;
+    }
+    menuOpen = true;
+    menu = OpenMenu{point, items, std::move(onChoose), keyboard, anchor, std::move(onDismiss)};
+  }
+  void BeginDrag(DragPayload payload, std::function<void(Renderer&, Point)> ghost) override {
+    ++dragRequests;
+    if (dragSession.Active()) dragSession.Cancel(hostedRoot.get());
+    payload.inProgram = true;
+    dragSession.Begin(std::move(payload), std::move(ghost), pointer);
+  }
+
+  // Closes the open menu as the user's choice of `id` would: the choice, then
+  // the dismissal. False when no menu is open.
+  bool Choose(int id) {
+    if (!menuOpen) return false;
+    menuOpen = false;
+    std::function<void(int)> choose = std::move(menu.onChoose);
+    std::function<void()> dismiss = std::move(menu.onDismiss);
+    menu.onChoose = nullptr;
+    menu.onDismiss = nullptr;
+    if (choose) choose(id);
+    if (dismiss) dismiss();
+    return true;
+  }
+  // Closes the open menu without a choice.
+  void CloseMenu() {
+    if (!menuOpen) return;
+    menuOpen = false;
+    std::function<void()> dismiss = std::move(menu.onDismiss);
+    menu.onDismiss = nullptr;
+    menu.onChoose = nullptr;
+    if (dismiss) dismiss();
+  }
+
+  struct OpenMenu {
+    Point point;
+    std::vector<MenuItem> items;
+    std::function<void(int)> onChoose;
+    bool keyboard = false;
+    Rect anchor;
+    std::function<void()> onDismiss;
+  };
+  OpenMenu menu;
+  bool menuOpen = false;
+  int menuRequests = 0;
+  DragSession dragSession;
+  Point pointer;
+  int dragRequests = 0;
 
   std::shared_ptr<unsigned char> lifeToken = std::make_shared<unsigned char>(0);
   std::shared_ptr<Element> hostedRoot;
@@ -117,6 +179,30 @@ class RecordingRenderer final : public Renderer {
     drawOpacities.push_back(CurrentOpacity());
   }
 
+  void DrawRectDashed(const Rect& rect, const Color& color, float width, float dash, float phase) override {
+    Log("DrawRectDashed " + RectText(rect) + " a=" + Num(color.a) + " w=" + Num(width) +
+        " dash=" + Num(dash) + " phase=" + Num(phase));
+    drawOpacities.push_back(CurrentOpacity());
+  }
+  void DrawSvgIcon(const char* svg, const Rect& rect, const Color& tint) override {
+    Log("DrawSvgIcon " + RectText(rect) + " a=" + Num(tint.a) + (svg != nullptr ? " svg" : " null"));
+    drawOpacities.push_back(CurrentOpacity());
+  }
+  // Every character is `charWidth` wide and the line is `size` high.
+  Size MeasureText(std::wstring_view text, float size, bool bold, float maxWidth) override {
+    Log("MeasureText " + Num(size) + (bold ? " bold" : ""));
+    const float width = charWidth * static_cast<float>(text.size());
+    return Size{width < maxWidth ? width : maxWidth, size};
+  }
+  void DrawText(std::wstring_view text, const Rect& rect, const Color& color, float size, bool bold,
+                TextAlignment horizontal, ParagraphAlignment vertical, bool trim) override {
+    Log("DrawText " + RectText(rect) + " a=" + Num(color.a) + " size=" + Num(size) + (bold ? " bold" : "") +
+        " h=" + std::to_string(static_cast<int>(horizontal)) +
+        " v=" + std::to_string(static_cast<int>(vertical)) + (trim ? " trim" : ""));
+    texts.emplace_back(text);
+    drawOpacities.push_back(CurrentOpacity());
+  }
+
   float CurrentOpacity() const { return opacities.empty() ? 1.0f : opacities.back(); }
   // Lines that start with `prefix`.
   std::vector<std::string> Matching(const std::string& prefix) const {
@@ -142,6 +228,8 @@ class RecordingRenderer final : public Renderer {
   std::vector<float> drawOpacities;
   int transformDepth = 0;
   int clipDepth = 0;
+  float charWidth = 6;
+  std::vector<std::wstring> texts;
 
  private:
   void Log(std::string line) { calls.push_back(std::move(line)); }
