@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "zo/platform/double_text.h"
 #include "zo/platform/json.h"
 
 namespace zo::platform {
@@ -158,9 +159,9 @@ void WriteDouble(Output& out, double value) {
     out.Append('0');
     return;
   }
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
-  out.Append(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
+  char buffer[kDoubleG17MaxChars];
+  const char* end = WriteDoubleG17(value, buffer);
+  out.Append(std::string_view(buffer, static_cast<size_t>(end - buffer)));
 }
 
 template <typename Output>
