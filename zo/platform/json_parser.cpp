@@ -271,58 +271,40 @@ class Parser {
   }
 
   bool ParseNumber(Json& target) {
-    // The grammar is checked on a local cursor; position_ follows it at every
-    // exit so that errors report where the scan stopped. Up to 19 integer
-    // digits are accumulated on the way (they cannot overflow 64 bits).
-    const char* const first = text_ + position_;
-    const char* const end = text_ + size_;
-    const char* p = first;
-    const auto stop = [&](const char* at) {
-      position_ = static_cast<size_t>(at - text_);
-      return Fail("invalid number");
-    };
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    if (p == end) return stop(p);
-    uint64_t magnitude = 0;
-    const char* const digits = p;
-    if (*p == '0') {
-      ++p;
-      if (p < end && IsDigit(*p)) return stop(p);
-    } else if (IsDigit(*p)) {
-      do {
-        magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
-        ++p;
-      } while (p < end && IsDigit(*p));
+    const size_t start = position_;
+    const bool negative = text_[position_] == '-';
+    if (negative) ++position_;
+    if (position_ == size_) return Fail("invalid number");
+    if (text_[position_] == '0') {
+      ++position_;
+      if (position_ < size_ && IsDigit(text_[position_])) return Fail("invalid number");
+    } else if (IsDigit(text_[position_])) {
+      while (position_ < size_ && IsDigit(text_[position_])) ++position_;
     } else {
-      return stop(p);
+      return Fail("invalid number");
     }
-    const size_t integerDigits = static_cast<size_t>(p - digits);
     bool integer = true;
-    if (p < end && *p == '.') {
-      ++p;
-      if (p == end || !IsDigit(*p)) return stop(p);
-      while (p < end && IsDigit(*p)) ++p;
+    if (position_ < size_ && text_[position_] == '.') {
+      ++position_;
+      if (position_ == size_ || !IsDigit(text_[position_])) return Fail("invalid number");
+      while (position_ < size_ && IsDigit(text_[position_])) ++position_;
       integer = false;
     }
-    if (p < end && (*p == 'e' || *p == 'E')) {
-      ++p;
-      if (p < end && (*p == '+' || *p == '-')) ++p;
-      if (p == end || !IsDigit(*p)) return stop(p);
-      while (p < end && IsDigit(*p)) ++p;
+    if (position_ < size_ && (text_[position_] == 'e' || text_[position_] == 'E')) {
+      ++position_;
+      if (position_ < size_ && (text_[position_] == '+' || text_[position_] == '-')) ++position_;
+      if (position_ == size_ || !IsDigit(text_[position_])) return Fail("invalid number");
+      while (position_ < size_ && IsDigit(text_[position_])) ++position_;
       integer = false;
     }
-    position_ = static_cast<size_t>(p - text_);
     if (!Poll()) return false;
 
-    const char* const last = p;
+    const char* first = text_ + start;
+    const char* last = text_ + position_;
     if (integer) {
-      bool fits = integerDigits <= 19;
-      if (!fits) {
-        const auto result = std::from_chars(digits, last, magnitude);
-        fits = result.ec == std::errc() && result.ptr == last;
-      }
-      if (fits) {
+      uint64_t magnitude = 0;
+      const auto result = std::from_chars(first + (negative ? 1 : 0), last, magnitude);
+      if (result.ec == std::errc() && result.ptr == last) {
         if (!negative) {
           target = magnitude < kTwoPow63 ? Json(static_cast<int64_t>(magnitude)) : Json(magnitude);
           return true;
@@ -335,7 +317,7 @@ class Parser {
       }
       // Too large for 64 bits: read as a double below.
     }
-    const size_t length = static_cast<size_t>(last - first);
+    const size_t length = position_ - start;
     if (admit_) {
       if (length > std::numeric_limits<size_t>::max() / 2 - 1) return Fail("storage request too large");
       if (!Admit(2 * (length + 1))) return false;
