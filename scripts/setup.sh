@@ -13,6 +13,7 @@ packages=(
   libjpeg-turbo-progs netpbm
   pulseaudio libpulse-dev
   sox ffmpeg
+  nlohmann-json3-dev rapidjson-dev
 )
 
 missing=()

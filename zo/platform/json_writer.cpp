@@ -1,12 +1,15 @@
 // JSON text output of Json: Write and WriteBounded share one recursive writer,
 // so their text is identical.
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "zo/platform/double_text.h"
 #include "zo/platform/json.h"
 
 namespace zo::platform {
@@ -14,16 +17,43 @@ namespace {
 
 constexpr size_t kCancelPollBytes = 4096;
 
-// Output into a plain string: no limits.
+// Output into a plain string: no limits. Bytes go through a cursor into the
+// string's own storage, grown geometrically, so an append is a bounds test and
+// a copy; the string is cut to the written length once at the end.
 class PlainJsonOutput {
  public:
-  explicit PlainJsonOutput(std::string& bytes) : bytes_(bytes) {}
-  void Append(std::string_view text) { bytes_.append(text); }
-  void Append(char c) { bytes_.push_back(c); }
-  void AppendSpaces(size_t count) { bytes_.append(count, ' '); }
+  explicit PlainJsonOutput(std::string& bytes) : bytes_(bytes) { Grow(0); }
+  void Append(std::string_view text) {
+    char* to = Room(text.size());
+    std::memcpy(to, text.data(), text.size());
+    cursor_ += text.size();
+  }
+  void Append(char c) {
+    *Room(1) = c;
+    ++cursor_;
+  }
+  void AppendSpaces(size_t count) {
+    std::memset(Room(count), ' ', count);
+    cursor_ += count;
+  }
+  void Finish() { bytes_.resize(static_cast<size_t>(cursor_ - bytes_.data())); }
 
  private:
+  // Room for `count` more bytes at the cursor.
+  char* Room(size_t count) {
+    if (count > static_cast<size_t>(end_ - cursor_)) Grow(count);
+    return cursor_;
+  }
+  void Grow(size_t count) {
+    const size_t used = static_cast<size_t>(cursor_ - bytes_.data());
+    bytes_.resize(std::max(bytes_.capacity(), std::max(used + count, 2 * used)));
+    cursor_ = bytes_.data() + used;
+    end_ = bytes_.data() + bytes_.size();
+  }
+
   std::string& bytes_;
+  char* cursor_ = bytes_.data();
+  char* end_ = cursor_;
 };
 
 // Thrown to unwind a bounded write; caught inside WriteBounded only.
@@ -129,9 +159,9 @@ void WriteDouble(Output& out, double value) {
     out.Append('0');
     return;
   }
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
-  out.Append(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
+  char buffer[kDoubleG17MaxChars];
+  const char* end = WriteDoubleG17(value, buffer);
+  out.Append(std::string_view(buffer, static_cast<size_t>(end - buffer)));
 }
 
 template <typename Output>
@@ -204,6 +234,7 @@ std::string Json::Write(int indent) const {
   PlainJsonOutput out(text);
   WriteValue(out, *this, indent, 0);
   if (indent > 0) out.Append('\n');
+  out.Finish();
   return text;
 }
 
