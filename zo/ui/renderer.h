@@ -28,6 +28,10 @@ class Renderer {
   virtual void DrawRect(const Rect& rect, const Color& color, float width) = 0;
   virtual void FillRoundedRect(const Rect& rect, const Color& color, float radius) = 0;
   virtual void DrawRoundedRect(const Rect& rect, const Color& color, float radius, float width) = 0;
+
+  // Icons: an SVG document (UTF-8, null-terminated) scaled into `rect`, its
+  // white strokes tinted with `color`.
+  virtual void DrawSvgIcon(const char* svg, const Rect& rect, const Color& color) = 0;
 };
 
 }  // namespace zo::ui
