@@ -1,11 +1,18 @@
 #include "zo/ui/text_input_client.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace zo::ui {
 namespace {
 
 bool IsLineBreak(wchar_t c) { return c == L'\n' || c == L'\r'; }
+
+// Ranges come from the client; one that claims to reach past every index
+// must not wrap around.
+std::size_t SaturatingAdd(std::size_t a, std::size_t b) {
+  return a > std::numeric_limits<std::size_t>::max() - b ? std::numeric_limits<std::size_t>::max() : a + b;
+}
 
 }  // namespace
 
@@ -43,7 +50,7 @@ PreparedTextInputReplacement TextInputClient::PrepareTextInputReplacement(std::s
 
   const auto [cs, cl] = CompositionRange();
   const auto [rs, rl] = CompositionReplacementRange();
-  const std::size_t compositionEnd = cs + cl;
+  const std::size_t compositionEnd = SaturatingAdd(cs, cl);
   const std::size_t wideStart = std::min(s, cs);
   const std::size_t wideEnd = std::max(e, compositionEnd);
 
@@ -59,7 +66,7 @@ PreparedTextInputReplacement TextInputClient::PrepareTextInputReplacement(std::s
   // The widened range in the committed text, where the marked text stands for
   // (rs, rl). A client whose ranges disagree could make this negative; it is
   // then an empty range rather than a wrapped-around huge one.
-  const std::size_t end = (wideEnd - compositionEnd) + (rs + rl);
+  const std::size_t end = SaturatingAdd(wideEnd - compositionEnd, SaturatingAdd(rs, rl));
   result.length = end > wideStart ? end - wideStart : 0;
   return result;
 }

@@ -50,7 +50,7 @@ class TextInputClient {
   virtual bool HasComposition() const = 0;
   virtual void ReplaceTextInputRange(std::size_t start, std::size_t length, std::wstring text) = 0;
   virtual std::wstring TextForTextInput() const = 0;
-  // (start, length) of the selection.
+  // (start, end) of the selection, start <= end.
   virtual Range TextInputSelectionRange() const = 0;
   // (anchor, active end) of the selection; defaults to TextInputSelectionRange.
   virtual Range TextInputSelectionEndpoints() const;
@@ -59,8 +59,9 @@ class TextInputClient {
   // backward, the position just after the previous one (0 when none
   // precedes).
   virtual std::size_t TextInputLineBoundary(bool forward) const;
-  virtual void SetTextInputSelectionRange(std::size_t start, std::size_t length) = 0;
-  // (start, length) of the marked text in the text as shown.
+  virtual void SetTextInputSelectionRange(std::size_t anchor, std::size_t caret) = 0;
+  // (start, length) of the marked text in the text as shown; (npos, 0)
+  // without a composition.
   virtual Range CompositionRange() const = 0;
   // (start, length) of the committed text that the marked text stands in for.
   virtual Range CompositionReplacementRange() const = 0;
@@ -68,7 +69,8 @@ class TextInputClient {
   virtual std::size_t TextInputIndexFromX(float x) const = 0;
   virtual Rect TextInputRectForIndex(std::size_t index) const = 0;
   virtual std::size_t TextInputIndexFromPoint(Point point) const = 0;
-  virtual std::vector<Rect> TextInputRectsForRange(std::size_t start, std::size_t end) const = 0;
+  // The boxes of the range (`start`, `length`), one per line.
+  virtual std::vector<Rect> TextInputRectsForRange(std::size_t start, std::size_t length) const = 0;
 
   // Prepares the platform's insertion of `text` over the range (`start`,
   // `length`) of the text as shown: the range is clamped to the text and,

@@ -271,8 +271,8 @@ TEST(TabOrderTest, NextStopWrapsInsideTheScope) {
     Element* expected;
   };
   const Case cases[] = {
-      {a.get(), false, b.get()},      {c.get(), false, a.get()},       {a.get(), true, c.get()},
-      {b.get(), true, a.get()},       {nullptr, false, a.get()},       {nullptr, true, c.get()},
+      {a.get(), false, b.get()},       {c.get(), false, a.get()},      {a.get(), true, c.get()},
+      {b.get(), true, a.get()},        {nullptr, false, a.get()},      {nullptr, true, c.get()},
       {outside.get(), false, a.get()}, {outside.get(), true, c.get()},
   };
   for (const Case& k : cases) {

@@ -72,7 +72,9 @@ class AnyHost {
     }
   }
 
-  Element* Focus() const { return window ? window->FocusElement() : headless ? headless->FocusElement() : nullptr; }
+  Element* Focus() const {
+    return window ? window->FocusElement() : headless ? headless->FocusElement() : nullptr;
+  }
   void SetFocus(Element* e) {
     if (window) window->SetFocusElement(e);
     if (headless) headless->SetFocus(e);
