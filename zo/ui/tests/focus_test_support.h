@@ -62,7 +62,7 @@ inline const char* HostName(HostKind kind) { return kind == HostKind::kWindow ? 
 // Hosts `root` in a fake window or a headless host.
 class AnyHost {
  public:
-  AnyHost(HostKind kind, std::shared_ptr<Element> root) : kind_(kind) {
+  AnyHost(HostKind kind, std::shared_ptr<Element> root) {
     if (kind == HostKind::kWindow) {
       window = std::make_unique<FakeWindow>();
       window->SetRoot(std::move(root));
@@ -88,7 +88,6 @@ class AnyHost {
     headless.reset();
   }
   bool Alive() const { return window || headless; }
-  HostKind kind() const { return kind_; }
 
   std::unique_ptr<FakeWindow> window;
   std::unique_ptr<HeadlessHost> headless;
@@ -100,7 +99,6 @@ class AnyHost {
     if (headless->root) headless->root->headlessHost = headless.get();
   }
 
-  HostKind kind_;
 };
 
 }  // namespace zo::ui::testing
