@@ -98,7 +98,6 @@ class AnyHost {
     headless->root = std::move(root);
     if (headless->root) headless->root->headlessHost = headless.get();
   }
-
 };
 
 }  // namespace zo::ui::testing
