@@ -274,6 +274,21 @@ class Element : public std::enable_shared_from_this<Element> {
   Point ToWindow(Point local) const;
   void SetHovered(bool hovered);
 
+  // --- Focus: the host keeps the focus element; `focused` mirrors it ----------
+  // Asks the host to focus this element; true when the element holds focus
+  // afterwards (false when a focus handler moved focus on or closed the host).
+  bool RequestFocus();
+  // Gives focus up if this element has it; true when it did.
+  bool ReleaseFocus();
+  bool HasHostFocus() const;
+  // The host's focus element; null without a host.
+  Element* HostFocusElement() const;
+  // Called by the host only: stores the flag, runs OnFocusGained or
+  // OnFocusLost and repaints. An unchanged value does nothing.
+  void SetFocused(bool on);
+  // Focused, and the window shows keyboard focus (or there is no window).
+  bool IsFocusVisible() const;
+
   // --- Data ------------------------------------------------------------------------
   // Asked, when a context menu is built, for a check that must still pass when
   // a command is chosen.

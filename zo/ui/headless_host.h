@@ -82,9 +82,29 @@ class HeadlessHost {
   // TryBeginDrag, result discarded. What Element::BeginHostDrag calls.
   void BeginDrag(DragPayload payload, DragGhostPainter ghost);
 
+  // --- Focus ---------------------------------------------------------------
+  // Moves keyboard focus to `element`, which must be in the tree, enabled up
+  // the chain and visible; anything else (null included) clears the focus.
+  // Focusability is the caller's choice. Handlers may move focus on, change
+  // the tree, replace the root or destroy the host: a newer focus request
+  // wins, and an element that became unable to hold focus while gaining it
+  // loses it again before this returns.
+  void SetFocus(Element* element);
+  // `focused` while it is in the tree, else null.
+  Element* FocusElement() const;
+  // The root or one of its descendants. Searched from the root down, so a
+  // stale pointer is never followed.
+  bool ContainsElement(const Element* element) const;
+  // Drops the focus of an element that left the tree, or (telling it) of one
+  // that is disabled up its chain or hidden. False when a handler destroyed
+  // the host, replaced the root or moved focus meanwhile: the caller stops.
+  bool DiscardDetachedInputTargets();
+
   // Every operation that calls into element code takes a weak reference to
   // this first and treats an expired token as a destroyed host.
   std::shared_ptr<void> lifetime;
+  // Advanced by SetFocus unless the focus stays on the same valid element.
+  std::uint64_t focusGeneration = 0;
   std::unique_ptr<Renderer> renderer;  // the off-screen renderer; may be null
   std::shared_ptr<Element> root;       // its headlessHost points back here
   std::vector<std::wstring> announcements;
@@ -97,6 +117,8 @@ class HeadlessHost {
   std::shared_ptr<detail::MenuDismissal> menuDismissal;
   DragSession dragSession;  // its generation is the drag generation
   Point pointer;            // the last pointer position, window coordinates
+
+  Element* focused = nullptr;  // not owning; followed only after ContainsElement
 };
 
 }  // namespace zo::ui

@@ -6,7 +6,8 @@
 //
 // Contract for implementations: none of these operations calls back into
 // element code (they record, mark or forward to the platform), so elements
-// may call them in the middle of their own work.
+// may call them in the middle of their own work. The one exception is
+// SetFocusElement, which tells the elements that lose and gain focus.
 //
 // UI thread only.
 
@@ -67,6 +68,17 @@ class Window {
   // Marks the payload as started inside the program and begins the window's
   // drag session at the current pointer position.
   virtual void BeginDrag(DragPayload payload, std::function<void(Renderer&, Point)> ghost) = 0;
+
+  // Focus, text input and cursors.
+
+  // Moves keyboard focus to `element`; null clears it. Calls SetFocused(false)
+  // on the previous focus element and SetFocused(true) on the new one, whose
+  // handlers may move focus on, change the tree or close the window.
+  virtual void SetFocusElement(Element* element) = 0;
+  // The element with keyboard focus, or null.
+  virtual Element* FocusElement() const = 0;
+  // Set while the user navigates by keyboard: focus is shown.
+  virtual bool KeyboardFocusVisible() const = 0;
 };
 
 }  // namespace zo::ui

@@ -2,6 +2,7 @@
 // Test doubles for element tests: a window that records what the tree asks
 // of it, and a renderer that records what is drawn.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +118,56 @@ class FakeWindow final : public Window {
   Point pointer;
   int dragRequests = 0;
 
+  // Focus as a native window moves it: only an element of this window whose
+  // chain is enabled and that is focusable takes focus; anything else clears
+  // it. A newer request made by a focus handler wins over the one running.
+  void SetFocusElement(Element* element) override {
+    focusRequests.push_back(element);
+    const std::weak_ptr<void> token = lifeToken;
+    if (!CanTakeFocus(element)) element = nullptr;
+    if (element == nullptr || element != focusedElement) ++focusGeneration;
+    const std::uint64_t generation = focusGeneration;
+    const std::shared_ptr<Element> keep = element ? element->weak_from_this().lock() : nullptr;
+    if (element == focusedElement) return;
+    if (Element* old = focusedElement) {
+      const std::shared_ptr<Element> keepOld = old->weak_from_this().lock();
+      focusedElement = nullptr;
+      old->SetFocused(false);
+    }
+    if (token.expired() || element == nullptr || focusGeneration != generation) return;
+    if (!CanTakeFocus(element)) return;
+    focusedElement = element;
+    element->SetFocused(true);
+    if (token.expired()) return;
+    if (focusGeneration == generation && focusedElement == element && CanTakeFocus(element)) return;
+    if (focusedElement == element) focusedElement = nullptr;
+    element->SetFocused(false);
+  }
+  Element* FocusElement() const override { return focusedElement; }
+  bool KeyboardFocusVisible() const override { return focusVisible; }
+
+  // Looked up from the root down, so a stale pointer is never followed.
+  bool Contains(const Element* element) const {
+    if (element == nullptr || !hostedRoot) return false;
+    std::vector<const Element*> pending{hostedRoot.get()};
+    while (!pending.empty()) {
+      const Element* e = pending.back();
+      pending.pop_back();
+      if (e == element) return true;
+      for (const auto& child : e->children) {
+        if (child) pending.push_back(child.get());
+      }
+    }
+    return false;
+  }
+  bool CanTakeFocus(const Element* element) const {
+    if (!Contains(element) || !element->focusable) return false;
+    for (const Element* e = element; e != nullptr; e = e->parent) {
+      if (!e->enabled) return false;
+    }
+    return true;
+  }
+
   std::shared_ptr<unsigned char> lifeToken = std::make_shared<unsigned char>(0);
   std::shared_ptr<Element> hostedRoot;
   Renderer* renderer = nullptr;
@@ -131,6 +182,9 @@ class FakeWindow final : public Window {
   Element* captureElement = nullptr;
   int captureButton = 0;
   Element* pressedElement = nullptr;
+  std::vector<Element*> focusRequests;  // every SetFocusElement argument, in order
+  std::uint64_t focusGeneration = 0;
+  bool focusVisible = true;
 };
 
 // Records every call as one line of text, and tracks the cumulative opacity
@@ -184,9 +238,15 @@ class RecordingRenderer final : public Renderer {
         " dash=" + Num(dash) + " phase=" + Num(phase));
     drawOpacities.push_back(CurrentOpacity());
   }
+  struct SvgIcon {
+    const char* svg;
+    Rect rect;
+    Color color;
+  };
   void DrawSvgIcon(const char* svg, const Rect& rect, const Color& tint) override {
     Log("DrawSvgIcon " + RectText(rect) + " a=" + Num(tint.a) + (svg != nullptr ? " svg" : " null"));
     drawOpacities.push_back(CurrentOpacity());
+    icons.push_back({svg, rect, tint});
   }
   // Every character is `charWidth` wide and the line is `size` high.
   Size MeasureText(std::wstring_view text, float size, bool bold, float maxWidth) override {
@@ -226,6 +286,7 @@ class RecordingRenderer final : public Renderer {
   std::vector<std::string> calls;
   std::vector<float> opacities;
   std::vector<float> drawOpacities;
+  std::vector<SvgIcon> icons;
   int transformDepth = 0;
   int clipDepth = 0;
   float charWidth = 6;
