@@ -14,6 +14,7 @@
 // No lock: one thread records a list, and FrameScheduler makes sure no other
 // party touches it meanwhile.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
