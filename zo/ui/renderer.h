@@ -1,52 +1,241 @@
 #pragma once
-// The paint interface handed to every element: immediate-mode drawing with
-// opacity, transform and clip stacks. Pushes and pops pair up within a frame;
-// opacities multiply, transforms compose.
+// The immediate-mode 2D renderer every element paints with. One renderer
+// belongs to each window (and one to each headless host) and is driven once
+// per frame: BeginDraw, the draw calls of the element tree, EndDraw.
 //
-// Called on the UI thread only.
+// Two back ends share one set of draw calls. On the GPU path each call
+// appends a command to the frame's display list; on the bitmap path it draws
+// into the frame's bitmap (cairo image surfaces, premultiplied B G R A).
+// Exactly one of the two is live in an open frame. The GPU path is not
+// available in this build: asking for it falls back to the bitmap path for a
+// window (with one line on standard error) and fails for an off-screen
+// renderer, as when a GPU path does not start.
+//
+// Geometry is in device-independent points (dip), y down; one dip is
+// Scale() pixels, Scale() = dots per inch / 72.
+//
+// State stacks: opacities multiply, transforms compose (the pushed matrix
+// acts first, then the enclosing transform), clips intersect. Clips and
+// transforms share the bitmap's graphics-state stack, so callers pop them in
+// exactly the reverse order of their pushes. Unbalanced clips never leak
+// into later frames: EndDraw closes what is left open, BeginDraw discards
+// what a failed frame left, and each such clip and each PopClip with nothing
+// to pop is counted in ClipImbalance(). The bottom opacity and transform
+// entries are never popped.
+//
+// The drawing and state operations are virtual so that test recorders can
+// stand in for the renderer; a default-constructed renderer draws nothing.
+// Text drawing and measurement are added by the text code.
+//
+// Called on the window's UI thread only, except the static functions, which
+// touch only process-wide values and may be called from any thread.
 
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 
+#include "zo/core/blend_mode.h"
 #include "zo/core/color.h"
 #include "zo/core/geometry.h"
 #include "zo/core/text_alignment.h"
+#include "zo/ui/pattern_id.h"
 
 namespace zo::ui {
 
+class DrawContext;
+struct FrameCapture;
+
+namespace render {
+class DisplayList;
+}  // namespace render
+
+// Bits of the paint-suppression mask (ZOI_PAINT_SUPPRESS).
+enum PaintSuppression : std::uint32_t {
+  kSuppressText = 1,       // "text"
+  kSuppressParagraph = 2,  // "paragraph"
+  kSuppressLine = 4,       // "line"
+  kSuppressIcon = 8,       // "icon"
+  kSuppressShape = 16,     // "shape"
+  kSuppressImage = 32,     // "image"
+};
+
+// Draw counters, counted while Renderer::countDraws is set.
+enum DrawCounter : std::size_t {
+  kCountRects,
+  kCountPatterns,
+  kCountRounded,
+  kCountLines,
+  kCountDashedLines,
+  kCountCircles,
+  kCountPolygons,
+  kCountText,
+  kCountImages,
+  kCountIcons,
+  kCountClips,
+  kCountTransforms,
+  kDrawCounterCount,
+};
+
 class Renderer {
  public:
-  virtual ~Renderer() = default;
+  class Impl;
 
-  virtual void PushOpacity(float opacity) = 0;
-  virtual void PopOpacity() = 0;
-  // A translation by (dx, dy) on top of the current transform.
-  virtual void PushTransform(float dx, float dy) = 0;
-  virtual void PopTransform() = 0;
+  Renderer();
+  virtual ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Binds to a window's view (a RenderView*) and chooses the back end;
+  // `allowGpu` lets a window use the GPU path when it is asked for. False for
+  // a null view.
+  bool Initialize(void* view, bool allowGpu);
+  // Sets up a renderer without a view: pixel size and a 96-based dots per
+  // inch (96 is scale 1; 0 or less means 72). False when the surface cannot
+  // be made (too large) or when the GPU path is asked for and cannot start.
+  bool InitializeOffscreen(unsigned width, unsigned height, float dpi);
+  // Pixel size of the surface, at least 1 x 1. A surface whose pixels would
+  // not fit 2^31 bytes is refused: the renderer then has no surface and
+  // IsInitialized() is false until a Resize succeeds.
+  void Resize(unsigned width, unsigned height);
+  // Dots per inch, at least 72.
+  void SetDpi(float dpi);
+  bool IsInitialized() const;
+
+  // ZO_GPU_RENDERER first ("0..." no, "1..." yes), then the preference.
+  static bool GpuBackendRequested();
+  static std::optional<bool> GpuBackendPreference();
+  static void SetGpuBackendPreference(std::optional<bool> preference);
+  bool UseGpuBackendOffscreen() const;
+  // The parsed ZOI_PAINT_SUPPRESS, read once per process.
+  static unsigned PaintSuppressionMask();
+  // ZOI_TEXT_COST_TIMING starts with "1", read once per process.
+  static bool TextCostTimingEnabled();
+
+  // Opens a frame; false tells the caller to skip it.
+  bool BeginDraw();
+  // Closes the frame (whatever it returns). `pngPath` names a PNG file that
+  // receives the frame, written atomically; `capture` receives its pixels.
+  // With either, false when the frame could not be captured or saved.
+  bool EndDraw(const wchar_t* pngPath = nullptr, FrameCapture* capture = nullptr);
+
+  // The frame's background: fills the whole surface in the current user
+  // space (cleared first when the colour is not opaque).
+  virtual void Clear(const Color& color);
+
   // `exactUnderRotation` asks for the rotated rectangle rather than its
   // bounding box when the current transform rotates.
-  virtual void PushClip(const Rect& rect, bool exactUnderRotation) = 0;
-  virtual void PopClip() = 0;
+  virtual void PushClip(const Rect& rect, bool exactUnderRotation);
+  virtual void PopClip();
+  virtual void PushOpacity(float opacity);
+  virtual void PopOpacity();
+  // `transform` acts first, then the current transform.
+  virtual void PushTransform(const Matrix3x2& transform);
+  // A translation by (dx, dy) on top of the current transform.
+  virtual void PushTransform(float dx, float dy);
+  virtual void PopTransform();
+  Matrix3x2 CurrentTransform() const { return transformStack_.back(); }
+  // Nothing to do on this platform.
+  void ApplyTransform() {}
+  void InvalidateDisplayColorProfile() {}
+  // A layer composited with a blend mode and opacity: GPU path only. False
+  // (and content drawn directly) on the bitmap path.
+  virtual bool BeginPaintLayer(const Rect& rect, BlendMode mode, float opacity);
+  virtual void EndPaintLayer();
 
-  virtual void FillRect(const Rect& rect, const Color& color) = 0;
-  virtual void DrawRect(const Rect& rect, const Color& color, float width) = 0;
-  virtual void FillRoundedRect(const Rect& rect, const Color& color, float radius) = 0;
-  virtual void DrawRoundedRect(const Rect& rect, const Color& color, float radius, float width) = 0;
+  // Shapes. Geometry is passed through unchanged (no pixel snapping).
+  // Rectangle outlines are centred on the edges.
+  virtual void FillRect(const Rect& rect, const Color& color);
+  virtual void DrawRect(const Rect& rect, const Color& color, float width);
+  virtual void FillRoundedRect(const Rect& rect, const Color& color, float radius);
+  virtual void DrawRoundedRect(const Rect& rect, const Color& color, float radius, float width);
+  void FillRoundedRect(const Rect& rect, float radius, const Color& color) { FillRoundedRect(rect, color, radius); }
+  void DrawRoundedRect(const Rect& rect, float radius, const Color& color, float width) {
+    DrawRoundedRect(rect, color, radius, width);
+  }
+  // Tiles 8 x 8 patterns of max(scale, 1) dip cells anchored at the user-space
+  // origin, so neighbouring fills meet seamlessly.
+  virtual void FillRectPattern(const Rect& rect, PatternId id, const Color& ink, const Color& background,
+                               float scale);
+  virtual void FillCircle(Point centre, float radius, const Color& color);
+  // Round caps.
+  virtual void DrawLine(Point a, Point b, const Color& color, float width);
+  // Any simple or self-crossing polygon on the bitmap path (non-zero
+  // winding); only convex ones on the GPU path.
+  virtual void FillPolygon(const Point* points, unsigned long count, const Color& color);
+  // The rectangle without the inside of a convex polygon.
+  virtual void FillRectMinusConvex(const Rect& rect, const Point* points, unsigned long count, const Color& color);
 
   // Dashed outlines, SVG icons and single lines of text (drag ghosts and the
   // selection marquee).
 
   // A rectangle outline of `width` in dashes and gaps of length `dash`,
   // shifted along the outline by `phase`.
-  virtual void DrawRectDashed(const Rect& rect, const Color& color, float width, float dash, float phase) = 0;
+  virtual void DrawRectDashed(const Rect& rect, const Color& color, float width, float dash, float phase);
   // Draws the SVG markup scaled into `rect`, tinted with `tint`. The markup
-  // stays at one address for the life of the renderer.
-  virtual void DrawSvgIcon(const char* svg, const Rect& rect, const Color& tint) = 0;
+  // stays at one address for the life of the renderer. Not drawn until the
+  // SVG icon reader exists.
+  virtual void DrawSvgIcon(const char* svg, const Rect& rect, const Color& tint);
   // The size of one line of `text` at `size` points, at most `maxWidth` wide.
-  virtual Size MeasureText(std::wstring_view text, float size, bool bold, float maxWidth) = 0;
+  // Zero until the text engine is wired into the renderer.
+  virtual Size MeasureText(std::wstring_view text, float size, bool bold, float maxWidth);
   // One line of `text` aligned in `rect`; `trim` cuts it with an ellipsis to
-  // fit the width.
+  // fit the width. Not drawn until the text engine is wired into the renderer.
   virtual void DrawText(std::wstring_view text, const Rect& rect, const Color& color, float size, bool bold,
-                        TextAlignment horizontal, ParagraphAlignment vertical, bool trim) = 0;
+                        TextAlignment horizontal, ParagraphAlignment vertical, bool trim);
+
+  // The display-list halves of the two polygon calls.
+  void RecordPolygon(const Point* points, unsigned long count, const Color& color);
+  void RecordRectMinusConvex(const Rect& rect, const Point* points, unsigned long count, const Color& color);
+
+  float Dpi() const { return dpi_; }
+  float Scale() const { return scale_; }
+  std::uint32_t Width() const { return width_; }
+  std::uint32_t Height() const { return height_; }
+  bool IsOffscreen() const { return offscreen_; }
+  std::uint64_t DeviceGeneration() const { return deviceGeneration_; }
+  std::uint64_t ClipDepth() const { return clipDepth_; }
+  std::uint64_t ClipImbalance() const { return clipImbalance_; }
+  float CurrentOpacity() const { return opacityStack_.back(); }
+  std::size_t OpacityDepth() const { return opacityStack_.size(); }
+  std::size_t TransformDepth() const { return transformStack_.size(); }
+  bool IsFrameOpen() const { return frameOpen_; }
+  std::uint32_t DrawCount(DrawCounter counter) const { return drawCounters_[counter]; }
+  void ResetDrawCounters() { drawCounters_.fill(0); }
+  // The display list draw calls append to; null outside a GPU frame.
+  render::DisplayList* RecordingList() const { return recordingList_; }
+  // Lets tests record into a list of their own, as a GPU frame would.
+  void SetRecordingListForTesting(render::DisplayList* list) { recordingList_ = list; }
+
+  std::uint32_t paintSuppression;   // copy of PaintSuppressionMask() taken at construction
+  bool textCostTiming;              // copy of TextCostTimingEnabled(); no draw call reads it
+  bool countDraws = false;          // draw calls count themselves while set
+
+ private:
+  void Count(DrawCounter counter) {
+    if (countDraws) ++drawCounters_[counter];
+  }
+  // The top of the bitmap path's opacity stack.
+  float BitmapOpacity() const;
+  // The open bitmap frame's drawing context, or null.
+  DrawContext* Context() const;
+
+  render::DisplayList* recordingList_ = nullptr;  // not owned
+  std::array<std::uint32_t, kDrawCounterCount> drawCounters_{};
+  std::unique_ptr<Impl> impl_;
+  std::vector<float> opacityStack_{1.0f};
+  float dpi_ = 72.0f;
+  float scale_ = 1.0f;
+  std::uint32_t width_ = 1;
+  std::uint32_t height_ = 1;
+  bool offscreen_ = false;
+  bool frameOpen_ = false;
+  std::uint64_t deviceGeneration_ = 0;
+  std::vector<Matrix3x2> transformStack_{Matrix3x2{}};
+  std::uint64_t clipDepth_ = 0;
+  std::uint64_t clipImbalance_ = 0;
 };
 
 }  // namespace zo::ui
