@@ -31,4 +31,16 @@ Thickness SafeAreaInsetFor(const Rect& bounds, Size rootSize, const Thickness& w
   return result;
 }
 
+Rect SafeAreaRect(const Size& size, const Thickness& insets) {
+  return Rect{insets.left, insets.top, std::max(size.width - (insets.left + insets.right), 0.0f),
+              std::max(size.height - (insets.top + insets.bottom), 0.0f)};
+}
+
+Thickness InsetsWithKeyboard(const Thickness& insets, float height, float keyboardTop) {
+  Thickness result = insets;
+  const float overlap = height - keyboardTop;
+  if (overlap > 0 && overlap > insets.bottom) result.bottom = overlap;
+  return result;
+}
+
 }  // namespace zo::ui
