@@ -1,10 +1,11 @@
 // The font half of the text engine on fontconfig, FreeType and HarfBuzz.
 //
-// The catalogue is a private fontconfig configuration that holds only the
-// folders of the shipped families and of the fixed fallback family, so the
-// host's other fonts never take part. fontconfig scans the files once; the
-// catalogue copies what it needs (names, weight, slant, coverage) and answers
-// every later question itself. Opened faces (FreeType for metrics and
+// The catalogue comes from a private fontconfig configuration that holds only
+// the files of the shipped families and of the fixed fallback family, so the
+// host's other fonts never take part. fontconfig scans the files once per
+// process; the catalogue copies what it needs (names, weight, slant,
+// coverage), lets the configuration go and answers every later question
+// itself. Opened faces (FreeType for metrics and
 // outlines, HarfBuzz for shaping) are kept for the life of the process.
 
 #include <fontconfig/fontconfig.h>
@@ -15,6 +16,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -76,14 +78,45 @@ bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The characters a face maps, copied out of fontconfig's character set:
+// 256-character pages, sorted by their first character.
+class Coverage {
+ public:
+  explicit Coverage(const FcCharSet* set) {
+    FcChar32 map[FC_CHARSET_MAP_SIZE];
+    FcChar32 next = 0;
+    for (FcChar32 base = FcCharSetFirstPage(set, map, &next); base != FC_CHARSET_DONE;
+         base = FcCharSetNextPage(set, map, &next)) {
+      Page page;
+      page.base = base;
+      std::copy(std::begin(map), std::end(map), page.bits.begin());
+      pages_.push_back(page);
+    }
+  }
+
+  bool Has(char32_t c) const {
+    const char32_t base = c & ~char32_t{0xFF};
+    const auto page = std::lower_bound(pages_.begin(), pages_.end(), base,
+                                       [](const Page& p, char32_t b) { return p.base < b; });
+    if (page == pages_.end() || page->base != base) return false;
+    return ((page->bits[(c & 0xFF) >> 5] >> (c & 31)) & 1u) != 0;
+  }
+
+ private:
+  struct Page {
+    char32_t base = 0;
+    std::array<std::uint32_t, FC_CHARSET_MAP_SIZE> bits{};
+  };
+  std::vector<Page> pages_;
+};
+
 struct CatalogueEntry {
   FontDescriptor face;
   std::vector<std::string> families;  // every family name the face answers to
-  FcCharSet* coverage = nullptr;      // owned reference, read-only after set-up
+  Coverage coverage;
 };
 
 struct Catalogue {
-  FcConfig* config = nullptr;
   std::vector<CatalogueEntry> entries;  // in the fixed catalogue order
   std::string problem;
 
@@ -103,16 +136,17 @@ std::string PatternString(FcPattern* pattern, const char* object, int index = 0)
 
 Catalogue* BuildCatalogue() {
   auto* catalogue = new Catalogue();  // lives for the process: faces point into it
-  catalogue->config = FcConfigCreate();
-  if (catalogue->config == nullptr) {
+  // A private configuration: none of the host's font settings or folders.
+  FcConfig* config = FcConfigCreate();
+  if (config == nullptr) {
     catalogue->problem = "The font configuration could not be created.";
     return catalogue;
   }
   // File by file: scanning a whole folder would also try to write a cache.
   for (const std::filesystem::path& file : ShippedFontFiles()) {
-    FcConfigAppFontAddFile(catalogue->config, reinterpret_cast<const FcChar8*>(file.c_str()));
+    FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()));
   }
-  FcFontSet* set = FcConfigGetFonts(catalogue->config, FcSetApplication);
+  FcFontSet* set = FcConfigGetFonts(config, FcSetApplication);
   for (int i = 0; set != nullptr && i < set->nfont; ++i) {
     FcPattern* pattern = set->fonts[i];
     FcBool variable = FcFalse;
@@ -139,19 +173,18 @@ Catalogue* BuildCatalogue() {
     FcPatternGetInteger(pattern, FC_SPACING, 0, &spacing);
     face->monospaced = spacing == FC_MONO;
 
-    CatalogueEntry entry;
+    FcCharSet* coverage = nullptr;
+    if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &coverage) != FcResultMatch || coverage == nullptr) continue;
+    CatalogueEntry entry{std::move(face), {}, Coverage(coverage)};
     for (int k = 0;; ++k) {
       std::string family = PatternString(pattern, FC_FAMILY, k);
       if (family.empty()) break;
       entry.families.push_back(std::move(family));
     }
-    FcCharSet* coverage = nullptr;
-    if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &coverage) == FcResultMatch && coverage != nullptr) {
-      entry.coverage = FcCharSetCopy(coverage);
-    }
-    entry.face = std::move(face);
     catalogue->entries.push_back(std::move(entry));
   }
+  // Everything needed is copied out; the configuration is not consulted again.
+  FcConfigDestroy(config);
   std::sort(catalogue->entries.begin(), catalogue->entries.end(), [](const CatalogueEntry& a, const CatalogueEntry& b) {
     return std::tie(a.face->family, a.face->weight, a.face->italic, a.face->file, a.face->faceIndex) <
            std::tie(b.face->family, b.face->weight, b.face->italic, b.face->file, b.face->faceIndex);
@@ -397,7 +430,7 @@ FontDescriptor FallbackFaceFor(const FontDescriptor& primary, char32_t c) {
   }
 
   auto covers = [c](const CatalogueEntry& entry) {
-    return entry.coverage != nullptr && FcCharSetHasChar(entry.coverage, c);
+    return entry.coverage.Has(c);
   };
   const CatalogueEntry* best = nullptr;
   for (const CatalogueEntry& entry : catalogue.entries) {
