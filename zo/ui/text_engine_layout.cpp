@@ -142,6 +142,11 @@ TextLayout TextLayout::Create(std::wstring_view text, const Font& font) {
   if (count == 0) return layout;
 
   // Faces, one per character.
+  hb_font_t* primary = text_engine::ShapingFontOf(*font.Face());
+  auto primaryHas = [primary](char32_t c) {
+    hb_codepoint_t glyph = 0;
+    return primary != nullptr && hb_font_get_nominal_glyph(primary, c, &glyph) && glyph != 0;
+  };
   std::vector<Font> fonts{font};
   std::vector<std::size_t> fontOf(count, 0);
   for (std::size_t i = 0; i < count; ++i) {
@@ -150,7 +155,7 @@ TextLayout TextLayout::Create(std::wstring_view text, const Font& font) {
       fontOf[i] = fontOf[i - 1];
       continue;
     }
-    if (IsControlLike(c) || c == U' ' || FaceHasCharacter(*font.Face(), c)) continue;
+    if (IsControlLike(c) || c == U' ' || primaryHas(c)) continue;
     const FontDescriptor fallback = FallbackFaceFor(font.Face(), c);
     if (fallback == nullptr) continue;  // nobody has it: the primary's missing glyph shows
     auto known = std::find_if(fonts.begin(), fonts.end(), [&](const Font& f) { return f.Face() == fallback; });
