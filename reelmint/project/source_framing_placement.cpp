@@ -1,5 +1,6 @@
 #include "reelmint/project/source_framing_placement.h"
 
+#include "reelmint/project/clip.h"
 #include "reelmint/project/crop.h"
 #include "reelmint/project/motion.h"
 #include "zo/core/framing.h"
@@ -57,6 +58,11 @@ void ApplySourceFraming(Crop& crop, Motion& motion, const zo::SourceFraming& fra
   SetConstant(motion.scaleWidth, sx * 100.0);
   SetConstant(motion.scale, sy * 100.0);
   motion.uniformScale = f.fit != zo::FramingFit::Stretch;
+}
+
+void ApplySourceFraming(Clip& clip, const zo::SourceFraming& framing, double frameW, double frameH,
+                        double sourceW, double sourceH) {
+  ApplySourceFraming(clip.crop, clip.motion, framing, frameW, frameH, sourceW, sourceH);
 }
 
 }  // namespace rmt::project

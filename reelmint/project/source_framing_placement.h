@@ -8,6 +8,7 @@ struct SourceFraming;
 
 namespace rmt::project {
 
+struct Clip;
 struct Crop;
 struct Motion;
 
@@ -17,5 +18,8 @@ struct Motion;
 // through the scale mode instead. Every value it sets is without keys.
 void ApplySourceFraming(Crop& crop, Motion& motion, const zo::SourceFraming& framing, double frameW,
                         double frameH, double sourceW, double sourceH);
+// The same on a clip's crop and motion.
+void ApplySourceFraming(Clip& clip, const zo::SourceFraming& framing, double frameW, double frameH,
+                        double sourceW, double sourceH);
 
 }  // namespace rmt::project
