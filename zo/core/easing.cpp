@@ -262,6 +262,15 @@ double Spring::SettleTime(double from, double to, double velocity, double tolera
   if (linear > 0.0) {
     // The critical envelope (A + L·t)·e^(-k·t) reaches ε where
     // t = ln((L·t + A) / ε) / k; a fixed-point iteration finds it.
+    if (!(amplitude > epsilon)) {
+      // Starting within ε, the iteration from t = 0 would stop at once, yet
+      // the velocity may still carry the motion out past ε and back. The
+      // envelope peaks at t = 1/k - A/L: settled at once only when even the
+      // peak stays within ε, else the crossing lies after the peak.
+      const double peak = std::fmax(0.0, 1.0 / decay - amplitude / linear);
+      if (!((amplitude + linear * peak) * std::exp(-decay * peak) > epsilon)) return 0.0;
+      t = peak;
+    }
     for (int i = 0; i < 24; ++i) {
       const double next = std::log((linear * t + amplitude) / epsilon) / decay;
       if (next <= 0.0) return 0.0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -179,6 +180,31 @@ TEST(EasingTest, SpringSettleTime) {
       EXPECT_LE(settle, 10.0);
     }
   }
+}
+
+// A critically damped spring that starts within the tolerance of its target
+// but is kicked away by its velocity swings out past the tolerance and back:
+// it has not settled at once. Only a kick too small to leave the tolerance
+// settles at once.
+TEST(EasingTest, CriticalSpringKickedFromItsTargetTakesTimeToSettle) {
+  const Spring critical{0.4f, 1.0f};
+  const double tolerance = 0.01;
+  for (const double from : {0.0, 1.005, 0.995}) {
+    for (const double velocity : {50.0, -20.0}) {
+      double peak = 0;
+      for (double t = 0; t < 2; t += 0.001) peak = std::max(peak, std::fabs(critical.At(t, from, 1, velocity) - 1));
+      ASSERT_GT(peak, tolerance);
+      const double settle = critical.SettleTime(from, 1, velocity, tolerance);
+      ASSERT_GT(settle, 0.0) << from << " " << velocity;
+      ASSERT_LE(settle, 10.0);
+      for (double t = settle; t < settle + 3; t += 0.001) {
+        ASSERT_LE(std::fabs(critical.At(t, from, 1, velocity) - 1), tolerance) << from << " " << velocity << " " << t;
+      }
+    }
+  }
+  // Envelope peak 1e-4 / (ω·e), far inside the tolerance.
+  EXPECT_EQ(critical.SettleTime(1, 1, 1e-4, tolerance), 0.0);
+  EXPECT_EQ(critical.SettleTime(1.001, 1, 1e-4, tolerance), 0.0);
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ TEST(TextTest, CaseHelpers) {
   EXPECT_FALSE(EqualsNoCase(L"Hell", L"Hello"));
   EXPECT_FALSE(EqualsNoCase(L"Hello", L"Hell"));
   EXPECT_EQ(ToLower(L"MiXeD 123 \u00C9"), L"mixed 123 \u00C9");  // only ASCII letters fold
-  for (auto name : {L"UNSCII", L"unscii", L"PERFECT DOS VGA 437 WIN", L"pxplus ibm vga 8x16"})
+  for (auto name : {L"UNSCII", L"unscii", L"PERFECT DOS VGA 437 WIN", L"perfect dos vga 437 win",
+                    L"PXPLUS IBM VGA 8X16", L"pxplus ibm vga 8x16"})
     EXPECT_TRUE(IsSuiteDosFontFamily(name)) << name;
   EXPECT_FALSE(IsSuiteDosFontFamily(L"unscii-16"));
   EXPECT_FALSE(IsSuiteDosFontFamily(L""));
