@@ -149,16 +149,13 @@ TEST(WorkerPoolTest, ChunksCoverTheRangeExactlyOnce) {
 
 TEST(WorkerPoolTest, WorkersAndTheCallerBothRunChunks) {
   WorkerPool pool(2);
-  const auto caller = std::this_thread::get_id();
-  std::atomic<bool> workerEntered{false};
+  std::atomic<int> entered{0};
   Calls calls;
-  // The caller's chunk holds until a worker has taken the other one.
+  // Whichever participant takes a chunk first holds it until the other one has
+  // taken the second chunk, so neither can run both, whatever the scheduling.
   pool.ForRange(2, 1, [&](unsigned b, unsigned e) {
-    if (std::this_thread::get_id() == caller) {
-      EXPECT_TRUE(SpinUntil([&] { return workerEntered.load(); }));
-    } else {
-      workerEntered = true;
-    }
+    ++entered;
+    EXPECT_TRUE(SpinUntil([&] { return entered.load() >= 2; }));
     calls.Add(b, e);
   });
   const std::vector<Call> all = calls.All();
