@@ -3,13 +3,26 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 namespace zo::audio {
+namespace {
+
+// capacity x channels samples; a product that does not fit asks for the
+// largest count, which the vector refuses with its own exception instead of
+// allocating a wrapped-around, far too small storage.
+size_t SampleCount(uint64_t capacity, int32_t channels) {
+  const uint64_t perFrame = static_cast<uint64_t>(channels);
+  if (capacity > std::numeric_limits<size_t>::max() / perFrame) return std::numeric_limits<size_t>::max();
+  return static_cast<size_t>(capacity * perFrame);
+}
+
+}  // namespace
 
 AudioRingBuffer::AudioRingBuffer(uint64_t capacity, int32_t channels)
     : capacity_(std::max<uint64_t>(capacity, 1)),
       channels_(std::max<int32_t>(channels, 1)),
-      storage_(static_cast<size_t>(capacity_ * static_cast<uint64_t>(channels_)), 0.0f) {}
+      storage_(SampleCount(capacity_, channels_), 0.0f) {}
 
 uint64_t AudioRingBuffer::ReadableFrames() const {
   const uint64_t read = read_.load(std::memory_order_acquire);

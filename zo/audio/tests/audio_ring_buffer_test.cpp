@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -34,6 +35,15 @@ TEST(AudioRingBuffer, ClampsSizeAndKeepsCountersOnSeparateLines) {
   EXPECT_EQ(heap->WriteSilence(1), 1u);
   EXPECT_EQ(heap->Read(zero, 1), 1u);
   EXPECT_EQ(zero[0], 0.0f);
+}
+
+// A size whose sample count does not fit 64 bits fails construction; it must
+// not wrap around to a small storage that writes would then run past.
+TEST(AudioRingBuffer, OversizedStorageFailsConstruction) {
+  const uint64_t wraps = (uint64_t{1} << 62) + 1;  // x 4 channels = 2^64 + 4
+  EXPECT_THROW(AudioRingBuffer(wraps, 4), std::exception);
+  EXPECT_THROW(AudioRingBuffer(UINT64_MAX, 2), std::exception);
+  EXPECT_THROW(AudioRingBuffer(uint64_t{1} << 62, 1), std::exception);
 }
 
 TEST(AudioRingBuffer, WriteStoresOnlyWhatFits) {
