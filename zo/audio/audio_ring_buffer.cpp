@@ -25,15 +25,17 @@ AudioRingBuffer::AudioRingBuffer(uint64_t capacity, int32_t channels)
       storage_(SampleCount(capacity_, channels_), 0.0f) {}
 
 uint64_t AudioRingBuffer::ReadableFrames() const {
+  // Read first: the write count only grows, so it is never behind the read
+  // count loaded before it. From a thread that is neither producer nor
+  // consumer both may move between the loads, so the difference is held to
+  // the capacity.
   const uint64_t read = read_.load(std::memory_order_acquire);
   const uint64_t write = write_.load(std::memory_order_acquire);
-  return write - read;
+  return std::min(write - read, capacity_);
 }
 
 uint64_t AudioRingBuffer::WritableFrames() const {
-  const uint64_t read = read_.load(std::memory_order_acquire);
-  const uint64_t write = write_.load(std::memory_order_acquire);
-  return capacity_ + read - write;
+  return capacity_ - ReadableFrames();
 }
 
 uint64_t AudioRingBuffer::WritableFrameCount(uint64_t read, uint64_t write, uint64_t wanted) const {
