@@ -438,8 +438,10 @@ TEST(HeadlessHostKeyTest, ModifierKeysReachTheCaptureAndEscapeEndsIt) {
   s.host.PointerDown(kInner, kPointerButtonLeft, kKeyModNone);
   s.log->clear();
   s.host.KeyDown(16, kKeyModShift, false);
+  EXPECT_EQ(s.inner->lastMods, kKeyModShift);
   s.host.KeyUp(16, kKeyModNone);
-  EXPECT_EQ(Filter(*s.log, "mods"), (Log{"inner:mods2", "inner:mods0"}));
+  EXPECT_EQ(s.inner->lastMods, kKeyModNone);
+  EXPECT_EQ(Filter(*s.log, "mods"), (Log{"inner:mods", "inner:mods"}));
   s.log->clear();
   EXPECT_TRUE(s.host.KeyDown(27, kKeyModNone, false));
   EXPECT_EQ(*s.log, (Log{"inner:cancel"}));

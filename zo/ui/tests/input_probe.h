@@ -32,6 +32,7 @@ class InputProbe : public Element {
   std::map<std::string, std::function<void()>> actions;
   PointerEvent lastPointer;
   KeyEvent lastKey;
+  KeyMod lastMods = kKeyModNone;
   CursorStyle cursor = kCursorNoPreference;
   bool textInput = false;
   Color fill{0, 0, 0, 0};  // painted over the bounds when visible
@@ -47,7 +48,8 @@ class InputProbe : public Element {
     return Pointer("click" + std::to_string(e.clickCount), e);
   }
   bool OnPointerModifiersChanged(Point, KeyMod mods) override {
-    return Note("mods" + std::to_string(static_cast<int>(mods)));
+    lastMods = mods;
+    return Note("mods");
   }
   bool OnKeyDown(const KeyEvent& e) override { return Key("keydown", e); }
   bool OnKeyUp(const KeyEvent& e) override { return Key("keyup", e); }
