@@ -178,42 +178,54 @@ void RunScript(Scene& s) {
   }
 }
 
-TEST(HeadlessHostReentrancyTest, EveryHandlerMayDoTheWorstThing) {
+// One suite per worst thing, each running it from every handler.
+class WorstHandlerTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(WorstHandlerTest, AnyHandlerMayDoIt) {
+  const Worst& worst = WorstThings()[GetParam()];
   const char* events[] = {"hover+", "hover-", "enter", "leave",  "move",  "down",      "up",
                           "wheel",  "cancel", "click2", "click3", "mods",  "keydown",   "keyup",
                           "char",   "menu",   "focus+", "focus-", "paint", "cursor",    "dragenter",
                           "dragover", "dragleave", "drop"};
   for (bool handleAll : {false, true}) {
     for (const char* event : events) {
+      SCOPED_TRACE(std::string(event) + ": " + worst.name + (handleAll ? ", handled" : ""));
       int fired = 0;
-      for (const Worst& worst : WorstThings()) {
-        SCOPED_TRACE(std::string(event) + ": " + worst.name + (handleAll ? ", handled" : ""));
-        Scene s(handleAll);
-        for (InputProbe* probe : {s.root, s.outer, s.inner, s.side}) {
-          probe->actions[event] = [&s, &fired, probe, act = worst.act] {
-            ++fired;
-            act(s, probe);
-          };
-        }
-        RunScript(s);
-        if (!s.Alive()) continue;
-        // Whatever happened, the host ends consistent: after the clean-up no
-        // stale element is hovered, captured or focused.
-        if (s.host->DiscardDetachedInputTargets()) {
-          for (Element* e : {s.host->hovered, s.host->captured, s.host->focused}) {
-            EXPECT_TRUE(e == nullptr || s.host->ContainsElement(e));
-          }
-        }
-        s.host.reset();
+      Scene s(handleAll);
+      for (InputProbe* probe : {s.root, s.outer, s.inner, s.side}) {
+        probe->actions[event] = [&s, &fired, probe, act = worst.act] {
+          ++fired;
+          act(s, probe);
+        };
       }
-      // With every event handled the script reaches each handler, so each
+      RunScript(s);
+      // With every event handled the script reaches each handler, so the
       // worst thing really ran.
       if (handleAll) {
-        EXPECT_GE(fired, static_cast<int>(WorstThings().size())) << event;
+        EXPECT_GE(fired, 1);
       }
+      if (!s.Alive()) continue;
+      // Whatever happened, the host ends consistent: after the clean-up no
+      // stale element is hovered, captured or focused.
+      if (s.host->DiscardDetachedInputTargets()) {
+        for (Element* e : {s.host->hovered, s.host->captured, s.host->focused}) {
+          EXPECT_TRUE(e == nullptr || s.host->ContainsElement(e));
+        }
+      }
+      s.host.reset();
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(HeadlessHostReentrancy, WorstHandlerTest,
+                         ::testing::Range<std::size_t>(0, WorstThings().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           std::string name;
+                           for (const char* c = WorstThings()[info.param].name; *c != 0; ++c) {
+                             if (*c != ' ') name += *c;
+                           }
+                           return name;
+                         });
 
 TEST(HeadlessHostReentrancyTest, APressHandlerThatDestroysTheHostEndsThePress) {
   Scene s(true);
