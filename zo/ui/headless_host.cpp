@@ -59,7 +59,8 @@ HeadlessHost::~HeadlessHost() {
   }
 }
 
-bool HeadlessHost::Create(unsigned newWidth, unsigned newHeight, float newDpi, GraphicsDeviceProvider* provider) {
+bool HeadlessHost::Create(unsigned newWidth, unsigned newHeight, float newDpi,
+                          GraphicsDeviceProvider* provider) {
   width = std::max(newWidth, 1u);
   height = std::max(newHeight, 1u);
   dpi = std::isnan(newDpi) || newDpi < 96.0f ? 96.0f : newDpi;

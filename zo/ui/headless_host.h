@@ -282,13 +282,13 @@ class HeadlessHost {
   std::function<void(Renderer&)> overlayPainter;
   bool showCursorOverlay = false;  // paint the pointer's cursor into frames
   KeyMod pointerModifiers = kKeyModNone;
-  int chordRestartKey = 0;  // key code of a pending chord restart; 0 none
-  bool hasPointer = false;  // an input event set `pointer`
-  Matrix3x2 transform;      // applied to the whole paint unless the identity
+  int chordRestartKey = 0;      // key code of a pending chord restart; 0 none
+  bool hasPointer = false;      // an input event set `pointer`
+  Matrix3x2 transform;          // applied to the whole paint unless the identity
   Element* hovered = nullptr;   // not owning
   Element* captured = nullptr;  // not owning
   PointerButton capturedButton = kPointerButtonNone;
-  Element* focused = nullptr;      // not owning
+  Element* focused = nullptr;       // not owning
   std::optional<Point> pressPoint;  // set while a press is dispatched
   Point pointer;                    // the last pointer position, window coordinates
   std::uint32_t width = 1;          // pixels

@@ -52,7 +52,8 @@ bool HeadlessHost::DragAndDrop(DragPayload payload, Point from, Point to, KeyMod
   const std::shared_ptr<Element> tree = root;
   const std::uint64_t dragGeneration = dragSession.generation;
   const auto current = [&] {
-    return !token.expired() && root == tree && dragSession.generation == dragGeneration && dragSession.Active();
+    return !token.expired() && root == tree && dragSession.generation == dragGeneration &&
+           dragSession.Active();
   };
   dragSession.Move(tree.get(), from, mods);
   if (!current()) return false;

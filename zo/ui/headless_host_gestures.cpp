@@ -63,7 +63,8 @@ bool HeadlessHost::Click(Point point, KeyMod mods) {
   return ClickSequence(point, kPointerButtonLeft, mods, interrupted);
 }
 
-bool HeadlessHost::DoubleClickPressSequence(Point point, PointerButton button, KeyMod mods, bool& interrupted) {
+bool HeadlessHost::DoubleClickPressSequence(Point point, PointerButton button, KeyMod mods,
+                                            bool& interrupted) {
   ClickSequence(point, button, mods, interrupted);
   if (interrupted) return false;
   const std::shared_ptr<Element> tree = root;
@@ -98,7 +99,9 @@ bool HeadlessHost::DoubleClickSequence(Point point, PointerButton button, KeyMod
   return pressed;
 }
 
-bool HeadlessHost::DoubleClick(Point point, KeyMod mods) { return DoubleClick(point, kPointerButtonLeft, mods); }
+bool HeadlessHost::DoubleClick(Point point, KeyMod mods) {
+  return DoubleClick(point, kPointerButtonLeft, mods);
+}
 
 bool HeadlessHost::DoubleClick(Point point, PointerButton button, KeyMod mods) {
   bool interrupted = false;

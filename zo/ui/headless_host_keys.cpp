@@ -150,7 +150,8 @@ bool HeadlessHost::KeyDown(int key, KeyMod mods, bool repeat) {
     const Offer offer = focus && focus != tree ? route.Upwards(focusParent) : route.To(tree);
     if (finished(offer)) return offer == Offer::kHandled;
   }
-  if (!textOwnsKey && ((key == kKeyF10 && mods == kKeyModShift) || (key == kKeyApplications && mods == kKeyModNone))) {
+  if (!textOwnsKey &&
+      ((key == kKeyF10 && mods == kKeyModShift) || (key == kKeyApplications && mods == kKeyModNone))) {
     const std::shared_ptr<Element> menuFocus = Lock(FocusElement());
     if (DispatchKeyboardContextMenu(menuFocus.get())) return true;
     if (route.Interrupted()) return false;

@@ -177,7 +177,8 @@ bool HeadlessHost::PointerUp(Point point, PointerButton button, KeyMod mods) {
   }
   // Releases are not bubbled.
   bool result = target->OnPointerUp(PointerEventFor(*target, point, button, mods));
-  if (!checkpoint.Interrupted() && button == kPointerButtonRight && CanInteractAccessibly(tree, target.get())) {
+  if (!checkpoint.Interrupted() && button == kPointerButtonRight &&
+      CanInteractAccessibly(tree, target.get())) {
     const bool menu = DispatchContextMenu(point, inputGeneration);
     result = result || menu;
   }
@@ -232,7 +233,8 @@ bool HeadlessHost::DispatchWheel(PointerEvent event) {
     const std::shared_ptr<Element> parent = Lock(target->parent);
     const bool handled = target->OnPointerWheel(event);
     if (handled || checkpoint.HostGone()) return handled;
-    if (checkpoint.Interrupted() || target->parent != parent.get() || !CanInteractAccessibly(tree, target.get())) {
+    if (checkpoint.Interrupted() || target->parent != parent.get() ||
+        !CanInteractAccessibly(tree, target.get())) {
       return false;
     }
     target = parent;

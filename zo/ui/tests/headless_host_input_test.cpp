@@ -32,7 +32,9 @@ struct Scene {
     root->AddChild(side);
     host.SetRoot(root);
   }
-  std::shared_ptr<InputProbe> Make(const char* tag, Rect r) { return std::make_shared<InputProbe>(tag, log, r); }
+  std::shared_ptr<InputProbe> Make(const char* tag, Rect r) {
+    return std::make_shared<InputProbe>(tag, log, r);
+  }
 
   std::shared_ptr<Log> log = std::make_shared<Log>();
   HeadlessHost host;

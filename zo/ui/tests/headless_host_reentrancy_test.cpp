@@ -56,8 +56,8 @@ struct Scene {
     probe->focusable = true;
     probe->fixedSize = Size{r.width, r.height};
     if (handleAll) {
-      for (const char* event : {"down", "up", "move", "wheel", "cancel", "click2", "click3", "keydown", "keyup",
-                                "char", "menu", "dragenter", "dragover", "drop", "mods"}) {
+      for (const char* event : {"down", "up", "move", "wheel", "cancel", "click2", "click3", "keydown",
+                                "keyup", "char", "menu", "dragenter", "dragover", "drop", "mods"}) {
         probe->handles[event] = true;
       }
     }
@@ -120,7 +120,8 @@ const std::vector<Worst>& WorstThings() {
              });
        }},
       {"start a drag", [](Scene&, InputProbe* self) { self->BeginHostDrag(SomePayload(), {}); }},
-      {"dispatch input", [](Scene& s, InputProbe*) { s.host->PointerDown(kSide, kPointerButtonLeft, kKeyModNone); }},
+      {"dispatch input",
+       [](Scene& s, InputProbe*) { s.host->PointerDown(kSide, kPointerButtonLeft, kKeyModNone); }},
   };
   return things;
 }
@@ -183,10 +184,10 @@ class WorstHandlerTest : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(WorstHandlerTest, AnyHandlerMayDoIt) {
   const Worst& worst = WorstThings()[GetParam()];
-  const char* events[] = {"hover+", "hover-", "enter", "leave",  "move",  "down",      "up",
-                          "wheel",  "cancel", "click2", "click3", "mods",  "keydown",   "keyup",
-                          "char",   "menu",   "focus+", "focus-", "paint", "cursor",    "dragenter",
-                          "dragover", "dragleave", "drop"};
+  const char* events[] = {"hover+",  "hover-", "enter",     "leave",    "move",      "down",
+                          "up",      "wheel",  "cancel",    "click2",   "click3",    "mods",
+                          "keydown", "keyup",  "char",      "menu",     "focus+",    "focus-",
+                          "paint",   "cursor", "dragenter", "dragover", "dragleave", "drop"};
   for (bool handleAll : {false, true}) {
     for (const char* event : events) {
       SCOPED_TRACE(std::string(event) + ": " + worst.name + (handleAll ? ", handled" : ""));
@@ -265,9 +266,7 @@ TEST(HeadlessHostReentrancyTest, AClickInterruptedByNestedInputSaysSo) {
 TEST(HeadlessHostReentrancyTest, AKeyHandlerThatMovesItsElementEndsTheBubble) {
   Scene s(false);
   s.host->SetFocus(s.inner);
-  s.inner->actions["keydown"] = [&] {
-    s.side->AddChild(s.inner->weak_from_this().lock());
-  };
+  s.inner->actions["keydown"] = [&] { s.side->AddChild(s.inner->weak_from_this().lock()); };
   s.log->clear();
   EXPECT_FALSE(s.host->KeyDown('A', kKeyModNone, false));
   EXPECT_EQ(*s.log, (Log{"inner:keydown"}));

@@ -32,8 +32,8 @@ struct Rgba {
 
 Rgba PixelAt(const DecodedImage& image, int x, int y) {
   const std::uint32_t p = image.pixels[static_cast<std::size_t>(y) * image.width + x];
-  return Rgba{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF),
-              static_cast<int>(p >> 24)};
+  return Rgba{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+              static_cast<int>(p & 0xFF), static_cast<int>(p >> 24)};
 }
 
 void ExpectColour(const Rgba& got, const Color& want) {
@@ -307,16 +307,16 @@ TEST(HeadlessHostMenuTest, ItemsAreFoundAndInvokedByText) {
   HeadlessHost host;
   std::vector<int> chosen;
   int dismissed = 0;
-  host.RecordMenu(Point{1, 2}, EditMenu(), [&](int id) { chosen.push_back(id); }, false, Rect{},
-                  [&] { ++dismissed; });
+  host.RecordMenu(
+      Point{1, 2}, EditMenu(), [&](int id) { chosen.push_back(id); }, false, Rect{}, [&] { ++dismissed; });
   ASSERT_TRUE(host.shownMenu.shown);
   ASSERT_NE(host.shownMenu.Find(L"Copy"), nullptr);
   EXPECT_EQ(host.shownMenu.Find(L"Copy")->id, 1);
   EXPECT_EQ(host.shownMenu.Find(L"copy"), nullptr);
   EXPECT_EQ(host.shownMenu.Find(L"Copy\tCtrl+C")->id, 1);
   EXPECT_EQ(host.shownMenu.Find(L"Paste")->id, 3);  // inside a submenu
-  EXPECT_FALSE(host.InvokeMenuItem(L"Off"));         // disabled
-  EXPECT_FALSE(host.InvokeMenuItem(L"More"));        // has a submenu
+  EXPECT_FALSE(host.InvokeMenuItem(L"Off"));        // disabled
+  EXPECT_FALSE(host.InvokeMenuItem(L"More"));       // has a submenu
   EXPECT_FALSE(host.InvokeMenuItem(L"Cut"));
   EXPECT_TRUE(host.InvokeMenuItem(L"Copy"));
   EXPECT_EQ(chosen, std::vector<int>{1});
@@ -341,7 +341,8 @@ TEST(HeadlessHostRootTest, SetRootForgetsTheOldTreeWithoutTellingIt) {
   ASSERT_EQ(host.captured, child.get());
   ASSERT_EQ(host.FocusElement(), child.get());
   int dismissed = 0;
-  host.RecordMenu(Point{}, EditMenu(), [](int) {}, false, Rect{}, [&] { ++dismissed; });
+  host.RecordMenu(
+      Point{}, EditMenu(), [](int) {}, false, Rect{}, [&] { ++dismissed; });
   DragPayload payload;
   payload.paths = {L"/a"};
   ASSERT_TRUE(host.TryBeginDrag(payload, {}));
@@ -372,9 +373,12 @@ TEST(HeadlessHostRootTest, AMenuAskedForWhileARootGoesInIsNotShown) {
   host.SetRoot(std::make_shared<Element>());
   int lateDismissed = 0;
   // The old menu's dismissal asks for another menu while the root changes.
-  host.RecordMenu(Point{}, EditMenu(), [](int) {}, false, Rect{}, [&] {
-    host.RecordMenu(Point{}, EditMenu(), [](int) {}, false, Rect{}, [&] { ++lateDismissed; });
-  });
+  host.RecordMenu(
+      Point{}, EditMenu(), [](int) {}, false, Rect{},
+      [&] {
+        host.RecordMenu(
+            Point{}, EditMenu(), [](int) {}, false, Rect{}, [&] { ++lateDismissed; });
+      });
   host.SetRoot(std::make_shared<Element>());
   EXPECT_FALSE(host.shownMenu.shown);
   EXPECT_EQ(lateDismissed, 1);  // told at once that it never opened
