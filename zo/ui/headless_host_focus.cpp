@@ -1,16 +1,26 @@
-// Keyboard focus of the headless host. Focus handlers may do anything to the
-// host and its tree, so every step after a call into element code first
-// checks that the host lives, still has the same root and that no newer
-// focus request ran meanwhile.
+// Keyboard focus of the headless host, tab navigation, and the clean-up of
+// hover, capture and focus held by elements that can no longer hold them.
+// Handlers may do anything to the host and its tree, so every step after a
+// call into element code first checks that the host lives, still has the same
+// root and that no newer request ran meanwhile.
 
 #include <memory>
 #include <vector>
 
 #include "zo/ui/element.h"
+#include "zo/ui/focus.h"
 #include "zo/ui/headless_host.h"
+#include "zo/ui/pointer_event.h"
 
 namespace zo::ui {
 namespace {
+
+bool EnabledInChain(const Element* element) {
+  for (const Element* e = element; e != nullptr; e = e->parent) {
+    if (!e->enabled) return false;
+  }
+  return true;
+}
 
 // Enabled up the whole chain and visible in the tree. Only for elements known
 // to be in the tree.
@@ -46,18 +56,64 @@ Element* HeadlessHost::FocusElement() const { return ContainsElement(focused) ? 
 bool HeadlessHost::DiscardDetachedInputTargets() {
   const std::weak_ptr<void> token = lifetime;
   const std::shared_ptr<Element> rootCopy = root;
-  const std::uint64_t generation = focusGeneration;
-  if (focused == nullptr) return true;
-  if (!ContainsElement(focused)) {
-    focused = nullptr;  // gone with its subtree: nothing to tell
-    return true;
+  const std::uint64_t input = inputGeneration;
+  const std::uint64_t focus = focusGeneration;
+  const std::uint64_t drag = dragSession.generation;
+  const auto interrupted = [&] {
+    return token.expired() || root != rootCopy || inputGeneration != input || focusGeneration != focus ||
+           dragSession.generation != drag;
+  };
+
+  // Hover and capture end for elements disabled up their chain; a hidden
+  // element keeps them until the pointer moves on.
+  if (hovered != nullptr) {
+    if (!ContainsElement(hovered)) {
+      hovered = nullptr;  // gone with its subtree: nothing to tell
+    } else if (!EnabledInChain(hovered)) {
+      const std::shared_ptr<Element> old = Keep(hovered);
+      hovered = nullptr;
+      if (old) old->SetHovered(false);
+      if (interrupted()) return false;
+    }
   }
-  if (CanHoldFocus(focused)) return true;
-  Element* old = focused;
-  const std::shared_ptr<Element> keep = Keep(old);
-  focused = nullptr;
-  old->SetFocused(false);
-  return !token.expired() && root == rootCopy && focusGeneration == generation;
+  if (captured != nullptr) {
+    if (!ContainsElement(captured)) {
+      captured = nullptr;
+      capturedButton = kPointerButtonNone;
+    } else if (!EnabledInChain(captured)) {
+      const std::shared_ptr<Element> old = Keep(captured);
+      captured = nullptr;
+      capturedButton = kPointerButtonNone;
+      if (old) old->OnPointerCancel(PointerEvent{});
+      if (interrupted()) return false;
+    }
+  }
+  if (focused != nullptr) {
+    if (!ContainsElement(focused)) {
+      focused = nullptr;
+    } else if (!CanHoldFocus(focused)) {
+      Element* old = focused;
+      const std::shared_ptr<Element> keep = Keep(old);
+      focused = nullptr;
+      old->SetFocused(false);
+      if (interrupted()) return false;
+    }
+  }
+  return true;
+}
+
+bool HeadlessHost::FocusNext(bool backwards) {
+  if (!DiscardDetachedInputTargets()) return false;
+  const std::weak_ptr<void> token = lifetime;
+  const std::shared_ptr<Element> rootCopy = root;
+  if (!rootCopy) return false;
+  // Tab order may depend on where things are.
+  Layout();
+  if (token.expired() || root != rootCopy) return false;
+  Element* next = NextTabStop(rootCopy.get(), FocusElement(), backwards);
+  if (next == nullptr) return false;
+  SetFocus(next);
+  return true;
 }
 
 void HeadlessHost::SetFocus(Element* element) {
