@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/scratch_folder.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -31,12 +33,6 @@ constexpr int kHeight = 4000;
 class Fixtures {
  public:
   Fixtures() {
-    const char* tmp = ::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/zo-bench-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    folder_ = ::mkdtemp(buffer.data());
-
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
     std::mt19937 random(7);
     for (int y = 0; y < kHeight; ++y) {
@@ -51,10 +47,6 @@ class Fixtures {
     jpeg_ = Write("photo.jpg", pixels, zo::ui::ImageEncodeFormat::Jpeg);
     png_ = Write("photo.png", pixels, zo::ui::ImageEncodeFormat::Png);
   }
-  ~Fixtures() {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
   const fs::path& jpeg() const { return jpeg_; }
   const fs::path& png() const { return png_; }
 
@@ -63,13 +55,13 @@ class Fixtures {
                  zo::ui::ImageEncodeFormat format) {
     std::vector<unsigned char> bytes;
     zo::ui::EncodeImageBytes(pixels.data(), kWidth, kHeight, kWidth * 4, true, format, 90, bytes);
-    const fs::path path = folder_ / name;
+    const fs::path path = folder_.path() / name;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
   }
 
-  fs::path folder_;
+  bench::ScratchFolder folder_;
   fs::path jpeg_;
   fs::path png_;
 };

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/scratch_folder.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -33,24 +35,7 @@ constexpr uint16_t kChannels = 2;
 constexpr uint64_t kFrames = uint64_t{kRate} * 3600;
 constexpr uint32_t kBlockFrames = 65536;
 
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const char* tmp = ::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/zo-bench-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    path_ = ::mkdtemp(buffer.data());
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using bench::ScratchFolder;
 
 // An hour of two detuned tones with a slow swell, written once per run.
 const fs::path& HourWav() {
