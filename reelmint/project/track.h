@@ -161,6 +161,8 @@ class Track {
 
   bool Insert(const Clip& clip);
   bool InsertBatch(std::vector<Clip> clips);
+  // Puts `clip` over its range: clips inside it go, clips reaching into it
+  // keep their outer pieces, whose keys stay on the same content.
   void Overwrite(const Clip& clip, uint64_t tailId, const zo::Rational& rate);
   void InsertAndRipple(const Clip& clip, uint64_t tailId, const zo::Rational& rate);
   void InsertGap(long long time, long long length, uint64_t tailId, const zo::Rational& rate);
