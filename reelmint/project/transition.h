@@ -33,6 +33,13 @@ struct Transition {
   bool freeze = false;        // the picture holds freezePhase instead of running
   double freezePhase = 0.5;   // 0..1
 
+  // First tick of the span: the cut for StartAtCut, the cut minus the
+  // duration for EndAtCut, else the cut minus half the duration (rounded
+  // toward zero). Saturates at the 64-bit limits.
+  long long Start() const;
+  // Start() + duration, saturated.
+  long long End() const;
+
   bool operator==(const Transition&) const = default;
 };
 
