@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -29,7 +30,8 @@ std::uint64_t FloatHashBits(float value) {
 std::size_t TextLineKeyHash::operator()(const TextLineKey& key) const {
   std::uint64_t seed = std::hash<std::wstring>{}(key.text);
   HashCombine(seed, FloatHashBits(key.boxWidth));
-  for (std::int32_t v : {key.size, key.bold, key.italic, key.family, key.trim}) HashCombine(seed, SignedHashBits(v));
+  for (std::int32_t v : {key.size, key.bold, key.italic, key.family, key.trim})
+    HashCombine(seed, SignedHashBits(v));
   HashCombine(seed, key.themeGeneration);
   return static_cast<std::size_t>(seed);
 }
@@ -106,9 +108,11 @@ Size Renderer::MeasureText(std::wstring_view text, float size, bool bold, float 
 Size Renderer::MeasureText(std::wstring_view text, float size, bool bold, float wrapWidth, FontFamily family,
                            bool italic, TextKind kind) {
   if (text.empty()) return Size{};
+  // A NaN key would never be found again, not even to be evicted.
+  if (std::isnan(wrapWidth)) wrapWidth = 1000000.0f;
   TextState& state = Text();
-  TextLayoutKey key{ShownText(text, kind), wrapWidth,          detail::Tenths(size), bold ? 1 : 0, italic ? 1 : 0,
-                    family,                ThemeGeneration()};
+  TextLayoutKey key{ShownText(text, kind), wrapWidth, detail::Tenths(size), bold ? 1 : 0,
+                    italic ? 1 : 0,        family,    ThemeGeneration()};
   ++state.counters.measures;
   if (const auto found = state.measureCache.find(key); found != state.measureCache.end()) {
     ++state.counters.lifetimeMeasureHits;
@@ -140,8 +144,8 @@ float Renderer::MonoLineHeight(float size) {
   return line.IsValid() ? line.Height() : 0.0f;
 }
 
-std::vector<Renderer::TextCluster> Renderer::MeasureTextClusters(std::wstring_view text, float size, bool bold,
-                                                                 FontFamily family, bool italic) {
+std::vector<Renderer::TextCluster> Renderer::MeasureTextClusters(std::wstring_view text, float size,
+                                                                 bool bold, FontFamily family, bool italic) {
   std::vector<TextCluster> clusters;
   if (text.empty()) return clusters;
   const std::optional<AttributedString> styled = Styled(text, size, bold, family, italic);
@@ -163,7 +167,8 @@ std::vector<Renderer::TextCluster> Renderer::MeasureTextClusters(std::wstring_vi
       const float b = a + run.advances[g];
       boxes.push_back(Box{run.clusters[g], std::min(a, b), std::max(a, b)});
     }
-    std::stable_sort(boxes.begin(), boxes.end(), [](const Box& x, const Box& y) { return x.index < y.index; });
+    std::stable_sort(boxes.begin(), boxes.end(),
+                     [](const Box& x, const Box& y) { return x.index < y.index; });
     for (std::size_t i = 0; i < boxes.size();) {
       Box merged = boxes[i];
       std::size_t next = i + 1;
@@ -192,12 +197,14 @@ void Renderer::NoteTextFit(std::wstring_view text, const Rect& rect, float size,
   if (region.width > 0) {
     const float cx = rect.x + rect.width / 2;
     const float cy = rect.y + rect.height / 2;
-    if (!(region.x <= cx && cx < region.x + region.width && region.y <= cy && cy < region.y + region.height)) return;
+    if (!(region.x <= cx && cx < region.x + region.width && region.y <= cy && cy < region.y + region.height))
+      return;
   }
   const float width = MeasureText(text, size, bold, 1000000.0f, family, italic, kind).width;
   if (width <= rect.width + 0.5f) return;
-  text_->textOverflows.push_back(ShownText(text, kind) + L" needs " + Decimal(static_cast<int>(width + 0.5f)) +
-                                 L" dip in " + Decimal(static_cast<int>(rect.width + 0.5f)));
+  text_->textOverflows.push_back(ShownText(text, kind) + L" needs " +
+                                 Decimal(static_cast<int>(width + 0.5f)) + L" dip in " +
+                                 Decimal(static_cast<int>(rect.width + 0.5f)));
 }
 
 void Renderer::SetTextFitDiagnostics(bool on) { Text().textFitDiagnostics = on; }
@@ -218,7 +225,9 @@ std::vector<std::wstring> Renderer::TakeTextOverflows() {
   return std::exchange(text_->textOverflows, {});
 }
 
-std::size_t Renderer::CachedTextMeasureCount() const { return text_ != nullptr ? text_->measureCache.size() : 0; }
+std::size_t Renderer::CachedTextMeasureCount() const {
+  return text_ != nullptr ? text_->measureCache.size() : 0;
+}
 
 std::uint64_t Renderer::TextMeasureCacheHits() const {
   return text_ != nullptr ? text_->counters.lifetimeMeasureHits : 0;

@@ -49,8 +49,8 @@ const GlyphOutline& CachedGlyph(
 }
 
 // One path per run of the line, relative to its origin on the baseline.
-std::vector<GlyphOutline> LinePaths(const TextLayout& line,
-                                    std::unordered_map<detail::GlyphKey, GlyphOutline, detail::GlyphKeyHash>& cache) {
+std::vector<GlyphOutline> LinePaths(
+    const TextLayout& line, std::unordered_map<detail::GlyphKey, GlyphOutline, detail::GlyphKeyHash>& cache) {
   std::vector<GlyphOutline> paths;
   paths.reserve(line.Runs().size());
   for (const GlyphRun& run : line.Runs()) {
@@ -66,7 +66,8 @@ std::vector<GlyphOutline> LinePaths(const TextLayout& line,
   return paths;
 }
 
-void FillPaths(DrawContext& context, const std::vector<GlyphOutline>& paths, Point origin, const Color& color) {
+void FillPaths(DrawContext& context, const std::vector<GlyphOutline>& paths, Point origin,
+               const Color& color) {
   for (const GlyphOutline& path : paths) context.FillOutline(path, origin, color);
 }
 
@@ -83,7 +84,8 @@ ParagraphFrame FrameParagraph(const AttributedString& styled, const Rect& box) {
   frame.paragraph = WrapParagraph(styled.text, styled.font, box.width);
   const float total = frame.paragraph.height;
   frame.height = box.height;
-  if (total > box.height && total - box.height <= frame.paragraph.singleLineHeight) frame.height = std::ceil(total);
+  if (total > box.height && total - box.height <= frame.paragraph.singleLineHeight)
+    frame.height = std::ceil(total);
   constexpr float kTolerance = 1e-3f;
   for (const WrappedLine& line : frame.paragraph.lines) {
     if (line.top + line.Height() > frame.height + kTolerance) break;
@@ -102,7 +104,8 @@ std::wstring WideOf(const std::u32string& text) {
 
 void Renderer::DrawText(std::wstring_view text, const Rect& rect, const Color& color, float size, bool bold,
                         TextAlignment horizontal, ParagraphAlignment vertical, bool trim) {
-  DrawText(text, rect, color, size, bold, horizontal, vertical, trim, kUiFontFamily, false, TextKind::Verbatim);
+  DrawText(text, rect, color, size, bold, horizontal, vertical, trim, kUiFontFamily, false,
+           TextKind::Verbatim);
 }
 
 void Renderer::DrawText(std::wstring_view text, const Rect& box, const Color& color, float size, bool bold,
@@ -124,27 +127,28 @@ void Renderer::DrawText(std::wstring_view text, const Rect& box, const Color& co
   const int v = VerticalOf(vertical);
 
   if (recordingList_ != nullptr) {
-    const bool trimmed = trim && TrimLocalizedText(shown, box.width, effective, bold, family, italic,
-                                                   state.trimmedText);
-    const std::uint16_t flags =
-        static_cast<std::uint16_t>((bold ? render::kTextRunBold : 0) | (italic ? render::kTextRunItalic : 0) |
-                                   (h << render::kTextRunHorizontalShift) | (v << render::kTextRunVerticalShift));
-    recordingList_->AddText(box, render::PackColor(color), trimmed ? state.trimmedText : shown, effective, family,
-                            flags);
+    const bool trimmed =
+        trim && TrimLocalizedText(shown, box.width, effective, bold, family, italic, state.trimmedText);
+    const std::uint16_t flags = static_cast<std::uint16_t>(
+        (bold ? render::kTextRunBold : 0) | (italic ? render::kTextRunItalic : 0) |
+        (h << render::kTextRunHorizontalShift) | (v << render::kTextRunVerticalShift));
+    recordingList_->AddText(box, render::PackColor(color), trimmed ? state.trimmedText : shown, effective,
+                            family, flags);
   }
 
   DrawContext* context = Context();
   if (context == nullptr) return;
   const float alpha = color.a * BitmapOpacity();
-  detail::TextLineKey key{shown,          trim ? box.width : 0.0f, detail::Tenths(effective), bold ? 1 : 0,
-                          italic ? 1 : 0, family,                  trim ? 1 : 0,              ThemeGeneration()};
+  detail::TextLineKey key{shown,        trim ? box.width : 0.0f, detail::Tenths(effective),
+                          bold ? 1 : 0, italic ? 1 : 0,          family,
+                          trim ? 1 : 0, ThemeGeneration()};
   auto found = state.lineCache.find(key);
   if (found == state.lineCache.end()) {
     const std::optional<AttributedString> styled =
         AttributedText(shown, effective, bold, color, alpha, family, italic);
     if (!styled) return;
-    const bool trimmed = trim && TrimLocalizedText(shown, box.width, effective, bold, family, italic,
-                                                   state.trimmedText);
+    const bool trimmed =
+        trim && TrimLocalizedText(shown, box.width, effective, bold, family, italic, state.trimmedText);
     const TextLayout line = TextLayout::Create(trimmed ? state.trimmedText : styled->text, styled->font);
     if (!line.IsValid()) return;
     detail::HeldTextLine held{LinePaths(line, state.glyphCache), line.Width(), line.Ascent(), line.Descent(),
@@ -172,8 +176,8 @@ void Renderer::DrawText(std::wstring_view text, const Rect& box, const Color& co
   context->Restore();
 }
 
-void Renderer::DrawParagraph(std::wstring_view text, const Rect& box, const Color& color, float size, bool bold,
-                             TextAlignment horizontal, FontFamily family, TextKind kind) {
+void Renderer::DrawParagraph(std::wstring_view text, const Rect& box, const Color& color, float size,
+                             bool bold, TextAlignment horizontal, FontFamily family, TextKind kind) {
   if (text.empty() || !(box.width > 0) || !(box.height > 0)) return;
   DrawContext* context = Context();
   if (recordingList_ == nullptr && context == nullptr) return;
@@ -184,8 +188,8 @@ void Renderer::DrawParagraph(std::wstring_view text, const Rect& box, const Colo
   const int h = HorizontalOf(horizontal);
 
   if (recordingList_ != nullptr) {
-    detail::ParagraphKey key{shown, box.width, box.height, detail::Tenths(effective), bold ? 1 : 0, h, family,
-                             ThemeGeneration()};
+    detail::ParagraphKey key{shown,        box.width, box.height, detail::Tenths(effective),
+                             bold ? 1 : 0, h,         family,     ThemeGeneration()};
     auto found = state.paragraphCache.find(key);
     if (found == state.paragraphCache.end()) {
       detail::ParagraphLayout layout;
@@ -217,7 +221,8 @@ void Renderer::DrawParagraph(std::wstring_view text, const Rect& box, const Colo
 
   if (context == nullptr) return;
   const float alpha = color.a * BitmapOpacity();
-  const std::optional<AttributedString> styled = AttributedText(shown, size, bold, color, alpha, family, false);
+  const std::optional<AttributedString> styled =
+      AttributedText(shown, size, bold, color, alpha, family, false);
   if (!styled) return;
   const ParagraphFrame frame = FrameParagraph(*styled, box);
   if (paintSuppression & kSuppressParagraph) return;
@@ -232,12 +237,13 @@ void Renderer::DrawParagraph(std::wstring_view text, const Rect& box, const Colo
   context->Restore();
 }
 
-void Renderer::DrawNumericText(std::wstring_view text, const Rect& box, const Color& color, float size, bool bold,
-                               TextAlignment horizontal, ParagraphAlignment vertical, FontFamily family, bool italic) {
+void Renderer::DrawNumericText(std::wstring_view text, const Rect& box, const Color& color, float size,
+                               bool bold, TextAlignment horizontal, ParagraphAlignment vertical,
+                               FontFamily family, bool italic) {
   if (text.empty() || !(box.width > 0) || !(box.height > 0)) return;
   const bool numeric = text.size() < 65 && std::all_of(text.begin(), text.end(), [](wchar_t c) {
-                         return (c >= L'0' && c <= L'9') || c == L':' || c == L' ' || c == L'+' || c == L'-' ||
-                                c == L'.' || c == L'/';
+                         return (c >= L'0' && c <= L'9') || c == L':' || c == L' ' || c == L'+' ||
+                                c == L'-' || c == L'.' || c == L'/';
                        });
   if (!numeric) {
     DrawText(text, box, color, size, bold, horizontal, vertical, true, family, italic, TextKind::Interface);
@@ -246,8 +252,9 @@ void Renderer::DrawNumericText(std::wstring_view text, const Rect& box, const Co
   float widths[64];
   float total = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    widths[i] = std::max(1.0f, MeasureText(text.substr(i, 1), size, bold, 1000000.0f, family, italic,
-                                           TextKind::Interface).width);
+    widths[i] = std::max(
+        1.0f,
+        MeasureText(text.substr(i, 1), size, bold, 1000000.0f, family, italic, TextKind::Interface).width);
     total += widths[i];
   }
   float x = box.x;

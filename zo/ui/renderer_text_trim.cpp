@@ -17,8 +17,8 @@ namespace zo::ui {
 
 std::wstring_view Renderer::TrimEllipsisText() { return L"..."; }
 
-bool Renderer::MeasureTrimStops(const std::wstring& text, float size, bool bold, FontFamily family, bool italic,
-                                TextTrimMetrics& metrics) {
+bool Renderer::MeasureTrimStops(const std::wstring& text, float size, bool bold, FontFamily family,
+                                bool italic, TextTrimMetrics& metrics) {
   if (text.empty()) return false;
   const std::optional<AttributedString> styled =
       AttributedText(text, size, bold, GetTheme().text, 1.0, family, italic);
@@ -36,7 +36,8 @@ bool Renderer::MeasureTrimStops(const std::wstring& text, float size, bool bold,
   double x = 0;
   for (std::size_t i = 0; i < advances.size(); ++i) {
     x += advances[i];
-    if (clusters[i + 1]) metrics.stops.push_back(TrimStop{static_cast<float>(x), static_cast<std::uint32_t>(i + 1)});
+    if (clusters[i + 1])
+      metrics.stops.push_back(TrimStop{static_cast<float>(x), static_cast<std::uint32_t>(i + 1)});
   }
   metrics.width = line.Width();
   const TextLayout ellipsis = TextLayout::Create(TrimEllipsisText(), styled->font);
@@ -44,12 +45,13 @@ bool Renderer::MeasureTrimStops(const std::wstring& text, float size, bool bold,
   return true;
 }
 
-bool Renderer::TrimLocalizedText(const std::wstring& text, float maxWidth, float size, bool bold, FontFamily family,
-                                 bool italic, std::wstring& out) {
+bool Renderer::TrimLocalizedText(const std::wstring& text, float maxWidth, float size, bool bold,
+                                 FontFamily family, bool italic, std::wstring& out) {
   if (!(maxWidth > 0) || text.empty() || text.find(L'\n') != std::wstring::npos) return false;
   size = detail::EffectiveTextSize(size, family);
   TextState& state = Text();
-  TextLayoutKey key{text, 0.0f, detail::Tenths(size), bold ? 1 : 0, italic ? 1 : 0, family, ThemeGeneration()};
+  TextLayoutKey key{text,           0.0f,   detail::Tenths(size), bold ? 1 : 0,
+                    italic ? 1 : 0, family, ThemeGeneration()};
   ++state.counters.trims;
   auto found = state.trimCache.find(key);
   if (found != state.trimCache.end()) {

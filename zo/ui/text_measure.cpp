@@ -19,7 +19,7 @@ namespace {
 
 struct MeasureTextKey {
   std::wstring text;
-  std::int32_t size = 0;       // tenths
+  std::int32_t size = 0;  // tenths
   std::uint8_t bold = 0;
   std::int32_t wrapWidth = 0;  // tenths
   std::uint16_t family = 0;
@@ -32,7 +32,9 @@ struct MeasureTextKey {
 struct MeasureTextKeyHash {
   std::size_t operator()(const MeasureTextKey& key) const {
     std::uint64_t seed = std::hash<std::wstring>{}(key.text);
-    auto combine = [&seed](std::uint64_t v) { seed ^= v + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2); };
+    auto combine = [&seed](std::uint64_t v) {
+      seed ^= v + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+    };
     combine(static_cast<std::uint64_t>(static_cast<std::int64_t>(key.size)));
     combine(key.bold);
     combine(static_cast<std::uint64_t>(static_cast<std::int64_t>(key.wrapWidth)));
@@ -93,17 +95,17 @@ void ResetUiTextMeasureCache() {
 
 }  // namespace detail
 
-Size MeasureUiText(std::wstring_view text, float size, bool bold, float wrapWidth, FontFamily family, bool translate,
-                   bool italic) {
+Size MeasureUiText(std::wstring_view text, float size, bool bold, float wrapWidth, FontFamily family,
+                   bool translate, bool italic) {
   if (text.empty()) return Size{};
   size = detail::EffectiveTextSize(size, family);
   std::wstring shown = translate ? TranslateUiText(text) : std::wstring(text);
   // NaN is held to the smallest width, like any width below 1.
   wrapWidth = wrapWidth >= 1.0f ? std::min(wrapWidth, 1000000.0f) : 1.0f;
 
-  MeasureTextKey key{std::move(shown),          detail::Tenths(size),    static_cast<std::uint8_t>(bold),
-                     detail::Tenths(wrapWidth), family,                  ThemeGeneration(),
-                     static_cast<std::uint8_t>(italic)};
+  MeasureTextKey key{
+      std::move(shown), detail::Tenths(size), static_cast<std::uint8_t>(bold),  detail::Tenths(wrapWidth),
+      family,           ThemeGeneration(),    static_cast<std::uint8_t>(italic)};
   UiMeasureCache& cache = Cache();
   {
     std::lock_guard<std::mutex> lock(cache.mutex);

@@ -25,8 +25,8 @@ namespace zo::ui {
 
 // (0, 0) for an empty text or when no font can be made. With `translate`
 // the text is interface text and measured as translated.
-Size MeasureUiText(std::wstring_view text, float size, bool bold, float wrapWidth, FontFamily family, bool translate,
-                   bool italic);
+Size MeasureUiText(std::wstring_view text, float size, bool bold, float wrapWidth, FontFamily family,
+                   bool translate, bool italic);
 
 // The height of one line ("Mg") in the style.
 float UiTextLineHeight(float size, bool bold, FontFamily family, bool italic);

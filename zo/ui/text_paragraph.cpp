@@ -15,8 +15,18 @@ constexpr float kFitTolerance = 1e-3f;
 
 bool HangsAtLineEnd(char32_t c) {
   switch (c) {
-    case U' ': case U'\t': case U'\n': case 0x0B: case 0x0C: case U'\r': case 0x85: case 0x1680:
-    case 0x2028: case 0x2029: case 0x205F: case 0x3000:
+    case U' ':
+    case U'\t':
+    case U'\n':
+    case 0x0B:
+    case 0x0C:
+    case U'\r':
+    case 0x85:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x205F:
+    case 0x3000:
       return true;
     default:
       // The spaces of U+2000 to U+200A, except the figure space, which does not break.

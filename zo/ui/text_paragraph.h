@@ -30,8 +30,8 @@ struct WrappedLine {
 
 struct WrappedParagraph {
   std::vector<WrappedLine> lines;
-  float width = 0;   // the widest line
-  float height = 0;  // the sum of the line heights
+  float width = 0;             // the widest line
+  float height = 0;            // the sum of the line heights
   float singleLineHeight = 0;  // the height of the whole text laid out as one line
 };
 

@@ -12,8 +12,8 @@ bool IsDash(wchar_t c) { return c == L'-' || c == L'/' || c == 0x2010 || c == 0x
 
 }  // namespace
 
-std::vector<std::wstring> WrapUiText(std::wstring_view text, float maxWidth, float size, bool bold, FontFamily family,
-                                     bool italic) {
+std::vector<std::wstring> WrapUiText(std::wstring_view text, float maxWidth, float size, bool bold,
+                                     FontFamily family, bool italic) {
   std::vector<std::wstring> lines;
   if (text.empty()) return lines;
   if (!(maxWidth > 0)) {

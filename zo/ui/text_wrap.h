@@ -24,7 +24,7 @@ namespace zo::ui {
 
 // No lines for an empty text; one line holding the whole text for a width of
 // 0 or less. The text is used as given (not translated).
-std::vector<std::wstring> WrapUiText(std::wstring_view text, float maxWidth, float size, bool bold, FontFamily family,
-                                     bool italic);
+std::vector<std::wstring> WrapUiText(std::wstring_view text, float maxWidth, float size, bool bold,
+                                     FontFamily family, bool italic);
 
 }  // namespace zo::ui

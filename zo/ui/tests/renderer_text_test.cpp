@@ -26,14 +26,16 @@ class RendererTextTest : public ::testing::Test {
 };
 
 TEST_F(RendererTextTest, MeasuresWithTheEngineAndCachesPerStyle) {
-  const Size size = renderer.MeasureText(L"Export", 13, false, 1000000, kUiFontFamily, false, TextKind::Verbatim);
+  const Size size =
+      renderer.MeasureText(L"Export", 13, false, 1000000, kUiFontFamily, false, TextKind::Verbatim);
   const TextLayout line = Line("Inter-Regular", 13, L"Export");
   EXPECT_FLOAT_EQ(size.width, line.Width());
   EXPECT_FLOAT_EQ(size.height, line.Height());
   EXPECT_EQ(renderer.CachedTextMeasureCount(), 1u);
   EXPECT_EQ(renderer.TextMeasureCacheHits(), 0u);
 
-  EXPECT_EQ(renderer.MeasureText(L"Export", 13, false, 1000000, kUiFontFamily, false, TextKind::Verbatim), size);
+  EXPECT_EQ(renderer.MeasureText(L"Export", 13, false, 1000000, kUiFontFamily, false, TextKind::Verbatim),
+            size);
   EXPECT_EQ(renderer.TextMeasureCacheHits(), 1u);
   // Each style part of the key is its own entry; the short form is the UI
   // family, upright, as given.
@@ -45,11 +47,15 @@ TEST_F(RendererTextTest, MeasuresWithTheEngineAndCachesPerStyle) {
   EXPECT_EQ(renderer.MeasureText(L"Export", 13, false, 1000000), size);
   EXPECT_EQ(renderer.TextMeasureCacheHits(), 2u);
 
+  // A NaN width measures one line and stays findable.
+  const float nan = std::nanf("");
+  EXPECT_EQ(renderer.MeasureText(L"Export", 13, false, nan, kUiFontFamily, false, TextKind::Verbatim), size);
+  EXPECT_EQ(renderer.CachedTextMeasureCount(), 5u);
   // Empty text counts nothing.
   EXPECT_EQ(renderer.MeasureText(L"", 13, false, 1000000, kUiFontFamily, false, TextKind::Verbatim), Size{});
   const Renderer::TextCounters& counters = renderer.TextCounterValues();
-  EXPECT_EQ(counters.measures, 7u);
-  EXPECT_EQ(counters.measureHits, 2u);
+  EXPECT_EQ(counters.measures, 8u);
+  EXPECT_EQ(counters.measureHits, 3u);
 }
 
 TEST_F(RendererTextTest, ThemeChangeAndDpiChangeRetireEntries) {
@@ -70,10 +76,13 @@ TEST_F(RendererTextTest, InterfaceTextIsMeasuredAsTranslatedWhileTheSwitchIsOn) 
   SetUiTextRewrite([](std::wstring& text) {
     if (text == L"Open") text = L"Open a much longer text";
   });
-  const float shown = renderer.MeasureText(L"Open", 13, false, 1e6f, kUiFontFamily, false, TextKind::Interface).width;
-  const float asIs = renderer.MeasureText(L"Open", 13, false, 1e6f, kUiFontFamily, false, TextKind::Verbatim).width;
+  const float shown =
+      renderer.MeasureText(L"Open", 13, false, 1e6f, kUiFontFamily, false, TextKind::Interface).width;
+  const float asIs =
+      renderer.MeasureText(L"Open", 13, false, 1e6f, kUiFontFamily, false, TextKind::Verbatim).width;
   renderer.translateText = false;
-  const float off = renderer.MeasureText(L"Open", 13, false, 1e6f, kUiFontFamily, false, TextKind::Interface).width;
+  const float off =
+      renderer.MeasureText(L"Open", 13, false, 1e6f, kUiFontFamily, false, TextKind::Interface).width;
   SetUiTextRewrite(nullptr);
   EXPECT_FLOAT_EQ(shown, Line("Inter-Regular", 13, L"Open a much longer text").Width());
   EXPECT_FLOAT_EQ(asIs, Line("Inter-Regular", 13, L"Open").Width());

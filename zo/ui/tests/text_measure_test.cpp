@@ -130,7 +130,8 @@ TEST_F(MeasureUiTextTest, ManyThreadsShareTheCache) {
         const std::wstring text = L"shared " + std::to_wstring(i % 40);
         const float width = MeasureUiText(text, 13, false, 1000000, kUiFontFamily, false, false).width;
         if (i % 40 == 0 && width != expected) ++wrong[t];
-        MeasureUiText(L"thread " + std::to_wstring(t * 1000 + i), 13, false, 120, kUiFontFamily, false, false);
+        MeasureUiText(L"thread " + std::to_wstring(t * 1000 + i), 13, false, 120, kUiFontFamily, false,
+                      false);
       }
     });
   }

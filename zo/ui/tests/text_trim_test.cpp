@@ -56,7 +56,8 @@ TEST_F(TextTrimTest, CutsAtTheLastCharacterThatFitsBesideTheEllipsis) {
 
 TEST_F(TextTrimTest, RefusesWhatItMustNotTrimAndCachesTheStops) {
   std::wstring out = L"kept";
-  EXPECT_FALSE(renderer.TrimLocalizedText(L"two\nlines that are long", 10, 13, false, kUiFontFamily, false, out));
+  EXPECT_FALSE(
+      renderer.TrimLocalizedText(L"two\nlines that are long", 10, 13, false, kUiFontFamily, false, out));
   EXPECT_FALSE(renderer.TrimLocalizedText(L"", 10, 13, false, kUiFontFamily, false, out));
   EXPECT_FALSE(renderer.TrimLocalizedText(L"text", 0, 13, false, kUiFontFamily, false, out));
   EXPECT_EQ(out, L"kept");
@@ -104,8 +105,8 @@ TEST_F(TextTrimTest, NeverCutsInsideAGraphemeCluster) {
   const std::wstring waving{0x1F44B, 0x1F3FD};  // waving hand, medium skin tone
   const std::wstring flag{0x1F1E9, 0x1F1EA};
   const std::wstring accents = L"Cafe\u0301 o\u0308\u0323 ";
-  const std::vector<std::wstring> texts = {L"ab" + family + L"cd", accents + L"noir", waving + L"hello" + flag + L"x",
-                                           L"A\u0915\u094D\u0937\u093F B"};
+  const std::vector<std::wstring> texts = {L"ab" + family + L"cd", accents + L"noir",
+                                           waving + L"hello" + flag + L"x", L"A\u0915\u094D\u0937\u093F B"};
   for (const std::wstring& text : texts) {
     const std::vector<bool> clusters = GraphemeBoundaries(std::wstring_view(text));
     Renderer::TextTrimMetrics metrics;

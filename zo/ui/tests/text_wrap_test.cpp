@@ -21,7 +21,9 @@ float Width(std::wstring_view text) { return TextLayout::Create(text, Inter()).W
 
 using Lines = std::vector<std::wstring>;
 
-Lines Wrap(std::wstring_view text, float width) { return WrapUiText(text, width, 13, false, kUiFontFamily, false); }
+Lines Wrap(std::wstring_view text, float width) {
+  return WrapUiText(text, width, 13, false, kUiFontFamily, false);
+}
 
 class TextWrapTest : public ::testing::Test {
  protected:
