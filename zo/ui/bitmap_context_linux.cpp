@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "zo/ui/renderer_impl.h"
+#include "zo/ui/text_engine.h"
 
 namespace zo::ui {
 namespace {
@@ -132,6 +133,38 @@ class CairoContext final : public DrawContext {
     cairo_restore(cr_);
     cairo_pattern_destroy(pattern);
     cairo_surface_destroy(image);  // the pixels are copied into the target by now
+  }
+  void FillOutline(const GlyphOutline& outline, Point origin, const Color& color) override {
+    std::size_t needed = 0;
+    for (GlyphOutline::Verb verb : outline.verbs) {
+      needed += verb == GlyphOutline::Verb::Cubic ? 3 : verb == GlyphOutline::Verb::Close ? 0 : 1;
+    }
+    if (outline.verbs.empty() || needed > outline.points.size()) return;
+    const double ox = origin.x, oy = origin.y;
+    const Point* p = outline.points.data();
+    cairo_new_path(cr_);
+    for (GlyphOutline::Verb verb : outline.verbs) {
+      switch (verb) {
+        case GlyphOutline::Verb::Move:
+          cairo_move_to(cr_, ox + p[0].x, oy + p[0].y);
+          p += 1;
+          break;
+        case GlyphOutline::Verb::Line:
+          cairo_line_to(cr_, ox + p[0].x, oy + p[0].y);
+          p += 1;
+          break;
+        case GlyphOutline::Verb::Cubic:
+          cairo_curve_to(cr_, ox + p[0].x, oy + p[0].y, ox + p[1].x, oy + p[1].y, ox + p[2].x, oy + p[2].y);
+          p += 3;
+          break;
+        case GlyphOutline::Verb::Close:
+          cairo_close_path(cr_);
+          break;
+      }
+    }
+    SetColor(color);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr_);
   }
   void Flush() override { cairo_surface_flush(surface_); }
 

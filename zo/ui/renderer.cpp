@@ -94,6 +94,7 @@ void Renderer::Resize(unsigned width, unsigned height) {
 void Renderer::SetDpi(float dpi) {
   dpi_ = dpi > 72.0f ? dpi : 72.0f;  // NaN too gives 72
   scale_ = dpi_ / 72.0f;
+  ClearTextCaches();
 }
 
 bool Renderer::IsInitialized() const {

@@ -25,7 +25,11 @@
 //
 // The drawing and state operations are virtual so that test recorders can
 // stand in for the renderer; a default-constructed renderer draws nothing.
-// Text drawing and measurement are added by the text code.
+//
+// Text is measured and drawn with the text engine: one shaped line
+// (TextLayout) is what measuring, trimming and drawing all read. Text sizes
+// are cached per renderer under the full style and the theme generation, so a
+// theme change retires every earlier entry.
 //
 // Called on the window's UI thread only, except the static functions, which
 // touch only process-wide values and may be called from any thread.
@@ -34,6 +38,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,7 +46,9 @@
 #include "zo/core/color.h"
 #include "zo/core/geometry.h"
 #include "zo/core/text_alignment.h"
+#include "zo/ui/font_family.h"
 #include "zo/ui/pattern_id.h"
+#include "zo/ui/text_kind.h"
 
 namespace zo::ui {
 
@@ -168,8 +175,7 @@ class Renderer {
   // The rectangle without the inside of a convex polygon.
   virtual void FillRectMinusConvex(const Rect& rect, const Point* points, unsigned long count, const Color& color);
 
-  // Dashed outlines, SVG icons and single lines of text (drag ghosts and the
-  // selection marquee).
+  // Dashed outlines and SVG icons.
 
   // A rectangle outline of `width` in dashes and gaps of length `dash`,
   // shifted along the outline by `phase`.
@@ -178,13 +184,136 @@ class Renderer {
   // stays at one address for the life of the renderer. Not drawn until the
   // SVG icon reader exists.
   virtual void DrawSvgIcon(const char* svg, const Rect& rect, const Color& tint);
-  // The size of one line of `text` at `size` points, at most `maxWidth` wide.
-  // Zero until the text engine is wired into the renderer.
+
+  // --- Text ------------------------------------------------------------------
+  //
+  // A text style is a size in dip (0 or less: the theme's text size, its
+  // monospaced text size for the monospaced family), bold, italic and a font
+  // family. Interface text (TextKind::Interface) is translated first while
+  // `translateText` is set. A wrap width of 100000 or more means one line.
+
+  // One caret cluster: characters [begin, end) and the x of its leading and
+  // trailing edges in reading order, from the start of the line.
+  struct TextCluster {
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+    float leadingX = 0;
+    float trailingX = 0;
+  };
+  // Where the first `n` characters of a line end (`x` from its start).
+  struct TrimStop {
+    float x = 0;
+    std::uint32_t n = 0;
+  };
+  // The trim measurement of one text in one style: a stop at the end of
+  // every grapheme cluster (so a cut never splits one), the line's width and
+  // the width of the ellipsis in the same style.
+  struct TextTrimMetrics {
+    std::vector<TrimStop> stops;
+    float width = 0;
+    float ellipsisWidth = 0;
+  };
+  // Key of the measure and trim caches. The size is in tenths of a dip.
+  struct TextLayoutKey {
+    std::wstring text;
+    float wrapWidth = 0;
+    std::int32_t size = 0;
+    std::int32_t bold = 0;
+    std::int32_t italic = 0;
+    std::int32_t family = 0;
+    std::uint64_t themeGeneration = 0;
+
+    bool operator==(const TextLayoutKey&) const = default;
+  };
+  struct TextLayoutKeyHash {
+    std::size_t operator()(const TextLayoutKey& key) const;
+  };
+  // Lifetime text counters (the window metrics read them per frame).
+  struct TextCounters {
+    std::uint64_t lifetimeMeasureHits = 0;
+    std::uint64_t textDraws = 0;
+    std::uint64_t textCharacters = 0;
+    std::uint64_t textDrawNanoseconds = 0;
+    std::uint64_t textSubmitNanoseconds = 0;
+    std::uint64_t layoutHits = 0;
+    std::uint64_t layoutMisses = 0;
+    std::uint64_t paragraphs = 0;
+    std::uint64_t paragraphNanoseconds = 0;
+    std::uint64_t measures = 0;
+    std::uint64_t measureHits = 0;
+    std::uint64_t trims = 0;
+    std::uint64_t trimHits = 0;
+  };
+
+  // The size of `text`: one line (width at most `maxWidth`) at or above a
+  // wrap width of 100000, else wrapped at `maxWidth` with the height rounded
+  // up to whole dip. The short form measures in the UI family, upright, and
+  // uses the text as given.
   virtual Size MeasureText(std::wstring_view text, float size, bool bold, float maxWidth);
-  // One line of `text` aligned in `rect`; `trim` cuts it with an ellipsis to
-  // fit the width. Not drawn until the text engine is wired into the renderer.
+  Size MeasureText(std::wstring_view text, float size, bool bold, float wrapWidth, FontFamily family, bool italic,
+                   TextKind kind);
+  // The advance of one digit and the line height of the monospaced family,
+  // neither cached; 0 when no font can be made.
+  float MonoAdvance(float size);
+  float MonoLineHeight(float size);
+  // The caret clusters of `text` laid out as one line, sorted by `begin`.
+  std::vector<TextCluster> MeasureTextClusters(std::wstring_view text, float size, bool bold, FontFamily family,
+                                               bool italic);
+
+  // One line of `text` aligned in `rect`; `trim` cuts it with "..." to fit
+  // the width. A text with a line feed is drawn as a paragraph. The short
+  // form draws in the UI family, upright, and uses the text as given.
   virtual void DrawText(std::wstring_view text, const Rect& rect, const Color& color, float size, bool bold,
                         TextAlignment horizontal, ParagraphAlignment vertical, bool trim);
+  void DrawText(std::wstring_view text, const Rect& rect, const Color& color, float size, bool bold,
+                TextAlignment horizontal, ParagraphAlignment vertical, bool trim, FontFamily family, bool italic,
+                TextKind kind);
+  // `text` wrapped at the width of `rect`, lines aligned horizontally, cut
+  // at the bottom of `rect` unless the overhang is less than one line.
+  void DrawParagraph(std::wstring_view text, const Rect& rect, const Color& color, float size, bool bold,
+                     TextAlignment horizontal, FontFamily family, TextKind kind);
+  // A short string of digits and ":+-./ " drawn one character at a time, so
+  // each character's layout is cached once for every number it appears in.
+  // Any other text is drawn (trimmed) with DrawText.
+  void DrawNumericText(std::wstring_view text, const Rect& rect, const Color& color, float size, bool bold,
+                       TextAlignment horizontal, ParagraphAlignment vertical, FontFamily family, bool italic);
+
+  // "..." (three full stops).
+  static std::wstring_view TrimEllipsisText();
+  // Fills `metrics` for `text` in the style; false for an empty text or when
+  // no font can be made.
+  bool MeasureTrimStops(const std::wstring& text, float size, bool bold, FontFamily family, bool italic,
+                        TextTrimMetrics& metrics);
+  // Text already in the interface language, cut to `maxWidth` with "...".
+  // True when `out` holds a trimmed text; false (out untouched) when the
+  // text fits within half a dip, is empty, holds a line feed, or the width
+  // is not positive.
+  bool TrimLocalizedText(const std::wstring& text, float maxWidth, float size, bool bold, FontFamily family,
+                         bool italic, std::wstring& out);
+  // The text (translated first for interface text), trimmed when needed.
+  std::wstring TrimTextToWidth(std::wstring_view text, float maxWidth, float size, bool bold, FontFamily family,
+                               bool italic, TextKind kind);
+
+  // The text-fit audit of the headless host: while on, every single line
+  // drawn into a box it does not fit (by more than half a dip) is recorded
+  // as "<text> needs <w> dip in <box>". A region of positive width limits
+  // the audit to boxes whose centre lies inside it.
+  void NoteTextFit(std::wstring_view text, const Rect& rect, float size, bool bold, FontFamily family, bool italic,
+                   TextKind kind);
+  void SetTextFitDiagnostics(bool on);
+  bool TextFitDiagnostics() const;
+  void SetTextFitRegion(const Rect& region);
+  Rect TextFitRegion() const;
+  const std::vector<std::wstring>& TextOverflows() const;
+  // Moves the findings out, leaving the list empty.
+  std::vector<std::wstring> TakeTextOverflows();
+
+  std::size_t CachedTextMeasureCount() const;
+  std::uint64_t TextMeasureCacheHits() const;
+  // Entries in the bitmap path's cache of laid-out lines; 0 without a surface.
+  std::size_t CachedTextLayoutCount() const;
+  std::size_t CachedTextTrimCount() const;
+  const TextCounters& TextCounterValues() const;
 
   // The display-list halves of the two polygon calls.
   void RecordPolygon(const Point* points, unsigned long count, const Color& color);
@@ -212,8 +341,22 @@ class Renderer {
   std::uint32_t paintSuppression;   // copy of PaintSuppressionMask() taken at construction
   bool textCostTiming;              // copy of TextCostTimingEnabled(); no draw call reads it
   bool countDraws = false;          // draw calls count themselves while set
+  bool translateText = true;        // interface text is translated while set
 
  private:
+  struct TextState;
+  struct TextStateDeleter {
+    void operator()(TextState* state) const;
+  };
+
+  // The text caches, counters and audit state, made on first use.
+  TextState& Text();
+  // Empties the caches whose content depends on the scale.
+  void ClearTextCaches();
+  // The text to draw or measure: translated for interface text while
+  // `translateText` is set.
+  std::wstring ShownText(std::wstring_view text, TextKind kind) const;
+
   void Count(DrawCounter counter) {
     if (countDraws) ++drawCounters_[counter];
   }
@@ -225,6 +368,7 @@ class Renderer {
   render::DisplayList* recordingList_ = nullptr;  // not owned
   std::array<std::uint32_t, kDrawCounterCount> drawCounters_{};
   std::unique_ptr<Impl> impl_;
+  std::unique_ptr<TextState, TextStateDeleter> text_;
   std::vector<float> opacityStack_{1.0f};
   float dpi_ = 72.0f;
   float scale_ = 1.0f;

@@ -20,6 +20,7 @@
 namespace zo::ui {
 
 class RenderView;
+struct GlyphOutline;
 
 // Status of the present that last read an upload slot.
 enum class SlotReader : std::uint8_t { None, Pending, Completed, Failed };
@@ -50,6 +51,9 @@ class DrawContext {
   // Repeats an 8 x 8 premultiplied ARGB tile of `tileSize` dip from the
   // user-space origin, unfiltered, inside `clip`, at `alpha`.
   virtual void FillTiled(const Rect& clip, const std::uint32_t* tile, float tileSize, float alpha) = 0;
+  // Fills a path of moves, lines and cubic curves (glyph outlines, in dip,
+  // y down) shifted by `origin`, non-zero winding.
+  virtual void FillOutline(const GlyphOutline& outline, Point origin, const Color& color) = 0;
   virtual void Flush() = 0;
 };
 
