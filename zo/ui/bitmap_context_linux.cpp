@@ -38,15 +38,15 @@ class CairoContext final : public DrawContext {
   void Concat(const Matrix3x2& m) override {
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, m.m11, m.m12, m.m21, m.m22, m.dx, m.dy);
-    // A singular matrix would put cairo into an error state for the rest of
-    // the frame; it draws nothing in any case, so clip everything instead.
-    if (cairo_matrix_invert(&matrix) != CAIRO_STATUS_SUCCESS) {
+    // A singular or non-finite matrix would put cairo into an error state for
+    // the rest of the frame; it draws nothing in any case, so clip everything
+    // instead.
+    if (!AcceptsTransform(matrix)) {
       cairo_new_path(cr_);
       cairo_rectangle(cr_, 0, 0, 0, 0);
       cairo_clip(cr_);
       return;
     }
-    cairo_matrix_init(&matrix, m.m11, m.m12, m.m21, m.m22, m.dx, m.dy);
     cairo_transform(cr_, &matrix);
   }
   void ClearRect(const Rect& rect) override {
@@ -80,10 +80,14 @@ class CairoContext final : public DrawContext {
     cairo_stroke(cr_);
   }
   void FillEllipse(const Rect& bounds, const Color& color) override {
+    // The unit circle mapped onto the bounds.
+    cairo_matrix_t toBounds;
+    cairo_matrix_init(&toBounds, bounds.width / 2.0, 0, 0, bounds.height / 2.0, bounds.x + bounds.width / 2.0,
+                      bounds.y + bounds.height / 2.0);
+    if (!AcceptsTransform(toBounds)) return;  // empty or not finite: nothing to fill
     SetColor(color);
     cairo_save(cr_);
-    cairo_translate(cr_, bounds.x + bounds.width / 2.0, bounds.y + bounds.height / 2.0);
-    cairo_scale(cr_, bounds.width / 2.0, bounds.height / 2.0);
+    cairo_transform(cr_, &toBounds);
     cairo_new_path(cr_);
     cairo_arc(cr_, 0, 0, 1, 0, 2 * std::numbers::pi);
     cairo_restore(cr_);  // the path keeps its device-space shape
@@ -110,6 +114,10 @@ class CairoContext final : public DrawContext {
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
   }
   void FillTiled(const Rect& clip, const std::uint32_t* tile, float tileSize, float alpha) override {
+    cairo_matrix_t toTile;
+    cairo_matrix_init_scale(&toTile, 8.0 / tileSize, 8.0 / tileSize);  // user space -> tile pixels
+    // A pattern with an unusable matrix would put cairo into an error state.
+    if (!IsUsable(toTile)) return;
     // The tile is copied so the surface never points at the caller's cache.
     std::uint32_t copy[64];
     std::copy(tile, tile + 64, copy);
@@ -122,8 +130,6 @@ class CairoContext final : public DrawContext {
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-    cairo_matrix_t toTile;
-    cairo_matrix_init_scale(&toTile, 8.0 / tileSize, 8.0 / tileSize);  // user space -> tile pixels
     cairo_pattern_set_matrix(pattern, &toTile);
     cairo_save(cr_);
     cairo_rectangle(cr_, clip.x, clip.y, clip.width, clip.height);
@@ -169,6 +175,26 @@ class CairoContext final : public DrawContext {
   void Flush() override { cairo_surface_flush(surface_); }
 
  private:
+  // Finite throughout and invertible, as cairo requires of every matrix it
+  // is given; a matrix it refuses leaves the context in an error state in
+  // which nothing more is drawn.
+  static bool IsUsable(const cairo_matrix_t& m) {
+    const double determinant = m.xx * m.yy - m.yx * m.xy;
+    return std::isfinite(m.xx) && std::isfinite(m.yx) && std::isfinite(m.xy) && std::isfinite(m.yy) &&
+           std::isfinite(m.x0) && std::isfinite(m.y0) && std::isfinite(determinant) && determinant != 0;
+  }
+
+  // Whether `m` may be applied on top of the current transformation: both it
+  // and the result must be usable.
+  bool AcceptsTransform(const cairo_matrix_t& m) const {
+    if (!IsUsable(m)) return false;
+    cairo_matrix_t current;
+    cairo_get_matrix(cr_, &current);
+    cairo_matrix_t combined;
+    cairo_matrix_multiply(&combined, &m, &current);
+    return IsUsable(combined);
+  }
+
   void SetColor(const Color& c) { cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a); }
 
   // Four quarter arcs joined by the straight edges, clockwise from the end

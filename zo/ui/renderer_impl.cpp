@@ -72,8 +72,11 @@ unsigned ParsePaintSuppression(std::string_view value) {
 
 PatternKey MakePatternKey(PatternId id, const Color& ink, const Color& background, float scale) {
   const float s = scale > 1.0f ? scale : 1.0f;
+  // Saturated: a scale past 2^24 would not fit the key (all such tiles
+  // cover any rectangle with a single cell anyway).
+  const double tileScale = std::min(double{s} * 256.0 + 0.5, 4294967295.0);
   return PatternKey{static_cast<std::uint32_t>(id), render::PackColor(ink), render::PackColor(background),
-                    static_cast<std::uint32_t>(s * 256.0f + 0.5f)};
+                    static_cast<std::uint32_t>(tileScale)};
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -292,6 +294,49 @@ TEST(RendererShapesTest, PatternTiles) {
   EXPECT_EQ(detail::MakePatternKey(PatternId::Dots, kWhite, kWhite, 1.0f).tileScale, 256u);
   EXPECT_NE(PatternKeyHash{}(detail::MakePatternKey(PatternId::Dots, kWhite, kWhite, 1.0f)),
             PatternKeyHash{}(detail::MakePatternKey(PatternId::Dots, kWhite, kWhite, 2.0f)));
+}
+
+// The bitmap library stops drawing for the rest of a frame once it is handed
+// a transform it cannot invert. A call with such geometry draws nothing, and
+// whatever is drawn after it still lands.
+TEST(RendererShapesTest, NonFiniteGeometryDoesNotSpoilTheRestOfTheFrame) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::function<void(Renderer&)> draw;
+  };
+  const std::vector<Case> cases = {
+      {"circle of infinite radius", [](Renderer& r) { r.FillCircle(Point{4, 4}, kInf, kWhite); }},
+      {"circle whose diameter overflows", [](Renderer& r) { r.FillCircle(Point{4, 4}, 3e38f, kWhite); }},
+      {"circle with an infinite centre", [](Renderer& r) { r.FillCircle(Point{kInf, 4}, 2, kWhite); }},
+      {"circle with a NaN centre", [](Renderer& r) { r.FillCircle(Point{4, kNan}, 2, kWhite); }},
+      {"pattern of infinite scale",
+       [](Renderer& r) { r.FillRectPattern(Rect{0, 0, 4, 4}, PatternId::Dots, kWhite, kWhite, kInf); }},
+      {"transform of infinite scale",
+       [](Renderer& r) {
+         r.PushTransform(Matrix3x2{kInf, 0, 0, 1, 0, 0});
+         r.FillRect(Rect{0, 0, 2, 2}, kWhite);
+         r.PopTransform();
+       }},
+      {"transform with a NaN scale",
+       [](Renderer& r) {
+         r.PushTransform(Matrix3x2{1, 0, 0, kNan, 0, 0});
+         r.PopTransform();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FrameCapture frame = RenderFrame(8, 8, [&](Renderer& r) {
+      c.draw(r);
+      r.FillRect(Rect{6, 6, 2, 2}, Color{1, 0, 0, 1});
+    });
+    EXPECT_EQ(PixelAt(frame, 7, 7).r, 255);
+    EXPECT_EQ(PixelAt(frame, 7, 7).a, 255);
+  }
+  // The tile key of a huge scale saturates instead of overflowing.
+  EXPECT_EQ(detail::MakePatternKey(PatternId::Dots, kWhite, kWhite, 1e30f).tileScale, 0xFFFFFFFFu);
+  EXPECT_EQ(detail::MakePatternKey(PatternId::Dots, kWhite, kWhite, kInf).tileScale, 0xFFFFFFFFu);
 }
 
 TEST(RendererShapesTest, PatternFillsTileFromTheOrigin) {
