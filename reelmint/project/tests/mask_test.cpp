@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "reelmint/project/tests/record_equality.h"
 #include "zo/core/geometry.h"
 
 namespace rmt::project {
@@ -614,6 +615,24 @@ TEST(MaskTest, ResolveTracking) {
   m.contours[0].enabled = false;
   ASSERT_TRUE(ResolveMaskTracking(m, 100, nullptr));
   EXPECT_TRUE(m.contours[0].tracking.frames);
+}
+
+TEST(MaskTest, TrackingEqualitySeesEveryField) {
+  const MaskTracking base = Tracked(10, 100, {Frame(20, 0.1f, 0.2f)});
+  testing::ExpectEachChangeCounts<MaskTracking>(
+      base, {
+                {"start", [](MaskTracking& t) { t.start = 11; }},
+                {"end", [](MaskTracking& t) { t.end = 99; }},
+                {"fingerprint", [](MaskTracking& t) { t.fingerprint ^= 1; }},
+                {"identityHigh", [](MaskTracking& t) { t.identityHigh = 1; }},
+                {"identityLow", [](MaskTracking& t) { t.identityLow = 1; }},
+                {"no frames", [](MaskTracking& t) { t.frames.reset(); }},
+                {"frame content",
+                 [](MaskTracking& t) {
+                   t.frames = std::make_shared<const std::vector<MaskTrackFrame>>(
+                       std::vector<MaskTrackFrame>{Frame(20, 0.1f, 0.3f)});
+                 }},
+            });
 }
 
 TEST(MaskTest, TrackFingerprint) {

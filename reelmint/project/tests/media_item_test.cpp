@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "reelmint/project/tests/record_equality.h"
 #include "zo/platform/base64.h"
 
 namespace rmt::project {
@@ -117,6 +118,76 @@ TEST(MediaItemTest, EqualityComparesRatesAsRatiosAndSamplesByList) {
   EXPECT_EQ(s1, s2);
   s2.model = StabilizationModel::Homography;
   EXPECT_NE(s1, s2);
+}
+
+TEST(MediaItemTest, HandWrittenEqualitiesSeeEveryField) {
+  using testing::ExpectEachChangeCounts;
+  using testing::FieldChange;
+  const MediaInterpretation interpretation;
+  ExpectEachChangeCounts<MediaInterpretation>(
+      interpretation,
+      {
+          {"frameRate",
+           [](MediaInterpretation& i) {
+             i.frameRate = {24, 1};
+           }},
+          {"pixelAspect",
+           [](MediaInterpretation& i) {
+             i.pixelAspect = {4, 3};
+           }},
+          {"fieldOrder", [](MediaInterpretation& i) { i.fieldOrder = MediaFieldOrder::UpperFirst; }},
+          {"alpha", [](MediaInterpretation& i) { i.alpha = MediaAlphaMode::Ignore; }},
+          {"rotation", [](MediaInterpretation& i) { i.rotation = MediaRotation::None; }},
+          {"audioChannels", [](MediaInterpretation& i) { i.audioChannels = MediaAudioChannels::Left; }},
+          {"audioStreamIndex", [](MediaInterpretation& i) { i.audioStreamIndex = 2; }},
+      });
+
+  MediaTrackedTarget target;
+  target.frameRate = {24, 1};
+  target.samples = std::make_shared<const std::vector<TrackedTargetSample>>(1);
+  ExpectEachChangeCounts<MediaTrackedTarget>(
+      target, {
+                  {"version", [](MediaTrackedTarget& t) { t.version = 2; }},
+                  {"id", [](MediaTrackedTarget& t) { t.id = 1; }},
+                  {"name", [](MediaTrackedTarget& t) { t.name = L"Face"; }},
+                  {"streamIndex", [](MediaTrackedTarget& t) { t.streamIndex = 1; }},
+                  {"frameRate",
+                   [](MediaTrackedTarget& t) {
+                     t.frameRate = {25, 1};
+                   }},
+                  {"rangeStart", [](MediaTrackedTarget& t) { t.rangeStart = 1; }},
+                  {"frameCount", [](MediaTrackedTarget& t) { t.frameCount = 1; }},
+                  {"seedTime", [](MediaTrackedTarget& t) { t.seedTime = 1; }},
+                  {"seedX", [](MediaTrackedTarget& t) { t.seedX = 0.5; }},
+                  {"seedY", [](MediaTrackedTarget& t) { t.seedY = 0.5; }},
+                  {"seedWidth", [](MediaTrackedTarget& t) { t.seedWidth = 0.5; }},
+                  {"seedHeight", [](MediaTrackedTarget& t) { t.seedHeight = 0.5; }},
+                  {"analyzedWidth", [](MediaTrackedTarget& t) { t.analyzedWidth = 640; }},
+                  {"analyzedHeight", [](MediaTrackedTarget& t) { t.analyzedHeight = 360; }},
+                  {"samples", [](MediaTrackedTarget& t) { t.samples.reset(); }},
+                  {"identityHigh", [](MediaTrackedTarget& t) { t.identityHigh = 1; }},
+                  {"identityLow", [](MediaTrackedTarget& t) { t.identityLow = 1; }},
+              });
+
+  MediaStabilization result;
+  result.frameRate = {25, 1};
+  result.samples = std::make_shared<const std::vector<StabilizationSample>>(1);
+  ExpectEachChangeCounts<MediaStabilization>(
+      result, {
+                  {"version", [](MediaStabilization& s) { s.version = 2; }},
+                  {"model", [](MediaStabilization& s) { s.model = StabilizationModel::Similarity; }},
+                  {"streamIndex", [](MediaStabilization& s) { s.streamIndex = 1; }},
+                  {"frameRate",
+                   [](MediaStabilization& s) {
+                     s.frameRate = {30, 1};
+                   }},
+                  {"frameCount", [](MediaStabilization& s) { s.frameCount = 1; }},
+                  {"analyzedWidth", [](MediaStabilization& s) { s.analyzedWidth = 640; }},
+                  {"analyzedHeight", [](MediaStabilization& s) { s.analyzedHeight = 360; }},
+                  {"samples", [](MediaStabilization& s) { s.samples.reset(); }},
+                  {"identityHigh", [](MediaStabilization& s) { s.identityHigh = 1; }},
+                  {"identityLow", [](MediaStabilization& s) { s.identityLow = 1; }},
+              });
 }
 
 TEST(MediaItemTest, StabilizationIsStaleOnlyWhenBothIdentitiesAreKnownAndDiffer) {
