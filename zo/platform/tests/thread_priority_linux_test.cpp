@@ -71,19 +71,18 @@ TEST(ThreadPriorityTest, PoolWorkersAndDebouncedTasksRunAtUtilityPriority) {
   WorkerPool pool(2);
   const auto caller = std::this_thread::get_id();
   std::atomic<int> workerNice{-100};
-  int callerNice = -100;
-  // The caller's chunk holds until the worker has run the other one.
+  std::atomic<int> callerNice{-100};
+  std::atomic<int> entered{0};
+  // Whichever participant takes a chunk first holds it until the other one has
+  // taken the second chunk, so the caller and a worker each run one.
   pool.ForRange(2, 1, [&](unsigned, unsigned) {
-    if (std::this_thread::get_id() != caller) {
-      workerNice = CurrentThreadNice();
-      return;
-    }
+    (std::this_thread::get_id() == caller ? callerNice : workerNice) = CurrentThreadNice();
+    ++entered;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (workerNice == -100 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    callerNice = CurrentThreadNice();
+    while (entered.load() < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   });
   EXPECT_EQ(workerNice.load(), 10);
-  EXPECT_EQ(callerNice, 0) << "the calling thread keeps its own priority";
+  EXPECT_EQ(callerNice.load(), 0) << "the calling thread keeps its own priority";
 
   int taskNice = -100;
   DebouncedTask task(std::chrono::milliseconds(0), [&] { taskNice = CurrentThreadNice(); });
