@@ -7,17 +7,28 @@
 
 namespace rmt::project {
 
-const Track* Sequence::FindTrackOfClip(uint64_t clipId) const {
-  for (const Track* track : AllTracks()) {
-    if (track->FindClip(clipId) != nullptr) return track;
+namespace {
+
+// Position in all-track order of the first track holding the clip, or -1.
+int64_t PositionOfClipTrack(const std::vector<const Track*>& tracks, uint64_t clipId) {
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    if (tracks[i]->FindClip(clipId) != nullptr) return static_cast<int64_t>(i);
   }
-  return nullptr;
+  return -1;
 }
 
+}  // namespace
+
+const Track* Sequence::FindTrackOfClip(uint64_t clipId) const {
+  const std::vector<const Track*> tracks = AllTracks();
+  const int64_t position = PositionOfClipTrack(tracks, clipId);
+  return position < 0 ? nullptr : tracks[static_cast<size_t>(position)];
+}
+
+// Found first without copying, then reached through the editing forms.
 Track* Sequence::FindTrackOfClip(uint64_t clipId) {
-  const Track* found = static_cast<const Sequence&>(*this).FindTrackOfClip(clipId);
-  if (found == nullptr) return nullptr;
-  return FindTrack(found->Id());
+  const int64_t position = PositionOfClipTrack(static_cast<const Sequence&>(*this).AllTracks(), clipId);
+  return position < 0 ? nullptr : AllTracks()[static_cast<size_t>(position)];
 }
 
 const Clip* Sequence::FindClip(uint64_t clipId) const {
@@ -26,16 +37,8 @@ const Clip* Sequence::FindClip(uint64_t clipId) const {
 }
 
 Clip* Sequence::FindClip(uint64_t clipId) {
-  // Found first without copying, then reached through the editing forms.
-  const Sequence& view = *this;
-  const Track* found = view.FindTrackOfClip(clipId);
-  if (found == nullptr) return nullptr;
-  for (Track* track : AllTracks()) {
-    if (track->Id() == found->Id() && static_cast<const Track&>(*track).FindClip(clipId) != nullptr) {
-      return track->FindClip(clipId);
-    }
-  }
-  return nullptr;
+  Track* track = FindTrackOfClip(clipId);
+  return track == nullptr ? nullptr : track->FindClip(clipId);
 }
 
 std::vector<uint64_t> Sequence::LinkedClips(uint64_t clipId) const {

@@ -161,6 +161,14 @@ TEST(SequenceTest, TrackOrderLookupsAndAppendNames) {
   EXPECT_EQ(view.FindTrackOfClip(77), nullptr);
   EXPECT_EQ(&view.TracksOfKind(static_cast<TrackKind>(9)), &view.Fields().videoTracks);
 
+  // A clip on a track whose id repeats an earlier track's is still reached
+  // for editing.
+  Sequence repeated = Fixture();
+  repeated.AddVideoTrack(1, L"again").Insert(MakeClip(51, ClipKind::Video, 0, T));
+  ASSERT_NE(repeated.FindClip(51), nullptr);
+  EXPECT_EQ(repeated.FindTrackOfClip(51)->Name(), L"again");
+  EXPECT_EQ(repeated.FindClip(77), nullptr);
+
   Track* v3 = command_detail::AppendTrack(10, s, TrackKind::Video);
   ASSERT_NE(v3, nullptr);
   EXPECT_EQ(v3->Name(), L"V3");
