@@ -41,28 +41,6 @@ bool EffectsFit(const Clip& clip) {
   return true;
 }
 
-long long PartBeforeCut(long long duration, TransitionAlignment alignment) {
-  switch (alignment) {
-    case TransitionAlignment::StartAtCut:
-      return 0;
-    case TransitionAlignment::EndAtCut:
-      return duration;
-    default:
-      return duration / 2;
-  }
-}
-
-long long PartAfterCut(long long duration, TransitionAlignment alignment) {
-  switch (alignment) {
-    case TransitionAlignment::StartAtCut:
-      return duration;
-    case TransitionAlignment::EndAtCut:
-      return 0;
-    default:
-      return duration / 2;
-  }
-}
-
 bool TransitionFits(const Track& track, const Transition& transition) {
   if (transition.duration < 1) return false;
   if (transition.outgoingClipId == 0 && transition.incomingClipId == 0) return false;
@@ -72,12 +50,12 @@ bool TransitionFits(const Track& track, const Transition& transition) {
   if (transition.outgoingClipId != 0) {
     const Clip* outgoing = track.FindClip(transition.outgoingClipId);
     if (outgoing == nullptr) return false;
-    if (outgoing->timelineDuration < PartBeforeCut(transition.duration, transition.alignment)) return false;
+    if (outgoing->timelineDuration < TransitionPartBeforeCut(transition.duration, transition.alignment)) return false;
   }
   if (transition.incomingClipId != 0) {
     const Clip* incoming = track.FindClip(transition.incomingClipId);
     if (incoming == nullptr) return false;
-    if (incoming->timelineDuration < PartAfterCut(transition.duration, transition.alignment)) return false;
+    if (incoming->timelineDuration < TransitionPartAfterCut(transition.duration, transition.alignment)) return false;
   }
   return true;
 }

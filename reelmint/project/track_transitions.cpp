@@ -39,29 +39,6 @@ CutClips ClipsAtCut(const Track& track, long long cut) {
   return found;
 }
 
-// The parts of a transition before and after its cut.
-long long PartBeforeCut(long long duration, TransitionAlignment alignment) {
-  switch (alignment) {
-    case TransitionAlignment::StartAtCut:
-      return 0;
-    case TransitionAlignment::EndAtCut:
-      return duration;
-    default:
-      return duration / 2;
-  }
-}
-
-long long PartAfterCut(long long duration, TransitionAlignment alignment) {
-  switch (alignment) {
-    case TransitionAlignment::StartAtCut:
-      return duration;
-    case TransitionAlignment::EndAtCut:
-      return 0;
-    default:
-      return duration / 2;
-  }
-}
-
 // A new transition of `type` before it is placed. The catalogue's default
 // parameter lists of the classic types are not part of the model; until they
 // join it a classic transition starts without stored parameters, which read
@@ -129,10 +106,10 @@ bool Track::CanAddTransition(long long cut, TransitionType type, long long durat
   }
   const CutClips clips = ClipsAtCut(*this, cut);
   if (clips.outgoing == nullptr && clips.incoming == nullptr) return false;
-  if (clips.outgoing != nullptr && clips.outgoing->timelineDuration < PartBeforeCut(duration, alignment)) {
+  if (clips.outgoing != nullptr && clips.outgoing->timelineDuration < TransitionPartBeforeCut(duration, alignment)) {
     return false;
   }
-  if (clips.incoming != nullptr && clips.incoming->timelineDuration < PartAfterCut(duration, alignment)) {
+  if (clips.incoming != nullptr && clips.incoming->timelineDuration < TransitionPartAfterCut(duration, alignment)) {
     return false;
   }
   const TransitionList& list = Transitions();

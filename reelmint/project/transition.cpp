@@ -4,15 +4,30 @@
 
 namespace rmt::project {
 
-long long Transition::Start() const {
+long long TransitionPartBeforeCut(long long duration, TransitionAlignment alignment) {
   switch (alignment) {
     case TransitionAlignment::StartAtCut:
-      return cutPoint;
+      return 0;
     case TransitionAlignment::EndAtCut:
-      return SaturatingSub(cutPoint, duration);
+      return duration;
     default:
-      return SaturatingSub(cutPoint, duration / 2);
+      return duration / 2;
   }
+}
+
+long long TransitionPartAfterCut(long long duration, TransitionAlignment alignment) {
+  switch (alignment) {
+    case TransitionAlignment::StartAtCut:
+      return duration;
+    case TransitionAlignment::EndAtCut:
+      return 0;
+    default:
+      return duration / 2;
+  }
+}
+
+long long Transition::Start() const {
+  return SaturatingSub(cutPoint, TransitionPartBeforeCut(duration, alignment));
 }
 
 long long Transition::End() const { return SaturatingAdd(Start(), duration); }

@@ -16,6 +16,10 @@ namespace rmt::project {
 // File tokens "centered", "startAtCut", "endAtCut".
 enum class TransitionAlignment : int32_t { Centered = 0, StartAtCut = 1, EndAtCut = 2 };
 
+// The parts of a transition of `duration` that lie before and after its cut.
+long long TransitionPartBeforeCut(long long duration, TransitionAlignment alignment);
+long long TransitionPartAfterCut(long long duration, TransitionAlignment alignment);
+
 struct Transition {
   uint64_t id = 0;
   TransitionType type{};
