@@ -7,23 +7,19 @@
 namespace rmt::project {
 namespace {
 
-bool SameRatio(const zo::Rational& a, const zo::Rational& b) {
-  return static_cast<__int128>(a.num) * b.den == static_cast<__int128>(b.num) * a.den;
-}
-
 bool IdentityKnown(uint64_t high, uint64_t low) { return high != 0 || low != 0; }
 
 }  // namespace
 
 bool MediaInterpretation::operator==(const MediaInterpretation& other) const {
-  return SameRatio(frameRate, other.frameRate) && SameRatio(pixelAspect, other.pixelAspect) &&
+  return zo::SameRatio(frameRate, other.frameRate) && zo::SameRatio(pixelAspect, other.pixelAspect) &&
          fieldOrder == other.fieldOrder && alpha == other.alpha && rotation == other.rotation &&
          audioChannels == other.audioChannels && audioStreamIndex == other.audioStreamIndex;
 }
 
 bool MediaTrackedTarget::operator==(const MediaTrackedTarget& other) const {
   return version == other.version && id == other.id && name == other.name &&
-         streamIndex == other.streamIndex && SameRatio(frameRate, other.frameRate) &&
+         streamIndex == other.streamIndex && zo::SameRatio(frameRate, other.frameRate) &&
          rangeStart == other.rangeStart && frameCount == other.frameCount && seedTime == other.seedTime &&
          seedX == other.seedX && seedY == other.seedY && seedWidth == other.seedWidth &&
          seedHeight == other.seedHeight && analyzedWidth == other.analyzedWidth &&
@@ -33,7 +29,7 @@ bool MediaTrackedTarget::operator==(const MediaTrackedTarget& other) const {
 
 bool MediaStabilization::operator==(const MediaStabilization& other) const {
   return version == other.version && model == other.model && streamIndex == other.streamIndex &&
-         SameRatio(frameRate, other.frameRate) && frameCount == other.frameCount &&
+         zo::SameRatio(frameRate, other.frameRate) && frameCount == other.frameCount &&
          analyzedWidth == other.analyzedWidth && analyzedHeight == other.analyzedHeight &&
          samples == other.samples && identityHigh == other.identityHigh && identityLow == other.identityLow;
 }

@@ -9,10 +9,6 @@
 namespace rmt::project {
 namespace {
 
-bool SameRatio(const zo::Rational& a, const zo::Rational& b) {
-  return static_cast<__int128>(a.num) * b.den == static_cast<__int128>(b.num) * a.den;
-}
-
 uint64_t& ActiveIdOf(ActiveTracks& active, TrackKind kind) {
   switch (kind) {
     case TrackKind::Audio:
@@ -50,8 +46,8 @@ std::wstring NumberedName(const wchar_t* prefix, size_t number) {
 }  // namespace
 
 bool SequenceSettings::operator==(const SequenceSettings& other) const {
-  return name == other.name && SameRatio(frameRate, other.frameRate) && width == other.width &&
-         height == other.height && SameRatio(pixelAspect, other.pixelAspect) && sampleRate == other.sampleRate &&
+  return name == other.name && zo::SameRatio(frameRate, other.frameRate) && width == other.width &&
+         height == other.height && zo::SameRatio(pixelAspect, other.pixelAspect) && sampleRate == other.sampleRate &&
          channelCount == other.channelCount && blendSpace == other.blendSpace &&
          previewDivisor == other.previewDivisor && pausedDivisor == other.pausedDivisor;
 }

@@ -26,6 +26,11 @@ struct Rational {
   long long den = 1;
 };
 
+// Equal as ratios (30000/1001 and 60000/2002), by exact cross products.
+inline bool SameRatio(const Rational& a, const Rational& b) {
+  return static_cast<__int128>(a.num) * b.den == static_cast<__int128>(b.num) * a.den;
+}
+
 // A split timecode. When `negative` is set the four numbers are those of the
 // magnitude; `dropFrame` says the numbers follow drop-frame labelling.
 struct TimeCode {
