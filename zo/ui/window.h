@@ -12,8 +12,10 @@
 // UI thread only.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zo/core/geometry.h"
@@ -79,6 +81,20 @@ class Window {
   virtual Element* FocusElement() const = 0;
   // Set while the user navigates by keyboard: focus is shown.
   virtual bool KeyboardFocusVisible() const = 0;
+
+  // Automation metrics: named numbers of the window that automation clients
+  // read. Recorded only while the process-wide automation test mode is on.
+
+  // The process-wide automation test mode flag.
+  static bool& AutomationTestModeStorage();
+  // Records the value under the name; nothing outside automation test mode or
+  // for an empty name.
+  void SetAutomationMetric(std::string_view name, double value);
+  // The recorded value, or null.
+  const double* AutomationMetric(std::string_view name) const;
+
+ private:
+  std::map<std::string, double, std::less<>> automationMetrics_;
 };
 
 }  // namespace zo::ui
