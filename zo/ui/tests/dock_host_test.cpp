@@ -11,6 +11,7 @@
 #include "zo/ui/dock_layout_edits.h"
 #include "zo/ui/dock_manager.h"
 #include "zo/ui/dockable_panel.h"
+#include "zo/ui/headless_host.h"
 #include "zo/ui/panel_registry.h"
 #include "zo/ui/renderer.h"
 #include "zo/ui/tests/element_test_support.h"
@@ -534,6 +535,20 @@ TEST_F(DockHostTest, PublishesRootSplitMetricsInAutomationTestMode) {
   EXPECT_DOUBLE_EQ(*window.AutomationMetric("dock_root_split_ratio"), -1);
   EXPECT_DOUBLE_EQ(*window.AutomationMetric("dock_root_split_vertical"), 0);
   window.SetRoot(nullptr);
+}
+
+TEST_F(DockHostTest, LaysOutAndPaintsAsTheRootOfAHeadlessHost) {
+  HeadlessHost headless;
+  ASSERT_TRUE(headless.Create(640, 480, 96, nullptr));
+  headless.SetRoot(host);
+  host->SetLayout(DockNode::MakeSplit(Orientation::Horizontal, 0.25f, Group({L"a", L"b"}), Group({L"c"})));
+  ASSERT_TRUE(headless.Render());
+  EXPECT_EQ(Text(host->bounds), "(0,0,640,480)");
+  EXPECT_EQ(Text(Probe(L"a")->bounds), "(0,26,158.75,454)");
+  EXPECT_EQ(Text(Probe(L"c")->bounds), "(163.75,26,476.25,454)");
+  EXPECT_EQ(Probe(L"b")->bounds.width, 0);  // hidden behind a
+  EXPECT_EQ(headless.HitTest(Point{300, 200}), Probe(L"c").get());
+  headless.SetRoot(nullptr);
 }
 
 }  // namespace
