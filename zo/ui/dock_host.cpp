@@ -54,8 +54,11 @@ DockHost::DockHost(DockManager* dockManager) {
 }
 
 DockHost::~DockHost() {
-  // A manager that outlives its main host must not keep pointing at it.
-  if (!ownedManager && manager != nullptr && manager->mainHost == this) manager->mainHost = nullptr;
+  // Nothing the manager keeps may point at this host once it is gone.
+  if (manager == nullptr) return;
+  if (manager->drag.sourceHost == this) manager->drag = DockManager::PanelDragState{};
+  if (manager->drag.targetHost == this) manager->drag.ClearTarget();
+  if (!ownedManager && manager->mainHost == this) manager->mainHost = nullptr;
 }
 
 void DockHost::InitElement() {
@@ -205,6 +208,10 @@ void DockHost::DropStaleNodeRefs() {
     // The previewed node is gone; a preview of the whole host would mislead.
     dropTarget.Reset();
     dropZone = DockZone::None;
+  }
+  DockManager::PanelDragState& drag = manager->drag;
+  if (drag.targetHost == this && drag.targetGroup.IsSet() && Resolve(drag.targetGroup) == nullptr) {
+    drag.ClearTarget();
   }
   if (hoverGroup.IsSet() && Resolve(hoverGroup) == nullptr) hoverGroup.Reset();
   if (hoverOverflowGroup.IsSet() && Resolve(hoverOverflowGroup) == nullptr) hoverOverflowGroup.Reset();

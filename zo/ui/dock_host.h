@@ -13,7 +13,9 @@
 // preview and the pointer as DockNodeRef, never as raw pointers, because
 // every edit of the tree (a panel closed mid-drag, a layout replaced) may
 // destroy them. Read them through Resolve; SetLayout and NotifyLayoutChanged
-// also drop the ones that no longer resolve.
+// also drop the ones that no longer resolve, and a panel drag's target group
+// in this host with them. A host that goes away clears the manager's drag
+// references to it.
 //
 // UI thread only; nothing is locked.
 
@@ -160,7 +162,8 @@ class DockHost : public Element, public MotionTarget {
   void InitElement();
   // Publishes the root split's geometry for automation clients.
   void PublishRootMetrics();
-  // Drops node references that no longer resolve in the live layout.
+  // Drops node references that no longer resolve in the live layout, the
+  // manager's drag target in this host included.
   void DropStaleNodeRefs();
 };
 

@@ -2,10 +2,16 @@
 
 #include <string>
 
-#include "zo/ui/dock_layout.h"
 #include "zo/ui/dockable_panel.h"
 
 namespace zo::ui::dock {
+
+void DockManager::PanelDragState::ClearTarget() {
+  targetHost = nullptr;
+  targetGroup.Reset();
+  targetZone = DockZone::None;
+  targetTabIndex = -1;
+}
 
 DockManager::DockManager() { panels.max_load_factor(1.0f); }
 

@@ -12,25 +12,53 @@
 //
 // UI thread only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "zo/core/geometry.h"
+#include "zo/ui/dock_layout.h"
+#include "zo/ui/dock_layout_ref.h"
 #include "zo/ui/panel_registry.h"
 
 namespace zo::ui::dock {
 
 class DockablePanel;
 class DockHost;
-class DockNode;
 
 class DockManager {
  public:
-  // The running panel drag as the dock hosts see it.
+  // The running panel drag. The target group is kept as a reference into
+  // the target host's layout, so that an edit of that layout during the drag
+  // (a panel closed, a layout replaced) cannot leave it dangling; the hosts
+  // clear a target whose group is gone, and a host that goes away takes the
+  // drag's references to it along.
   struct PanelDragState {
+    // A floating window's rectangle in screen points.
+    struct WindowRect {
+      std::int32_t x = 0;
+      std::int32_t y = 0;
+      std::int32_t width = 0;
+      std::int32_t height = 0;
+    };
+
     bool active = false;
+    DockHost* sourceHost = nullptr;  // not owned
+    std::wstring panelId;
+    DockHost* targetHost = nullptr;  // not owned; null without a dock target
+    DockNodeRef targetGroup;         // resolve against targetHost's layout
+    DockZone targetZone = DockZone::None;
+    std::int32_t targetTabIndex = -1;
+    Point grabOffset;
+    WindowRect windowRect;
+    bool sourceWasMaximized = false;
+    std::wstring maximizedPanelId;
+
+    // Forgets the dock target only.
+    void ClearTarget();
   };
 
   DockManager();

@@ -457,6 +457,51 @@ TEST_F(DockHostTest, ClosingAPanelMidDragLeavesNoDanglingNodes) {
   ArrangeHost(800, 600);
 }
 
+TEST_F(DockHostTest, APanelDragLosesItsTargetWhenTheTargetGroupGoes) {
+  host->SetLayout(DockNode::MakeSplit(Orientation::Horizontal, 0.5f, Group({L"a", L"b"}), Group({L"c"})));
+  auto floating = std::make_shared<DockHost>(host->manager);
+  floating->SetLayout(Group({L"d"}));
+  DockManager::PanelDragState& drag = host->manager->drag;
+  drag.active = true;
+  drag.sourceHost = floating.get();
+  drag.panelId = L"d";
+  drag.targetHost = host.get();
+  drag.targetGroup = DockNodeRef(host->layout->second.get());
+  drag.targetZone = DockZone::Center;
+  drag.targetTabIndex = 1;
+
+  // An edit that keeps the group keeps the target.
+  ASSERT_TRUE(tree::Activate(host->layout.get(), L"a"));
+  host->NotifyLayoutChanged();
+  EXPECT_EQ(host->Resolve(drag.targetGroup), host->layout->second.get());
+  EXPECT_EQ(drag.targetZone, DockZone::Center);
+
+  // c closes mid-drag: its group is destroyed and the target goes with it;
+  // the drag itself runs on.
+  ASSERT_TRUE(tree::Remove(host->layout, L"c"));
+  host->NotifyLayoutChanged();
+  EXPECT_EQ(drag.targetHost, nullptr);
+  EXPECT_FALSE(drag.targetGroup.IsSet());
+  EXPECT_EQ(drag.targetZone, DockZone::None);
+  EXPECT_EQ(drag.targetTabIndex, -1);
+  EXPECT_TRUE(drag.active);
+
+  // A host that goes away takes the drag's references to it along.
+  drag.targetHost = host.get();
+  drag.targetGroup = DockNodeRef(host->layout.get());
+  floating.reset();
+  EXPECT_FALSE(drag.active);
+  EXPECT_EQ(drag.sourceHost, nullptr);
+  EXPECT_EQ(drag.targetHost, nullptr);
+  auto target = std::make_shared<DockHost>(host->manager);
+  drag.active = true;
+  drag.sourceHost = host.get();
+  drag.targetHost = target.get();
+  target.reset();
+  EXPECT_TRUE(drag.active);
+  EXPECT_EQ(drag.targetHost, nullptr);
+}
+
 TEST_F(DockHostTest, SetLayoutCancelsAPanelDragAndLeavesMaximisedMode) {
   host->SetLayout(Group({L"a"}));
   host->manager->drag.active = true;
