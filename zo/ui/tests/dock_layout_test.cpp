@@ -322,6 +322,13 @@ TEST(DockLayoutTest, NodeRefsStopResolvingOnceTheirNodeLeavesTheTree) {
   EXPECT_EQ(split.Resolve(root.get()), nullptr);
   EXPECT_NE(group.Resolve(root.get()), nullptr);
 
+  // New nodes may take the freed addresses; the reference still does not
+  // resolve to them.
+  for (int i = 0; i < 64; ++i) {
+    ASSERT_TRUE(tree::Insert(root, L"n" + std::to_wstring(i), nullptr, DockZone::Right));
+    ASSERT_EQ(split.Resolve(root.get()), nullptr) << i;
+  }
+
   // A copy of a node is a different node.
   auto copy = root->Clone();
   EXPECT_EQ(group.Resolve(copy.get()), nullptr);
