@@ -32,6 +32,7 @@
 
 #include "zo/core/geometry.h"
 #include "zo/core/text_alignment.h"
+#include "zo/ui/cursor_style.h"
 #include "zo/ui/element.h"
 #include "zo/ui/text_input_client.h"
 
@@ -94,21 +95,41 @@ class TextBox : public Element, public TextInputClient {
   // The clear button's zone at the right end of the inner area; empty when
   // the button is not shown.
   Rect ClearZone() const;
+  // The clear button's icon square, centred in the clear zone.
+  Rect ClearIconRect() const;
+  // The position in `text` nearest to `x` (from the start of the text); the
+  // smaller position on ties.
+  std::size_t CaretFromX(float x) const;
+  // As CaretFromX over the text shown with a middle ellipsis: the left half
+  // of the "..." maps to the end of the kept front, the rest to the kept back.
+  std::size_t CaretFromMiddleEllipsisX(float x) const;
   // Where text of `textWidth` starts in `contentWidth` under the alignment.
   float HorizontalTextOffset(float textWidth, float contentWidth) const;
   // Width of the first `count` characters of `value` in the box's font.
   static float PrefixWidth(std::wstring_view value, std::size_t count);
 
   // --- Element ---------------------------------------------------------------------
+  bool OnPointerLeave(const PointerEvent& event) override;
+  bool OnPointerMove(const PointerEvent& event) override;
+  bool OnPointerDown(const PointerEvent& event) override;
+  bool OnPointerUp(const PointerEvent& event) override;
+  bool OnPointerCancel(const PointerEvent& event) override;
+  bool OnDoubleClick(const PointerEvent& event) override;
   bool OnKeyDown(const KeyEvent& event) override;
   bool OnChar(const KeyEvent& event) override;
   bool WantsTextInput() const override;
   void OnFocusGained() override;
   void OnFocusLost() override;
   bool OnContextMenu(Point point) override;
+  using Element::OnQueryCursor;
+  CursorStyle OnQueryCursor(Point point) override;
+  // The element's tooltip; else the whole text while it is cut off.
+  std::wstring_view OnQueryTooltip(Point point) const override;
   Size OnMinimumSize() const override;
   Size OnAnchoredMinimumSize() const override;
   Size OnMeasure(const Constraints& constraints) override;
+  void OnPaint(Renderer& renderer) override;
+  void OnPaintBackground(Renderer& renderer) override;
 
   // --- Text input client -------------------------------------------------------
   void SetComposition(std::wstring value, std::size_t selectionStart, std::size_t selectionLength,
@@ -202,6 +223,20 @@ class TextBox : public Element, public TextInputClient {
   float DisplayAlignmentOffset(const std::wstring& shown, const Rect& content) const;
   // The resolved border width.
   float BorderWidth() const;
+  // The position in `text` nearest to a pointer at window x `x`.
+  std::size_t PositionUnderPointer(float x) const;
+  // Fills `ellipsis` and returns the middle-ellipsis string for `content`.
+  std::wstring LayOutMiddleEllipsis(const Rect& content);
+  // The press position mapped through a shown middle ellipsis, with what it
+  // depended on.
+  struct EllipsisPress {
+    bool valid = false;
+    std::size_t position = 0;
+    std::uint64_t changeCount = 0;
+    Rect contentRect;
+    int overflowMode = 0;
+    float fontSize = 0;
+  };
 };
 
 // The smallest height a text box takes.
