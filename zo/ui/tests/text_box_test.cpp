@@ -397,3 +397,28 @@ TEST_F(TextBoxTest, ReadOnlyContextMenuOffersOnlyCopyAndSelectAll) {
 
 }  // namespace
 }  // namespace zo::ui
+
+namespace zo::ui {
+namespace {
+
+TEST(TextBoxHostTest, TypingAndEditingKeysReachTheFocusedBoxThroughTheHost) {
+  auto root = std::make_shared<Element>();
+  auto box = std::make_shared<TextBox>();
+  root->bounds = Rect{0, 0, 300, 100};
+  box->bounds = Rect{0, 0, 300, 32};
+  box->clock = [] { return std::uint64_t{1000}; };
+  root->AddChild(box);
+  HeadlessHost host;
+  host.SetRoot(root);
+  host.SetFocus(box.get());
+  for (wchar_t c : std::wstring(L"take 2")) host.Char(c, kKeyModNone);
+  EXPECT_EQ(box->text, L"take 2");
+  EXPECT_TRUE(host.KeyDown(8, kKeyModNone, false));
+  EXPECT_TRUE(host.KeyDown(37, kKeyModPrimary, false));
+  EXPECT_EQ(box->caret, 0u);
+  EXPECT_TRUE(host.KeyDown(90, kKeyModPrimary, false));
+  EXPECT_EQ(box->text, L"");
+}
+
+}  // namespace
+}  // namespace zo::ui
