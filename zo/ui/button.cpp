@@ -168,7 +168,8 @@ void Button::OnPaintBackground(Renderer& renderer) {
 
   if (enabledNow && (IsFocusVisible() || showsFocusRing)) {
     ChromeOptions ring;
-    ring.rect = Rect{bounds.x + 1, bounds.y + 1, std::max(bounds.width - 2, 0.0f), std::max(bounds.height - 2, 0.0f)};
+    ring.rect =
+        Rect{bounds.x + 1, bounds.y + 1, std::max(bounds.width - 2, 0.0f), std::max(bounds.height - 2, 0.0f)};
     ring.state = kChromeStateFocused;
     ring.fill = Color{0, 0, 0, 0};
     ring.stroke = (primary && filled) ? ReadableInkOn(face, theme.textOnAccent, theme.text) : theme.focusRing;
@@ -205,10 +206,10 @@ void Button::OnPaint(Renderer& renderer) {
   Rect area{bounds.x + offset.x, bounds.y + offset.y, bounds.width, bounds.height};
 
   if (icon != nullptr && text.empty()) {
-    renderer.DrawSvgIcon(icon,
-                         Rect{area.x + (area.width - iconSide) / 2, area.y + (area.height - iconSide) / 2, iconSide,
-                              iconSide},
-                         color);
+    renderer.DrawSvgIcon(
+        icon,
+        Rect{area.x + (area.width - iconSide) / 2, area.y + (area.height - iconSide) / 2, iconSide, iconSide},
+        color);
     return;
   }
 
@@ -218,7 +219,8 @@ void Button::OnPaint(Renderer& renderer) {
   float right = p.right + border;
   Rect box{area.x + left, area.y + p.top + border, std::max(area.width - left - right, 0.0f),
            std::max(area.height - p.top - p.bottom - 2 * border, 0.0f)};
-  float contentWidth = renderer.MeasureText(text, size, true, kUnwrapped, kUiFontFamily, false, TextKind::Interface).width;
+  float contentWidth =
+      renderer.MeasureText(text, size, true, kUnwrapped, kUiFontFamily, false, TextKind::Interface).width;
   if (icon != nullptr) contentWidth += iconSide + IconGap(theme);
   if (contentWidth > box.width) {
     const float narrowed = std::max(theme.spacingXS, (area.width - contentWidth) / 2);
@@ -228,7 +230,8 @@ void Button::OnPaint(Renderer& renderer) {
     box.width = std::max(area.width - left - right, 0.0f);
   }
   if (icon != nullptr) {
-    renderer.DrawSvgIcon(icon, Rect{box.x, box.y + (box.height - iconSide) / 2, iconSide, iconSide}, theme.text);
+    renderer.DrawSvgIcon(icon, Rect{box.x, box.y + (box.height - iconSide) / 2, iconSide, iconSide},
+                         theme.text);
     const float step = iconSide + IconGap(theme);
     box.x += step;
     box.width = std::max(box.width - step, 0.0f);

@@ -62,8 +62,8 @@ class Button : public Element, public MotionTarget {
   bool flat = false;                  // no face at rest, only a hover or active fill
   bool toggle = false;                // each activation flips `checked`
   bool checked = false;
-  bool pointerDown = false;    // a primary press began here and has not ended
-  bool pressedInside = false;  // that press is down and the pointer is inside
+  bool pointerDown = false;     // a primary press began here and has not ended
+  bool pressedInside = false;   // that press is down and the pointer is inside
   bool showsFocusRing = false;  // draw the ring even without keyboard focus
   MotionValue hoverMotion;      // eased hover amount, 0 to 1
   bool animatesHover = false;   // fade with `hoverMotion` instead of the plain hovered flag

@@ -66,7 +66,8 @@ Size Label::OnMeasure(const Constraints& constraints) {
   }
   Size measured = MeasureUiText(text, size, style.bold, wrapWidth, kUiFontFamily, !verbatim, false);
   if (!(measured.height > 0)) measured.height = UiTextLineHeight(size, style.bold, kUiFontFamily, false);
-  return LimitControlSize(Size{measured.width + horizontal, measured.height + vertical}, fixedSize, constraints);
+  return LimitControlSize(Size{measured.width + horizontal, measured.height + vertical}, fixedSize,
+                          constraints);
 }
 
 void Label::OnPaint(Renderer& renderer) {
@@ -85,8 +86,8 @@ void Label::OnPaint(Renderer& renderer) {
     renderer.DrawNumericText(text, content, color, size, style.bold, style.textAlignment,
                              style.paragraphAlignment, kUiFontFamily, false);
   } else {
-    renderer.DrawText(text, content, color, size, style.bold, style.textAlignment, style.paragraphAlignment, true,
-                      kUiFontFamily, false, TextKind::Interface);
+    renderer.DrawText(text, content, color, size, style.bold, style.textAlignment, style.paragraphAlignment,
+                      true, kUiFontFamily, false, TextKind::Interface);
   }
 }
 
@@ -132,8 +133,8 @@ Size CompactLabel::MeasureWidth(std::wstring_view value, float size, bool verbat
   return Size{measured.width + theme.spacingL, measured.height};
 }
 
-void CompactLabel::Draw(Renderer& renderer, const Rect& rect, std::wstring_view value, Color accent, bool bold,
-                        TextAlignment alignment, float size, bool accentBar, bool verbatim) {
+void CompactLabel::Draw(Renderer& renderer, const Rect& rect, std::wstring_view value, Color accent,
+                        bool bold, TextAlignment alignment, float size, bool accentBar, bool verbatim) {
   if (!(rect.width > 0) || !(rect.height > 0)) return;
   const Theme& theme = GetTheme();
   const float s = UiScale();
@@ -150,8 +151,8 @@ void CompactLabel::Draw(Renderer& renderer, const Rect& rect, std::wstring_view 
   const Rect textRect{rect.x + inset, rect.y, std::max(rect.width - inset - 5 * s, 0.0f), rect.height};
   if (!(size > 0)) size = theme.smallFontSize;
   const TranslationScope scope(renderer, verbatim);
-  renderer.DrawText(value, textRect, accentBar ? theme.text : ink, size, bold, alignment, ParagraphAlignment::Center,
-                    false, kUiFontFamily, false, TextKind::Interface);
+  renderer.DrawText(value, textRect, accentBar ? theme.text : ink, size, bold, alignment,
+                    ParagraphAlignment::Center, false, kUiFontFamily, false, TextKind::Interface);
 }
 
 Size CompactLabel::OnMeasure(const Constraints& constraints) {

@@ -20,7 +20,8 @@ constexpr std::size_t kUndoLimit = 200;
 constexpr std::size_t kNoPosition = std::numeric_limits<std::size_t>::max();
 
 bool IsBidiControl(wchar_t c) {
-  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
 }
 
 }  // namespace
@@ -50,9 +51,9 @@ TextBox::~TextBox() = default;
 
 std::uint64_t TextBox::NowMs() const {
   if (clock) return clock();
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
 }
 
 void TextBox::Repaint() { Invalidate(kDirtyPaint); }
@@ -287,7 +288,8 @@ void TextBox::SetComposition(std::wstring value, std::size_t selectionStart, std
     }
   } else {
     compositionReplaceStart = std::min(replaceStart, text.size());
-    compositionReplaceEnd = compositionReplaceStart + std::min(text.size() - compositionReplaceStart, replaceLength);
+    compositionReplaceEnd =
+        compositionReplaceStart + std::min(text.size() - compositionReplaceStart, replaceLength);
   }
   composition = std::move(value);
   compositionSelectionStart = std::min(selectionStart, composition.size());

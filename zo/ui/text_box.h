@@ -152,9 +152,9 @@ class TextBox : public Element, public TextInputClient {
 
   // --- Callbacks (an empty one is skipped) ------------------------------------
   std::function<void(const std::wstring&)> onChanged;  // after every change of the text
-  std::function<void()> onSubmit;                       // Enter in an editable box
-  std::function<bool()> onEscape;                       // Escape; true consumes the key
-  std::function<void()> onFocusLost;                    // at the end of focus loss
+  std::function<void()> onSubmit;                      // Enter in an editable box
+  std::function<bool()> onEscape;                      // Escape; true consumes the key
+  std::function<void()> onFocusLost;                   // at the end of focus loss
   std::function<bool()> canUndoFallback;  // asked by the context menu when the own history is empty
   std::function<bool()> undoFallback;     // run when an undo finds the own history empty
 

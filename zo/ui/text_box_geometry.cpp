@@ -21,7 +21,9 @@ constexpr float kFitSlack = 4.0f;
 // The default width, not scaled.
 constexpr float kDefaultWidth = 200.0f;
 
-float LineHeight() { return std::max(UiTextLineHeight(GetTheme().fontSize, false, kUiFontFamily, false), 1.0f); }
+float LineHeight() {
+  return std::max(UiTextLineHeight(GetTheme().fontSize, false, kUiFontFamily, false), 1.0f);
+}
 
 }  // namespace
 
@@ -32,7 +34,8 @@ float TextBox::BorderWidth() const { return ControlBorderWidth(style); }
 float TextBox::PrefixWidth(std::wstring_view value, std::size_t count) {
   count = std::min(count, value.size());
   if (count == 0) return 0;
-  return MeasureUiText(value.substr(0, count), GetTheme().fontSize, false, kOneLine, kUiFontFamily, false, false)
+  return MeasureUiText(value.substr(0, count), GetTheme().fontSize, false, kOneLine, kUiFontFamily, false,
+                       false)
       .width;
 }
 
@@ -59,8 +62,8 @@ Size TextBox::OnMeasure(const Constraints& constraints) {
     width = fixedSize.width;
   } else if (!placeholder.empty()) {
     float forPlaceholder =
-        MeasureUiText(placeholder, theme.fontSize, false, kOneLine, kUiFontFamily, true, false).width + p.left +
-        p.right + 2 * border;
+        MeasureUiText(placeholder, theme.fontSize, false, kOneLine, kUiFontFamily, true, false).width +
+        p.left + p.right + 2 * border;
     if (leadingIcon != nullptr) forPlaceholder += theme.iconSize + theme.spacingS;
     width = std::max(forPlaceholder, kDefaultWidth);
   }

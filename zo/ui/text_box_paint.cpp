@@ -31,8 +31,8 @@ float EllipsisWidth() { return TextBox::PrefixWidth(kEllipsis, 3); }
 // The field's own text is drawn as it stands; only the placeholder is
 // interface text.
 void DrawFieldText(Renderer& r, std::wstring_view text, const Rect& rect, const Color& color) {
-  r.DrawText(text, rect, color, GetTheme().fontSize, false, TextAlignment::Leading, ParagraphAlignment::Center,
-             false, kUiFontFamily, false, TextKind::Verbatim);
+  r.DrawText(text, rect, color, GetTheme().fontSize, false, TextAlignment::Leading,
+             ParagraphAlignment::Center, false, kUiFontFamily, false, TextKind::Verbatim);
 }
 
 }  // namespace
@@ -122,8 +122,8 @@ void TextBox::OnPaint(Renderer& r) {
     const float inner = std::max(bounds.height - p.top - p.bottom - 2 * b, 0.0f);
     const Color tint = !enabledNow ? theme.textDisabled : focused ? theme.textSecondary : theme.textMuted;
     r.DrawSvgIcon(leadingIcon,
-                  Rect{bounds.x + p.left + b, bounds.y + p.top + b + (inner - theme.iconSize) / 2, theme.iconSize,
-                       theme.iconSize},
+                  Rect{bounds.x + p.left + b, bounds.y + p.top + b + (inner - theme.iconSize) / 2,
+                       theme.iconSize, theme.iconSize},
                   tint);
   }
 
@@ -136,8 +136,8 @@ void TextBox::OnPaint(Renderer& r) {
 
   if (shown.empty()) {
     scrollOffset = 0;
-    r.DrawText(placeholder, c, placeholderColor, theme.fontSize, false, textAlignment, ParagraphAlignment::Center,
-               false, kUiFontFamily, false, TextKind::Interface);
+    r.DrawText(placeholder, c, placeholderColor, theme.fontSize, false, textAlignment,
+               ParagraphAlignment::Center, false, kUiFontFamily, false, TextKind::Interface);
     if (showCaret) {
       float x = c.x;
       if (textAlignment == TextAlignment::Trailing) x += c.width;
@@ -179,10 +179,12 @@ void TextBox::OnPaint(Renderer& r) {
       align = HorizontalTextOffset(full, c.width);
     }
 
-    auto xOf = [&](const std::wstring& s, std::size_t i) { return c.x + align + PrefixWidth(s, i) - scrollOffset; };
+    auto xOf = [&](const std::wstring& s, std::size_t i) {
+      return c.x + align + PrefixWidth(s, i) - scrollOffset;
+    };
     const float drawnWidth = PrefixWidth(drawn, drawn.size());
-    const Rect textRect{c.x + align - scrollOffset, c.y, std::max(c.width + scrollOffset - align, drawnWidth + 4),
-                        c.height};
+    const Rect textRect{c.x + align - scrollOffset, c.y,
+                        std::max(c.width + scrollOffset - align, drawnWidth + 4), c.height};
 
     bool highlighted = false;
     Rect highlight;
@@ -194,7 +196,8 @@ void TextBox::OnPaint(Renderer& r) {
         if (compositionSelectionLength > 0) {
           const std::size_t s0 = compositionReplaceStart + compositionSelectionStart;
           const float h0 = xOf(shown, s0);
-          highlight = Rect{h0, top, std::max(xOf(shown, s0 + compositionSelectionLength) - h0, 1.0f), bandHeight};
+          highlight =
+              Rect{h0, top, std::max(xOf(shown, s0 + compositionSelectionLength) - h0, 1.0f), bandHeight};
           highlighted = true;
         }
       } else if (caret != anchor) {
@@ -225,8 +228,9 @@ void TextBox::OnPaint(Renderer& r) {
       Painter().DrawPrimitive(r, ChromePrimitive::Caret, caretOptions);
     }
     if (front) {
-      const Color background =
-          !enabledNow ? theme.fieldBackground : readOnly ? theme.fieldBackgroundAlt : theme.deepBackground;
+      const Color background = !enabledNow ? theme.fieldBackground
+                               : readOnly  ? theme.fieldBackgroundAlt
+                                           : theme.deepBackground;
       const Rect cover{c.x, c.y, frontWidth, c.height};
       r.FillRect(cover, background);
       DrawFieldText(r, kEllipsis, cover, textColor);

@@ -16,7 +16,8 @@ namespace {
 constexpr float kFitSlack = 4.0f;
 
 bool Contains(const Rect& r, Point p) {
-  return r.width > 0 && r.height > 0 && p.x >= r.x && p.y >= r.y && p.x < r.x + r.width && p.y < r.y + r.height;
+  return r.width > 0 && r.height > 0 && p.x >= r.x && p.y >= r.y && p.x < r.x + r.width &&
+         p.y < r.y + r.height;
 }
 
 bool SameRect(const Rect& a, const Rect& b) {
@@ -44,7 +45,8 @@ std::size_t TextBox::CaretFromX(float x) const { return text.empty() ? 0 : Neare
 
 std::size_t TextBox::CaretFromMiddleEllipsisX(float x) const {
   if (ellipsis.suffixLength == 0 || ellipsis.prefixLength >= text.size()) return CaretFromX(x);
-  if (x <= ellipsis.prefixWidth + ellipsis.ellipsisWidth / 2) return std::min(ellipsis.prefixLength, CaretFromX(x));
+  if (x <= ellipsis.prefixWidth + ellipsis.ellipsisWidth / 2)
+    return std::min(ellipsis.prefixLength, CaretFromX(x));
   const float rest = std::max(x - ellipsis.prefixWidth - ellipsis.ellipsisWidth, 0.0f);
   const std::size_t backStart = text.size() - ellipsis.suffixLength;
   return backStart + Nearest(std::wstring_view(text).substr(backStart), rest);
@@ -67,8 +69,9 @@ bool TextBox::OnPointerDown(const PointerEvent& event) {
   const Rect before = TextContentRect();
   if (truncated && overflowMode == 2 && ellipsis.suffixLength > 0 && SameRect(ellipsis.contentRect, before) &&
       ellipsis.fontSize == GetTheme().fontSize) {
-    mapped = EllipsisPress{true, CaretFromMiddleEllipsisX(event.position.x - before.x + scrollOffset), changeCount,
-                           before, overflowMode, GetTheme().fontSize};
+    mapped = EllipsisPress{true,         CaretFromMiddleEllipsisX(event.position.x - before.x + scrollOffset),
+                           changeCount,  before,
+                           overflowMode, GetTheme().fontSize};
   }
   if (!RequestFocus()) return false;
   if (!AcceptsInput(false) || !IsVisibleInTree()) return false;

@@ -68,9 +68,15 @@ class ShapeRecorder final : public Renderer {
     Color color;
   };
   void FillRect(const Rect& rect, const Color& color) override { fills.push_back({rect, color}); }
-  void FillRoundedRect(const Rect& rect, const Color& color, float) override { fills.push_back({rect, color}); }
-  void DrawLine(Point a, Point b, const Color& color, float width) override { lines.push_back({a, b, color, width}); }
-  void DrawSvgIcon(const char* svg, const Rect& rect, const Color& tint) override { icons.push_back({svg, rect, tint}); }
+  void FillRoundedRect(const Rect& rect, const Color& color, float) override {
+    fills.push_back({rect, color});
+  }
+  void DrawLine(Point a, Point b, const Color& color, float width) override {
+    lines.push_back({a, b, color, width});
+  }
+  void DrawSvgIcon(const char* svg, const Rect& rect, const Color& tint) override {
+    icons.push_back({svg, rect, tint});
+  }
 
   std::vector<Fill> fills;
   std::vector<Line> lines;

@@ -118,7 +118,8 @@ TEST(LabelTest, WrappingLabelIsDrawnLeadingWhateverItsAlignment) {
   });
   double left = 0, right = 0;
   for (std::uint32_t y = 0; y < capture.height; ++y) {
-    for (std::uint32_t x = 0; x < capture.width; ++x) (x < 100 ? left : right) += testing::PixelAt(capture, x, y).a;
+    for (std::uint32_t x = 0; x < capture.width; ++x)
+      (x < 100 ? left : right) += testing::PixelAt(capture, x, y).a;
   }
   EXPECT_GT(left, 0);
   EXPECT_EQ(right, 0);
@@ -155,8 +156,8 @@ TEST(CompactLabelTest, DrawsBarRuleAndMutedInkForAFaintAccent) {
   for (const Case c : {Case{10, red, 2 * s, red}, Case{100, red, 4 * s, red},
                        Case{20, Color{1, 0, 0, 0.01f}, 2.8f, theme.textMuted}}) {
     ShapeRecorder r;
-    CompactLabel::Draw(r, Rect{10, 20, 120, c.height}, L"Tag", c.accent, false, TextAlignment::Center, 0, true,
-                       false);
+    CompactLabel::Draw(r, Rect{10, 20, 120, c.height}, L"Tag", c.accent, false, TextAlignment::Center, 0,
+                       true, false);
     ASSERT_EQ(r.fills.size(), 2u);
     EXPECT_EQ(r.fills[0].color, theme.deepBackground);
     EXPECT_FLOAT_EQ(r.fills[1].rect.width, c.barWidth) << c.height;

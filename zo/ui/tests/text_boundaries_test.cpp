@@ -19,17 +19,17 @@ struct Case {
 };
 
 TEST(TextBoundariesTest, WordStartBefore) {
-  for (const Case c : {Case{L"foo bar", 7, 4}, Case{L"foo bar", 4, 0}, Case{L"a, b", 3, 1}, Case{L"x\ny", 2, 2},
-                       Case{L"   ", 3, 0}, Case{L"foo", 99, 0}, Case{L"x\n", 2, 2}, Case{L"", 0, 0},
-                       Case{L"snake_case9", 11, 0}, Case{L"über straße", 11, 5}}) {
+  for (const Case c : {Case{L"foo bar", 7, 4}, Case{L"foo bar", 4, 0}, Case{L"a, b", 3, 1},
+                       Case{L"x\ny", 2, 2}, Case{L"   ", 3, 0}, Case{L"foo", 99, 0}, Case{L"x\n", 2, 2},
+                       Case{L"", 0, 0}, Case{L"snake_case9", 11, 0}, Case{L"über straße", 11, 5}}) {
     EXPECT_EQ(WordStartBefore(c.text, c.position), c.expected) << "'" << c.text << "' at " << c.position;
   }
 }
 
 TEST(TextBoundariesTest, WordEndAfter) {
-  for (const Case c : {Case{L"foo  bar", 0, 5}, Case{L"a...b", 1, 2}, Case{L"a...b", 2, 3}, Case{L"a...b", 3, 4},
-                       Case{L"foo", 0, 3}, Case{L"foo", 50, 3}, Case{L"a\nb", 1, 1}, Case{L"a\t b", 1, 3},
-                       Case{L"日本 語", 0, 3}}) {
+  for (const Case c : {Case{L"foo  bar", 0, 5}, Case{L"a...b", 1, 2}, Case{L"a...b", 2, 3},
+                       Case{L"a...b", 3, 4}, Case{L"foo", 0, 3}, Case{L"foo", 50, 3}, Case{L"a\nb", 1, 1},
+                       Case{L"a\t b", 1, 3}, Case{L"日本 語", 0, 3}}) {
     EXPECT_EQ(WordEndAfter(c.text, c.position), c.expected) << "'" << c.text << "' at " << c.position;
   }
 }
@@ -67,7 +67,8 @@ TEST(TextBoundariesTest, WordRangeAtSelectsWordsOrRunsOfOtherCharacters) {
 }
 
 TEST(TextBoundariesTest, WordCharactersAreLettersDigitsAndUnderscore) {
-  for (wchar_t c : {L'a', L'Z', L'0', L'_', L'é', L'ß', L'日', L'٣'}) EXPECT_TRUE(IsWordCharacter(c)) << int(c);
+  for (wchar_t c : {L'a', L'Z', L'0', L'_', L'é', L'ß', L'日', L'٣'})
+    EXPECT_TRUE(IsWordCharacter(c)) << int(c);
   for (wchar_t c : {L' ', L'\t', L'\n', L'.', L'-', L'€', L'→', wchar_t(0xD800), wchar_t(0x110000)}) {
     EXPECT_FALSE(IsWordCharacter(c)) << int(c);
   }
