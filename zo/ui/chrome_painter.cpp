@@ -12,7 +12,9 @@ constexpr float kRoundedRadius = 0.5f;
 
 class BoxPainter final : public ChromePainter {
  public:
-  Rect DrawPrimitive(Renderer& renderer, ChromePrimitive, const ChromeOptions& options) const override {
+  Rect DrawPrimitive(Renderer& renderer, ChromePrimitive primitive,
+                     const ChromeOptions& options) const override {
+    if (primitive == ChromePrimitive::DisabledContent) return options.rect;
     const bool rounded = options.cornerRadius > kRoundedRadius;
     if (options.fill.a > kVisibleAlpha) {
       if (rounded) {

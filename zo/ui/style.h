@@ -45,6 +45,12 @@ struct Style {
   bool bold = false;
   TextAlignment textAlignment = TextAlignment::Leading;
   ParagraphAlignment paragraphAlignment = ParagraphAlignment::Center;
+
+  // The colour to draw content in: the foreground role's theme colour, else
+  // `foreground` when set, else `fallback`; with a contrast role, the theme's
+  // primary text colour when that choice reaches a contrast ratio below 4.5
+  // against the role's colour.
+  Color ResolvedForeground(Color fallback) const;
 };
 
 }  // namespace zo::ui
