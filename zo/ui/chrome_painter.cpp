@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "zo/core/active_theme.h"
 #include "zo/ui/renderer.h"
 
 namespace zo::ui {
@@ -35,6 +36,15 @@ class BoxPainter final : public ChromePainter {
 };
 
 }  // namespace
+
+CaptionLayout ChromePainter::GetCaptionLayout() const {
+  const Theme& theme = GetTheme();
+  CaptionLayout layout;
+  layout.titlePadding = theme.spacingM;
+  const float inset = std::max(theme.borderWidth, 0.0f);
+  layout.insets = Thickness{inset, inset, inset, inset};
+  return layout;
+}
 
 const ChromePainter& PlainChromePainter() {
   static const BoxPainter painter;
