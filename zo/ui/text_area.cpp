@@ -407,6 +407,7 @@ void TextArea::EnsureLayout() const {
     lineWidths_.insert(lineWidths_.begin() + static_cast<std::ptrdiff_t>(firstIndex), freshWidths.begin(),
                        freshWidths.end());
   } else {
+    hasPendingEdit_ = false;  // the whole layout covers it
     lines_.clear();
     lineWidths_.clear();
     layoutWidth_ = wrap;

@@ -224,6 +224,19 @@ TEST(TextAreaTest, EditsRelayOutOnlyTheirParagraphAndMatchAFullLayout) {
     fresh.area->SetText(f.area->Text(), false);
     EXPECT_EQ(incremental, fresh.area->Lines()) << f.area->Text();
   }
+  // An edit made just before the width changes is covered by the whole
+  // layout and never applied a second time.
+  const float narrower = f.area->bounds.width - 3 * f.advance;
+  f.area->MoveCaret(3, false);
+  f.area->bounds.width = narrower;
+  f.area->Insert(L"wide words here");
+  f.area->EnsureLayout();
+  const std::vector<Line> once = f.area->Lines();
+  EXPECT_EQ(f.area->Lines(), once);
+  Fixture fresh(9);
+  fresh.area->SetText(f.area->Text(), false);
+  EXPECT_EQ(once, fresh.area->Lines());
+
   f.area->SetText(std::wstring(100, L'p') + L"\nq\n" + std::wstring(100, L'r'), false);
   f.area->EnsureLayout();
   f.area->MoveCaret(103, false);
