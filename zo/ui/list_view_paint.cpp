@@ -41,6 +41,22 @@ void Primitive(Renderer& r, ChromePrimitive p, const Rect& rect, std::uint16_t s
   painter->DrawPrimitive(r, p, o);
 }
 
+// Verbatim text in the interface family goes through the renderer's plain
+// entry points; interface text through the ones that translate it.
+float MeasureCell(Renderer& r, std::wstring_view text, float size, bool bold, TextKind kind) {
+  if (kind != TextKind::Interface) return r.MeasureText(text, size, bold, 1000000).width;
+  return r.MeasureText(text, size, bold, 1000000, kUiFontFamily, false, kind).width;
+}
+
+void DrawCell(Renderer& r, std::wstring_view text, const Rect& rect, const Color& color, float size, bool bold,
+              TextAlignment align, TextKind kind) {
+  if (kind != TextKind::Interface) {
+    r.DrawText(text, rect, color, size, bold, align, ParagraphAlignment::Center, true);
+  } else {
+    r.DrawText(text, rect, color, size, bold, align, ParagraphAlignment::Center, true, kUiFontFamily, false, kind);
+  }
+}
+
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -149,9 +165,8 @@ void ListView::PaintHeader(Renderer& r, const Rect& c, const std::vector<float>&
     }
     std::wstring title = TranslateUiText(col.title);
     if (!sortColumnId.empty() && col.id == sortColumnId) title += sortAscending ? L" \u25B2" : L" \u25BC";
-    r.DrawText(title, Rect{x, c.y, std::max(w - Dip(8), 0.0f), h}, theme.textSecondary, theme.smallFontSize, true,
-               col.rightAligned ? TextAlignment::Trailing : TextAlignment::Leading, ParagraphAlignment::Center, true,
-               kUiFontFamily, false, TextKind::Verbatim);
+    DrawCell(r, title, Rect{x, c.y, std::max(w - Dip(8), 0.0f), h}, theme.textSecondary, theme.smallFontSize, true,
+             col.rightAligned ? TextAlignment::Trailing : TextAlignment::Leading, TextKind::Verbatim);
     if (static_cast<int>(i) != lastVisible) {
       r.FillRect(Rect{x + w - 1, c.y + Dip(6), 1, std::max(h - Dip(12), 0.0f)}, theme.separator);
     }
@@ -322,14 +337,14 @@ void ListView::PaintRow(Renderer& r, std::size_t row, const std::vector<float>& 
     }
     const bool bold = tree.bold || (first && !dimmed);
     if (col.elideStart && !text.empty()) {
-      const float full = r.MeasureText(text, theme.fontSize, bold, 1000000, kUiFontFamily, false, kind).width;
+      const float full = MeasureCell(r, text, theme.fontSize, bold, kind);
       if (full > cell.width) {
         std::size_t low = 0;
         std::size_t high = text.size();
         while (low < high) {
           const std::size_t middle = low + (high - low + 1) / 2;
           const std::wstring candidate = L"..." + text.substr(text.size() - middle);
-          if (r.MeasureText(candidate, theme.fontSize, bold, 1000000, kUiFontFamily, false, kind).width <= cell.width) {
+          if (MeasureCell(r, candidate, theme.fontSize, bold, kind) <= cell.width) {
             low = middle;
           } else {
             high = middle - 1;
@@ -339,9 +354,7 @@ void ListView::PaintRow(Renderer& r, std::size_t row, const std::vector<float>& 
       }
     }
     const TextAlignment align = col.rightAligned ? TextAlignment::Trailing : TextAlignment::Leading;
-    if (!text.empty()) {
-      r.DrawText(text, cell, ink, theme.fontSize, bold, align, ParagraphAlignment::Center, true, kUiFontFamily, false, kind);
-    }
+    if (!text.empty()) DrawCell(r, text, cell, ink, theme.fontSize, bold, align, kind);
     if (first && !selected && sweeping && !text.empty()) {
       const float band = Dip(64);
       const double t = std::fmod(SteadySeconds(), 100.0);
@@ -355,8 +368,7 @@ void ListView::PaintRow(Renderer& r, std::size_t row, const std::vector<float>& 
         const Rect clipped = slice.Intersect(cell);
         if (clipped.width <= 0) continue;
         r.PushClip(clipped, false);
-        r.DrawText(text, cell, WithAlpha(activity.color, weight * activity.color.a), theme.fontSize, bold, align,
-                   ParagraphAlignment::Center, true, kUiFontFamily, false, kind);
+        DrawCell(r, text, cell, WithAlpha(activity.color, weight * activity.color.a), theme.fontSize, bold, align, kind);
         r.PopClip();
       }
     }
