@@ -1,5 +1,6 @@
 #include "zo/ui/text_area.h"
 #include "zo/ui/text_area_history.h"
+#include "zo/ui/text_area_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -280,6 +281,21 @@ TEST(TextAreaTest, ShortAreaCentresItsOneLine) {
   const Rect view = f.area->TextViewRect();
   EXPECT_FLOAT_EQ(view.height, lh);
   EXPECT_FLOAT_EQ(view.y, (lh * 0.5f - lh) * 0.5f);
+}
+
+}  // namespace
+}  // namespace zo::ui
+
+namespace zo::ui {
+namespace {
+
+TEST(TextAreaPanelTest, IsAPaddedClippedVerticalCard) {
+  Panel panel;
+  EXPECT_EQ(panel.GetOrientation(), Orientation::Vertical);
+  EXPECT_TRUE(panel.clipChildren);
+  EXPECT_EQ(panel.style.borderRole, &Theme::border);
+  EXPECT_EQ(panel.ResolvedPadding().left, GetTheme().spacingS);
+  EXPECT_EQ(panel.ResolvedPadding().top, GetTheme().spacingS);
 }
 
 }  // namespace
