@@ -110,7 +110,9 @@ void ListView::SetColumns(std::vector<ListColumn> columns) {
     columns_.front().visible = true;
   }
   defaultColumns_ = columns_;
-  ++revision;
+  // Deferred requests (context menus) recorded before the client rebuilt
+  // the list see a new revision and are dropped.
+  ++detachCount;
   Invalidate(kDirtyAll);
 }
 
@@ -331,7 +333,7 @@ void ListView::NotifySelection() {
 }
 
 void ListView::SetRowCount(std::size_t count) {
-  ++revision;
+  ++detachCount;
   if (count != rowCount_) flashes_.clear();
   rowCount_ = count;
   const int n = static_cast<int>(std::min<std::size_t>(count, static_cast<std::size_t>(std::numeric_limits<int>::max())));

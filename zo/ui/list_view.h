@@ -280,9 +280,6 @@ class ListView : public Element, public MotionTarget {
   bool AccessibleVirtualSelected(std::size_t index) const override { return IsRowSelected(index); }
   void AccessibleActivateVirtual(std::size_t index) override { AccessibleActivateRow(index); }
 
-  // Bumped by SetColumns and SetRowCount.
-  std::uint64_t revision = 0;
-
  private:
   float Dip(float v) const;
   float ColumnOrigin() const;
