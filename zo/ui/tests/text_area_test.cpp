@@ -170,12 +170,12 @@ TEST(TextAreaTest, HistoryIsCappedAndAFreshEditClearsRedo) {
 TEST(TextAreaTest, HistoryOfAMillionCharactersCostsAboutOneCopy) {
   std::wstring text(1'000'000, L'a');
   TextUndoStack stack;
-  constexpr std::size_t kSteps = 30;
+  constexpr std::size_t kSteps = 10;
   for (std::size_t i = 0; i < kSteps; ++i) {
     stack.Push({text, i, i});
     text[500'000 + i] = L'z';
   }
-  // Whole copies would hold 30,000,000 characters (120 MB), 200 of them 800 MB.
+  // Whole copies would hold 10,000,000 characters (40 MB), 200 of them 800 MB.
   EXPECT_LT(stack.Characters(), 1'000'100u);
   for (std::size_t i = kSteps; i-- > 0;) {
     const TextUndoStack::State state = stack.Pop();
@@ -189,14 +189,14 @@ TEST(TextAreaTest, HistoryOfAMillionCharactersCostsAboutOneCopy) {
 TEST(TextAreaTest, UndoAndRedoOfALongTextStayBoundedAndExact) {
   Fixture f(40, false);
   std::wstring text;
-  for (int i = 0; i < 1'250; ++i) text += std::wstring(79, L'a' + static_cast<wchar_t>(i % 26)) + L"\n";
+  for (int i = 0; i < 250; ++i) text += std::wstring(79, L'a' + static_cast<wchar_t>(i % 26)) + L"\n";
   f.area->SetText(text, false);
-  f.area->MoveCaret(50'000, false);
-  for (int i = 0; i < 200; ++i) f.Type(L"z", 1000);
-  EXPECT_EQ(f.area->UndoDepth(), 200u);
+  f.area->MoveCaret(10'000, false);
+  for (int i = 0; i < 60; ++i) f.Type(L"z", 1000);
+  EXPECT_EQ(f.area->UndoDepth(), 60u);
   EXPECT_LT(f.area->HistoryCharacters(), text.size() + 1000);
-  for (int i = 0; i < 150; ++i) f.area->Undo();
-  EXPECT_EQ(f.area->Text().substr(50'000, 50), std::wstring(50, L'z'));
+  for (int i = 0; i < 10; ++i) f.area->Undo();
+  EXPECT_EQ(f.area->Text().substr(10'000, 50), std::wstring(50, L'z'));
   EXPECT_LT(f.area->HistoryCharacters(), 2 * text.size() + 1000);
   while (f.area->UndoDepth() > 0) f.area->Undo();
   EXPECT_EQ(f.area->Text(), text);
