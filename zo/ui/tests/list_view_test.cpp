@@ -358,3 +358,29 @@ TEST(ListViewTest, AccessibleNameIncludesHiddenColumnsAndTreeState) {
 
 }  // namespace
 }  // namespace zo::ui
+
+namespace zo::ui {
+namespace {
+
+TEST(ListViewAutoSizeTest, DoubleClickOnABoundarySizesTheColumnFromAtMost768Samples) {
+  Fixture f(100'000);
+  int changes = 0;
+  f.list->onColumnsChanged = [&] { ++changes; };
+  std::size_t calls = 0;
+  f.list->cellText = [&](std::size_t row, const std::wstring&) {
+    ++calls;
+    return row == 99'999 ? std::wstring(60, L'W') : std::wstring(L"x");
+  };
+  PointerEvent e = f.Event(Point{8 + 100, 10});
+  e.clickCount = 2;
+  f.list->OnPointerDown(e);  // the first press starts a resize
+  EXPECT_TRUE(f.list->OnDoubleClick(e));
+  EXPECT_EQ(f.list->ResizingColumn(), -1);
+  EXPECT_LE(calls, 768u);
+  EXPECT_EQ(changes, 1);
+  EXPECT_GT(f.list->Columns()[0].width, 100);  // the last row was sampled
+  EXPECT_TRUE(f.list->HasColumnUndo());
+}
+
+}  // namespace
+}  // namespace zo::ui
