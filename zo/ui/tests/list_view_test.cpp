@@ -256,27 +256,34 @@ TEST(ListViewTest, HeaderClickUnlessDraggedMoreThanSixDip) {
   }
 }
 
+class MotionSetting {
+ public:
+  explicit MotionSetting(bool on) : saved_(SystemMotionEnabled()) { SetSystemAccessibilityState(SystemHighContrast(), on); }
+  ~MotionSetting() { SetSystemAccessibilityState(SystemHighContrast(), saved_); }
+
+ private:
+  bool saved_;
+};
+
 TEST(ListViewTest, WheelEasesOnTheMotionClock) {
+  MotionSetting motion(true);
   Fixture f(1000);
   PointerEvent wheel;
   wheel.position = f.RowPoint(1);
   wheel.wheelY = -1;
   EXPECT_TRUE(f.list->OnPointerWheel(wheel));
   const float target = 3 * f.R();
-  if (SystemMotionEnabled()) {
-    EXPECT_TRUE(f.list->WheelEaseRunning());
-    EXPECT_LT(f.list->ScrollOffsetY(), target);
-    f.list->AdvanceMotion(0.03);
-    const float mid = f.list->ScrollOffsetY();
-    EXPECT_GT(mid, 0);
-    EXPECT_LT(mid, target);
-    // A second notch while easing builds on the target, not the offset.
-    EXPECT_TRUE(f.list->OnPointerWheel(wheel));
-    for (int i = 0; i < 20; ++i) f.list->AdvanceMotion(0.05);
-    EXPECT_FALSE(f.list->WheelEaseRunning());
-  } else {
-    EXPECT_TRUE(f.list->OnPointerWheel(wheel));
-  }
+  EXPECT_TRUE(f.list->WheelEaseRunning());
+  EXPECT_TRUE(f.list->InMotion());
+  EXPECT_LT(f.list->ScrollOffsetY(), target);
+  f.list->AdvanceMotion(0.03);
+  const float mid = f.list->ScrollOffsetY();
+  EXPECT_GT(mid, 0);
+  EXPECT_LT(mid, target);
+  // A second notch while easing builds on the target, not the offset.
+  EXPECT_TRUE(f.list->OnPointerWheel(wheel));
+  for (int i = 0; i < 20; ++i) f.list->AdvanceMotion(0.05);
+  EXPECT_FALSE(f.list->WheelEaseRunning());
   EXPECT_FLOAT_EQ(f.list->ScrollOffsetY(), 2 * target);
 
   // Shift over a list without a horizontal bar scrolls vertically.
@@ -286,6 +293,17 @@ TEST(ListViewTest, WheelEasesOnTheMotionClock) {
   shifted.preciseY = -10;
   f.list->OnPointerWheel(shifted);
   EXPECT_FLOAT_EQ(f.list->ScrollOffsetY(), 2 * target + 10);
+}
+
+TEST(ListViewTest, WheelJumpsWhenMotionIsOff) {
+  MotionSetting motion(false);
+  Fixture f(1000);
+  PointerEvent wheel;
+  wheel.position = f.RowPoint(1);
+  wheel.wheelY = -2;
+  EXPECT_TRUE(f.list->OnPointerWheel(wheel));
+  EXPECT_FALSE(f.list->WheelEaseRunning());
+  EXPECT_FLOAT_EQ(f.list->ScrollOffsetY(), 6 * f.R());
 }
 
 TEST(ListViewTest, MiddleButtonPansOnlyWhenRowsOverflow) {
@@ -331,12 +349,9 @@ TEST(ListViewTest, ReleaseOutsideTheListEndsMarqueeAndRowDrag) {
 }
 
 TEST(ListViewTest, FlashesCapAtEightAndTheNinthReusesTheFirst) {
+  MotionSetting motion(true);
   Fixture f(20);
   for (int row = 0; row < 9; ++row) f.list->FlashRow(row);
-  if (!SystemMotionEnabled()) {
-    EXPECT_EQ(f.list->FlashCount(), 0u);
-    return;
-  }
   EXPECT_EQ(f.list->FlashCount(), 8u);
   EXPECT_EQ(f.list->FlashRowAt(0), 8);
   for (int i = 0; i < 20; ++i) f.list->AdvanceMotion(0.05);
