@@ -111,9 +111,9 @@ void Button::OnPaintBackground(Renderer& renderer) {
 
   ChromeState state = kChromeStateNone;
   if (!enabledNow) state = state | kChromeStateDisabled;
-  if (hovered) state = state | kChromeStateHovered;
+  if (hovered) state = state | kChromeStateHot;
   if (pressedInside) state = state | kChromeStatePressed;
-  if (toggle && checked) state = state | kChromeStateChecked;
+  if (toggle && checked) state = state | kChromeStateSelected;
   if (primary) state = state | kChromeStatePrimary;
 
   const bool styleBorder = style.borderRole != nullptr || style.border.a > kVisibleAlpha;
@@ -145,11 +145,11 @@ void Button::OnPaintBackground(Renderer& renderer) {
     const float h = HoverAmount();
     if (active) {
       options.fill = face;
-      painter.DrawPrimitive(renderer, ChromePrimitive::ButtonFaceActive, options);
+      painter.DrawPrimitive(renderer, ChromePrimitive::Button, options);
     } else if (enabledNow && h > 0) {
       options.fill = theme.hoverBackground;
       options.fill.a *= h;
-      painter.DrawPrimitive(renderer, ChromePrimitive::ButtonFace, options);
+      painter.DrawPrimitive(renderer, ChromePrimitive::Group, options);
     }
   } else {
     ChromeOptions options;
@@ -162,7 +162,7 @@ void Button::OnPaintBackground(Renderer& renderer) {
     options.material = style.material;
     // The raised look belongs to an enabled button at rest.
     options.raised = (enabledNow && !pressedInside && !(toggle && checked));
-    painter.DrawPrimitive(renderer, active ? ChromePrimitive::ButtonFaceActive : ChromePrimitive::ButtonFace,
+    painter.DrawPrimitive(renderer, active ? ChromePrimitive::Button : ChromePrimitive::Group,
                           options);
   }
 
@@ -243,7 +243,7 @@ void Button::OnPaint(Renderer& renderer) {
     overlay.rect = box;
     overlay.state = kChromeStateDisabled;
     overlay.fill = theme.fieldBackground;
-    painter.DrawPrimitive(renderer, ChromePrimitive::DisabledContent, overlay);
+    painter.DrawPrimitive(renderer, ChromePrimitive::Content, overlay);
   }
 }
 

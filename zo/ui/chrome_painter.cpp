@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "zo/core/active_theme.h"
 #include "zo/ui/renderer.h"
 
 namespace zo::ui {
@@ -14,7 +15,7 @@ class BoxPainter final : public ChromePainter {
  public:
   Rect DrawPrimitive(Renderer& renderer, ChromePrimitive primitive,
                      const ChromeOptions& options) const override {
-    if (primitive == ChromePrimitive::DisabledContent) return options.rect;
+    if (primitive == ChromePrimitive::Content) return options.rect;
     const bool rounded = options.cornerRadius > kRoundedRadius;
     if (options.fill.a > kVisibleAlpha) {
       if (rounded) {
@@ -37,6 +38,15 @@ class BoxPainter final : public ChromePainter {
 };
 
 }  // namespace
+
+CaptionLayout ChromePainter::GetCaptionLayout() const {
+  const Theme& theme = GetTheme();
+  CaptionLayout layout;
+  layout.titlePadding = theme.spacingM;
+  const float inset = std::max(theme.borderWidth, 0.0f);
+  layout.insets = Thickness{inset, inset, inset, inset};
+  return layout;
+}
 
 const ChromePainter& PlainChromePainter() {
   static const BoxPainter painter;

@@ -23,25 +23,69 @@ class Renderer;
 
 // The numbers are the contract with callers.
 enum class ChromePrimitive : std::uint32_t {
-  Panel = 1,             // an element's background surface
-  ButtonFace = 2,        // a push button at rest or hovered
-  ButtonFaceActive = 3,  // a pressed or toggled-on button
-  FieldFrame = 4,        // a text field's frame, a check box or radio circle
-  FocusRing = 6,         // keyboard focus outline
-  Highlight = 21,        // selected text or items
-  Caret = 22,            // the text caret
-  DisabledContent = 37,  // an overlay over the content of a disabled control
+  Window = 0,
+  Panel = 1,  // an element's background surface; a card
+  Group = 2,  // a push button face at rest or hovered
+  Button = 3,  // a pressed, toggled-on or filled default-action face
+  Field = 4,  // a text field's or text area's sunken frame, a check box, a radio circle
+  Popup = 5,  // overlay cards and popup surfaces
+  FocusRing = 6,
+  Divider = 7,
+  CheckMark = 8,
+  RadioDot = 9,
+  ChevronUp = 10,
+  ChevronDown = 11,
+  ChevronLeft = 12,
+  ChevronRight = 13,
+  ScrollThumb = 14,
+  ScrollTrack = 15,
+  SliderTrack = 16,
+  SliderThumb = 17,
+  ProgressTrack = 18,
+  ProgressFill = 19,
+  Tab = 20,
+  TextSelection = 21,  // selected text, selected rows
+  Caret = 22,
+  Disclosure = 23,
+  CloseGlyph = 24,
+  MenuBarTitle = 25,
+  MenuRow = 26,
+  MenuCheck = 27,
+  SubmenuArrow = 28,
+  Tooltip = 29,
+  CaptionBand = 30,
+  CaptionClose = 31,
+  CaptionMinimize = 32,
+  CaptionMaximize = 33,
+  CaptionRestore = 34,
+  CaptionMenu = 35,
+  CaptionTitle = 36,
+  Content = 37,  // an overlay over a control's content (e.g. when disabled)
 };
 
 // Bit set; combinations are valid.
 enum ChromeState : std::uint16_t {
   kChromeStateNone = 0,
-  kChromeStateHovered = 0x01,
+  kChromeStateHot = 0x01,  // hovered
   kChromeStatePressed = 0x02,
   kChromeStateFocused = 0x04,
   kChromeStateDisabled = 0x08,
-  kChromeStateChecked = 0x10,  // checked, toggled on or selected
-  kChromeStatePrimary = 0x20,  // the default action of its context
+  kChromeStateSelected = 0x10,  // checked, toggled on or selected
+  kChromeStatePrimary = 0x20,   // the default action of its context
+  kChromeStateWindowActive = 0x40,
+};
+
+// What a painter asks of a window caption band.
+struct CaptionLayout {
+  bool menuButton = true;
+  bool closeLeft = false;
+  bool minimizeButton = true;
+  bool maximizeButton = true;
+  bool closeRight = true;
+  bool centredTitle = false;
+  bool plainTitle = false;  // the band uses the base surface colour
+  float titlePadding = 12;
+  Thickness insets;
 };
 
 constexpr ChromeState operator|(ChromeState a, ChromeState b) {
@@ -75,6 +119,18 @@ class ChromePainter {
   virtual bool InvertsPressedChrome() const { return false; }
   // How far the content of a pressed control moves.
   virtual Point PressedContentOffset() const { return Point{}; }
+  // Scroll bars use a thumb of fixed length instead of a proportional one.
+  virtual bool FixedScrollThumb() const { return false; }
+  // A scroll bar with nothing to scroll paints nothing.
+  virtual bool HidesIdleScrollBars() const { return false; }
+  // Room reserved around popups and overlay cards for their shadow.
+  virtual Thickness OverlayShadowInsets() const { return {}; }
+  // Insets around hosted window content and dialog content frames.
+  virtual Thickness WindowFrameInsets() const { return {}; }
+  // The caption band the painter draws for window-style dialogs.
+  virtual CaptionLayout GetCaptionLayout() const;
+  // Dialogs draw a window caption band.
+  virtual bool UsesWindowChrome() const { return false; }
 };
 
 // The painter elements draw with; never null. Owned elsewhere: whoever

@@ -11,7 +11,7 @@ namespace {
 
 // The chrome painter's focus-ring primitive and the state flags every focus
 // ring of the toolkit passes.
-constexpr auto kFocusRingPrimitive = static_cast<ChromePrimitive>(6);
+constexpr auto kFocusRingPrimitive = ChromePrimitive::FocusRing;
 constexpr auto kFocusRingState = static_cast<ChromeState>(4);
 constexpr float kRoundedRadius = 0.5f;
 

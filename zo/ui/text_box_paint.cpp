@@ -54,7 +54,7 @@ void TextBox::OnPaintBackground(Renderer& renderer) {
   if (!enabledNow) {
     options.state = kChromeStateDisabled;
   } else {
-    if (hovered) options.state = options.state | kChromeStateHovered;
+    if (hovered) options.state = options.state | kChromeStateHot;
     if (focused) options.state = options.state | kChromeStateFocused;
   }
   if (!enabledNow) {
@@ -70,7 +70,7 @@ void TextBox::OnPaintBackground(Renderer& renderer) {
   options.strokeWidth = (enabledNow && !readOnly && focused) ? theme.focusRingWidth : theme.borderWidth;
   options.cornerRadius = ControlCornerRadius(style);
   options.raised = enabledNow && !readOnly;
-  Painter().DrawPrimitive(renderer, ChromePrimitive::FieldFrame, options);
+  Painter().DrawPrimitive(renderer, ChromePrimitive::Field, options);
   if (enabledNow && borderDecorator == TextBoxBorderDecorator::AccentOutline) {
     renderer.DrawRoundedRect(bounds, theme.accent, options.cornerRadius, theme.focusRingWidth);
   }
@@ -209,9 +209,9 @@ void TextBox::OnPaint(Renderer& r) {
       if (highlighted) {
         ChromeOptions h;
         h.rect = highlight;
-        h.state = kChromeStateChecked;
+        h.state = kChromeStateSelected;
         h.fill = theme.selectionBackground;
-        Painter().DrawPrimitive(r, ChromePrimitive::Highlight, h);
+        Painter().DrawPrimitive(r, ChromePrimitive::TextSelection, h);
       }
     }
     DrawFieldText(r, drawn, textRect, textColor);

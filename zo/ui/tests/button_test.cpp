@@ -169,13 +169,13 @@ TEST(ButtonInputTest, DisabledButtonOrPanelIgnoresInputAndShowsNoRing) {
     s.button->OnPaintBackground(r);
     s.button->OnPaint(r);
     EXPECT_TRUE(painter.Of(ChromePrimitive::FocusRing).empty());
-    const auto faces = painter.Of(ChromePrimitive::ButtonFace);
+    const auto faces = painter.Of(ChromePrimitive::Group);
     ASSERT_EQ(faces.size(), 1u);
     EXPECT_EQ(faces[0].options.fill, theme.fieldBackground);
     EXPECT_EQ(faces[0].options.stroke, theme.controlBorder);
     EXPECT_NE(faces[0].options.state & kChromeStateDisabled, 0);
     EXPECT_FALSE(faces[0].options.raised);
-    EXPECT_EQ(painter.Of(ChromePrimitive::DisabledContent).size(), 1u);
+    EXPECT_EQ(painter.Of(ChromePrimitive::Content).size(), 1u);
   }
 }
 
@@ -189,7 +189,7 @@ TEST(ButtonPaintTest, FocusRingBorderAndFlatFaces) {
   b->bounds = Rect{0, 0, 80, 30};
   b->showsFocusRing = true;
   b->OnPaintBackground(r);
-  auto face = painter.Of(ChromePrimitive::ButtonFace);
+  auto face = painter.Of(ChromePrimitive::Group);
   ASSERT_EQ(face.size(), 1u);
   EXPECT_EQ(face[0].options.stroke, theme.border);  // transparent style border: the theme's border
   EXPECT_FLOAT_EQ(face[0].options.strokeWidth, theme.borderWidth);
@@ -203,7 +203,7 @@ TEST(ButtonPaintTest, FocusRingBorderAndFlatFaces) {
   painter.calls.clear();
   b->primary = true;
   b->OnPaintBackground(r);
-  face = painter.Of(ChromePrimitive::ButtonFace);
+  face = painter.Of(ChromePrimitive::Group);
   EXPECT_FLOAT_EQ(face[0].options.strokeWidth, 0);  // a filled primary has no border
   EXPECT_NE(face[0].options.state & kChromeStatePrimary, 0);
   EXPECT_EQ(painter.Of(ChromePrimitive::FocusRing)[0].options.stroke,
@@ -216,11 +216,11 @@ TEST(ButtonPaintTest, FocusRingBorderAndFlatFaces) {
   EXPECT_TRUE(painter.calls.empty());  // no face at rest
   flat->hovered = true;
   flat->OnPaintBackground(r);
-  ASSERT_EQ(painter.Of(ChromePrimitive::ButtonFace).size(), 1u);
-  EXPECT_EQ(painter.Of(ChromePrimitive::ButtonFace)[0].options.fill, theme.hoverBackground);
+  ASSERT_EQ(painter.Of(ChromePrimitive::Group).size(), 1u);
+  EXPECT_EQ(painter.Of(ChromePrimitive::Group)[0].options.fill, theme.hoverBackground);
   flat->pressedInside = true;
   flat->OnPaintBackground(r);
-  EXPECT_EQ(painter.Of(ChromePrimitive::ButtonFaceActive).size(), 1u);
+  EXPECT_EQ(painter.Of(ChromePrimitive::Button).size(), 1u);
 }
 
 TEST(ButtonPaintTest, LongCaptionNarrowsTheSideInsetBeforeTrimming) {
