@@ -45,6 +45,30 @@
 
 namespace rmt::project {
 
+// Why a removal of project items may not be carried out.
+enum class RemovalRefusal : int32_t { None = 0, LastSequence = 1, LockedTrack = 2 };
+
+// What removing project items would take with it.
+struct ProjectItemRemovalImpact {
+  std::vector<uint64_t> mediaIds;  // requested first, then those in removed bins
+  std::vector<uint64_t> sequenceIds;
+  std::vector<uint64_t> binIds;  // requested bins and their descendants
+  uint64_t requestedBinCount = 0;
+  bool requestedBinsHoldItems = false;
+  uint64_t clipCount = 0;  // clips and transition sounds of remaining sequences
+  RemovalRefusal refusal = RemovalRefusal::None;
+  uint64_t refusalSequenceId = 0;  // LockedTrack: the first locked track met
+  uint64_t refusalTrackId = 0;
+
+  bool operator==(const ProjectItemRemovalImpact&) const = default;
+};
+
+// The state of a nested clip against the sequence it shows.
+enum class NestSyncState : int32_t { NotNested = 0, InSync = 1, OutOfDate = 2, Missing = 3 };
+
+// The deepest nesting allowed: a chain of nine sequences.
+inline constexpr int32_t kMaxNestingDepth = 8;
+
 // Ids above this count as this when they raise a project's id counter.
 inline constexpr uint64_t kProjectIdCeiling = uint64_t{1} << 48;
 
@@ -207,6 +231,84 @@ class Project {
   const Bin* FindBin(uint64_t binId) const;
   Bin* FindBin(uint64_t binId);
 
+  // The edits below answer true when the project changed (marking it
+  // modified) and false when refused or when there was nothing to do. They
+  // keep every media item and sequence filed in exactly one bin and every bin
+  // but the root listed in exactly one parent.
+
+  // A new bin named as given (unchecked) in the bin `parentId`, the root for
+  // 0 or an unknown id.
+  Bin& AddBin(std::wstring name, uint64_t parentId);
+  // Refused for an empty or unchanged name.
+  bool RenameBin(uint64_t binId, std::wstring name);
+  // Refused when the item or bin is unknown or the bin already lists it.
+  bool MoveMediaToBin(uint64_t mediaId, uint64_t binId);
+  bool MoveSequenceToBin(uint64_t sequenceId, uint64_t binId);
+  // Refused for the root, an unknown bin, a move into the bin itself or one
+  // of its descendants, and a move into its current parent.
+  bool MoveBinToBin(uint64_t binId, uint64_t targetBinId);
+  // Moves `ids` (each in the grid order once) as one block before `beforeId`
+  // (0: to the end), keeping their grid order; the order becomes manual.
+  bool ReorderBinItems(uint64_t binId, const std::vector<uint64_t>& ids, uint64_t beforeId);
+  // Erases the item and unfiles it; clips that use it stay.
+  bool RemoveMedia(uint64_t mediaId);
+
+  // kNoPosterFrame clears the poster frame; other values need an item with
+  // video and a duration, and are held inside it.
+  bool SetMediaPosterFrame(uint64_t mediaId, long long ticks);
+  // Colour 0..9; refused for an empty list, a repeated or unknown id.
+  bool SetMediaLabelColor(const std::vector<uint64_t>& mediaIds, int32_t color);
+
+  // Free-form view of one bin; each brings the placements up to date first.
+  // Coordinates stay within the position limit.
+  bool MoveFreeformItems(uint64_t binId, const std::vector<uint64_t>& ids, int32_t dx, int32_t dy);
+  bool SetFreeformItemSize(uint64_t binId, const std::vector<uint64_t>& ids, FreeformItemSize size);
+  // An empty id list means every placed item of the bin.
+  bool AlignFreeformItemsToGrid(uint64_t binId, const std::vector<uint64_t>& ids);
+  bool ResetFreeformItemsToGrid(uint64_t binId, const std::vector<uint64_t>& ids);
+  // Stores the placements under the name trimmed of white space.
+  bool SaveFreeformLayout(uint64_t binId, const std::wstring& name);
+  bool RestoreFreeformLayout(uint64_t binId, const std::wstring& name);
+  bool DeleteFreeformLayout(uint64_t binId, const std::wstring& name);
+
+  // --- Removal and nesting (project_removal.cpp, nesting.cpp) ---
+
+  // One sequence that nests a given one, with how many of its clips show it.
+  struct NestingHost {
+    uint64_t sequenceId = 0;
+    std::wstring name;
+    int32_t clipCount = 0;
+
+    bool operator==(const NestingHost&) const = default;
+  };
+
+  // What removing the items would take (ids naming nothing and the root bin
+  // are skipped) and whether it is allowed. Changes nothing.
+  ProjectItemRemovalImpact PreviewProjectItemRemoval(const std::vector<uint64_t>& mediaIds,
+                                                     const std::vector<uint64_t>& sequenceIds,
+                                                     const std::vector<uint64_t>& binIds) const;
+  // Removes the items with the clips of remaining sequences that play them;
+  // transitions that play a removed item's sound lose it. False, changing
+  // nothing, when refused or empty. A removed active sequence is replaced by
+  // the first remaining one.
+  bool RemoveProjectItems(const std::vector<uint64_t>& mediaIds, const std::vector<uint64_t>& sequenceIds,
+                          const std::vector<uint64_t>& binIds);
+  // With both ids 0: the nesting graph has no cycle, no broken nested clip and
+  // no chain deeper than kMaxNestingDepth. With two ids: the same with one
+  // more edge from the host to the child. False when exactly one id is 0 or
+  // either names no sequence.
+  bool CheckNestingGraph(uint64_t hostId, uint64_t childId) const;
+  bool CanNestSequence(uint64_t hostId, uint64_t childId) const;
+  std::vector<NestingHost> NestingHosts(uint64_t sequenceId) const;
+  NestSyncState NestSyncStateOf(const Sequence& host, const Clip& clip) const;
+  // Audio anywhere in the sequence, searched through nested sequences down
+  // to eight levels; callers pass depth 0.
+  bool SequenceHasAudioContent(uint64_t sequenceId, int32_t depth) const;
+  bool SequenceHasVideoContent(uint64_t sequenceId) const;
+  bool ClipPlaysNestedSound(const Clip& clip) const;
+  // The length of the clip's source in ticks; 0 when it has no fixed length.
+  long long KnownSourceDurationFor(const Clip& clip) const;
+
   // --- Media table (media_table.cpp) ---
 
   // The path made lexically normal, as wide text (undecodable bytes as
@@ -228,6 +330,29 @@ class Project {
   // files it in the bin `binId` (the root for 0 or an unknown id). A second
   // item with the same path is not refused.
   MediaItem& AddMedia(MediaItem item, uint64_t binId);
+  // The setters below answer false for an unknown id or when nothing would
+  // change, and true (marking the project modified) after a change.
+  // Refused for an empty name.
+  bool RenameMedia(uint64_t mediaId, std::wstring name);
+  // Records what probing learnt. A pixel aspect without a positive numerator
+  // and a non-zero denominator is 1/1, "source" field order progressive,
+  // "source" alpha straight, the rotation reduced into 0..359. The size is
+  // written only for an item with video whose size is not known yet.
+  bool SetMediaGeometry(uint64_t mediaId, zo::Rational pixelAspect, MediaFieldOrder fieldOrder,
+                        MediaAlphaMode alphaMode, int32_t rotationDegrees, int32_t width, int32_t height);
+  // An online item keeps no offline reason.
+  bool SetMediaOffline(uint64_t mediaId, bool offline, MediaOfflineReason reason);
+  // Records a fresh look at the file and brings the item online. A sample
+  // rate or channel count of 0 or less keeps the stored one.
+  bool SetMediaIdentity(uint64_t mediaId, uint64_t identityHigh, uint64_t identityLow, uint64_t fileSize,
+                        int64_t sourceWriteStamp, int64_t sourceChangeStamp, long long duration, int32_t sampleRate,
+                        int32_t channelCount);
+  // Points the item at another file (`item`, which must be online, have a
+  // path no other item has), keeping the user's name, label colour, poster
+  // frame, interpretation and colour override and forgetting the optimized
+  // copy. When the file identity changed, the masks of the item's clips lose
+  // their tracking.
+  bool RelinkMedia(uint64_t mediaId, MediaItem item);
   // For the project file reader: appends and indexes the item, nothing else.
   void AppendMediaForProjectIO(MediaItem item);
 
