@@ -15,8 +15,11 @@ enum class Visit { Unvisited, Visiting, Done };
 // recursion is bounded by the depth limit: a visit deeper than it fails.
 class NestingWalk {
  public:
-  NestingWalk(const Project& project, uint64_t hostId, uint64_t childId)
-      : project_(project), hostId_(hostId), childId_(childId) {}
+  NestingWalk(const Project& project, uint64_t hostId, uint64_t childId) : hostId_(hostId), childId_(childId) {
+    sequences_.reserve(project.Sequences().size());
+    // The first sequence with an id is the one lookups find.
+    for (const Sequence& sequence : project.Sequences()) sequences_.emplace(sequence.Id(), &sequence);
+  }
 
   // The depth of sequence `id`, or -1 when the walk fails.
   int32_t VisitSequence(uint64_t id) {
@@ -24,14 +27,14 @@ class NestingWalk {
     if (state.visit == Visit::Visiting) return -1;
     if (state.visit == Visit::Done) return state.depth;
     state.visit = Visit::Visiting;
-    const Sequence* sequence = project_.FindSequence(id);
+    const Sequence* sequence = Find(id);
     int32_t depth = 0;
     if (sequence != nullptr) {
       for (const Track* track : sequence->AllTracks()) {
         for (size_t i = 0; i < track->ClipCount(); ++i) {
           const Clip& clip = track->ClipAtPosition(i);
           if (clip.sourceId == 0) continue;
-          const bool namesSequence = project_.FindSequence(clip.sourceId) != nullptr;
+          const bool namesSequence = Find(clip.sourceId) != nullptr;
           if (clip.kind == ClipKind::Audio) {
             if (!namesSequence) continue;
           } else if (clip.kind == ClipKind::Nested) {
@@ -56,6 +59,11 @@ class NestingWalk {
     int32_t depth = 0;
   };
 
+  const Sequence* Find(uint64_t id) const {
+    const auto found = sequences_.find(id);
+    return found == sequences_.end() ? nullptr : found->second;
+  }
+
   bool Follow(uint64_t child, int32_t* depth) {
     const int32_t childDepth = VisitSequence(child);
     if (childDepth < 0 || childDepth >= kMaxNestingDepth) return false;
@@ -68,7 +76,7 @@ class NestingWalk {
     return -1;
   }
 
-  const Project& project_;
+  std::unordered_map<uint64_t, const Sequence*> sequences_;
   uint64_t hostId_;
   uint64_t childId_;
   std::unordered_map<uint64_t, State> state_;

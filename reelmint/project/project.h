@@ -309,6 +309,17 @@ class Project {
   // The length of the clip's source in ticks; 0 when it has no fixed length.
   long long KnownSourceDurationFor(const Clip& clip) const;
 
+  // --- Checking (project_invariants.cpp) ---
+
+  // True when every project-wide rule holds: ids unique across media, bins,
+  // definitions and sequences and not above the counter; poster frames
+  // inside their media; the media id index right; definitions valid and
+  // unique per preset; every sequence's own invariants; graphic clips fitting
+  // their definitions; the bin tree, its orders, placements and layouts
+  // consistent; every item filed once; clip sources existing; the nesting
+  // graph sound; the active sequence existing. Changes and reports nothing.
+  bool CheckInvariants() const;
+
   // --- Media table (media_table.cpp) ---
 
   // The path made lexically normal, as wide text (undecodable bytes as
