@@ -167,7 +167,7 @@ bool Project::ReorderBinItems(uint64_t binId, const std::vector<uint64_t>& ids, 
   for (uint64_t id : order) (movedIds.contains(id) ? moved : others).push_back(id);
   const auto at = beforeId == 0 ? others.end() : std::find(others.begin(), others.end(), beforeId);
   others.insert(at, moved.begin(), moved.end());
-  if (others == bin->iconOrder) return false;
+  if (others == order) return false;
   Bin& edited = *FindBin(binId);
   edited.iconOrder = std::move(others);
   edited.manualIconOrder = true;

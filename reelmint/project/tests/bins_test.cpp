@@ -90,6 +90,8 @@ TEST(BinsTest, ReorderBinItems) {
   EXPECT_FALSE(p.ReorderBinItems(1, {999}, 0));   // not in the bin
   EXPECT_FALSE(p.ReorderBinItems(1, {m1}, 999));
   EXPECT_FALSE(p.ReorderBinItems(1, {seq, m1}, m2));  // already in front of m2
+  p.FindBin(1)->iconOrder.clear();                     // read without an order
+  EXPECT_FALSE(p.ReorderBinItems(1, {seq, m1}, m2));
   EXPECT_FALSE(p.ReorderBinItems(999, {m1}, 0));
   EXPECT_FALSE(p.Bins()[0].manualIconOrder);
   EXPECT_TRUE(p.ReorderBinItems(1, {m3, seq}, m2));
