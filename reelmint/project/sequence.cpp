@@ -3,6 +3,8 @@
 
 #include "reelmint/project/sequence.h"
 
+#include "reelmint/project/project.h"
+
 #include <charconv>
 #include <string>
 
@@ -210,7 +212,9 @@ Track* Sequence::FindTrack(uint64_t trackId) {
 
 namespace command_detail {
 
-Track* AppendTrack(uint64_t newId, Sequence& sequence, TrackKind kind) {
+Track* AppendTrack(Project& project, Sequence& sequence, TrackKind kind) {
+  const bool known = kind == TrackKind::Video || kind == TrackKind::Audio || kind == TrackKind::Transcript;
+  const uint64_t newId = known ? project.NextId() : 0;
   Track* added = nullptr;
   switch (kind) {
     case TrackKind::Video:

@@ -44,6 +44,8 @@
 
 namespace rmt::project {
 
+class Project;
+
 // File tokens "timeline", "image_sequence", "transcript_cut".
 enum class SequenceKind : int32_t { Timeline = 0, ImageSequence = 1, TranscriptCut = 2 };
 
@@ -244,11 +246,12 @@ void DropBondsWithOneMember(Sequence& sequence);
 
 namespace command_detail {
 
-// Appends a track of `kind` with id `newId` (the project's next id) and the
-// default name ("V2", "A3", "Transcript 1": the count of tracks of that kind
-// plus one), then normalizes the active tracks. Null for an unknown kind,
-// which adds nothing.
-Track* AppendTrack(uint64_t newId, Sequence& sequence, TrackKind kind);
+// Appends a track of `kind` with the project's next id and the default name
+// ("V2", "A3", "Transcript 1": the count of tracks of that kind plus one),
+// then normalizes the active tracks. Null for an unknown kind, which adds
+// nothing and takes no id. `sequence` may be one of the project's own,
+// reached through its editing form.
+Track* AppendTrack(Project& project, Sequence& sequence, TrackKind kind);
 
 }  // namespace command_detail
 

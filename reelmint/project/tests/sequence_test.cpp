@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "reelmint/project/project.h"
+
 namespace rmt::project {
 namespace {
 
@@ -126,7 +128,11 @@ TEST(SequenceTest, CopyOnWriteSharesUntilChanged) {
         x.FindTrack(3)->Remove(31);
         DropBondsWithOneMember(x);
       },
-      [](Sequence& x) { (void)command_detail::AppendTrack(93, x, TrackKind::Transcript); },
+      [](Sequence& x) {
+        Project ids;
+        ids.RegisterId(92);
+        (void)command_detail::AppendTrack(ids, x, TrackKind::Transcript);
+      },
   };
   for (size_t i = 0; i < edits.size(); ++i) {
     SCOPED_TRACE(i);
@@ -169,19 +175,23 @@ TEST(SequenceTest, TrackOrderLookupsAndAppendNames) {
   EXPECT_EQ(repeated.FindTrackOfClip(51)->Name(), L"again");
   EXPECT_EQ(repeated.FindClip(77), nullptr);
 
-  Track* v3 = command_detail::AppendTrack(10, s, TrackKind::Video);
+  Project ids;
+  ids.RegisterId(9);
+  Track* v3 = command_detail::AppendTrack(ids, s, TrackKind::Video);
   ASSERT_NE(v3, nullptr);
   EXPECT_EQ(v3->Name(), L"V3");
   EXPECT_EQ(v3->Id(), 10u);
-  EXPECT_EQ(command_detail::AppendTrack(13, s, TrackKind::Audio)->Name(), L"A2");
-  EXPECT_EQ(command_detail::AppendTrack(14, s, TrackKind::Transcript)->Name(), L"Transcript 2");
+  EXPECT_EQ(command_detail::AppendTrack(ids, s, TrackKind::Audio)->Name(), L"A2");
+  EXPECT_EQ(command_detail::AppendTrack(ids, s, TrackKind::Transcript)->Name(), L"Transcript 2");
   // Removing V1 and appending again repeats "V3".
   auto& video = s.TracksOfKind(TrackKind::Video);
   video.erase(video.begin());
-  EXPECT_EQ(command_detail::AppendTrack(15, s, TrackKind::Video)->Name(), L"V3");
+  EXPECT_EQ(command_detail::AppendTrack(ids, s, TrackKind::Video)->Name(), L"V3");
   const size_t count = s.AllTracks().size();
-  EXPECT_EQ(command_detail::AppendTrack(16, s, static_cast<TrackKind>(7)), nullptr);
+  const uint64_t counter = ids.IdCounter();
+  EXPECT_EQ(command_detail::AppendTrack(ids, s, static_cast<TrackKind>(7)), nullptr);
   EXPECT_EQ(s.AllTracks().size(), count);
+  EXPECT_EQ(ids.IdCounter(), counter);
   // The removed active track was replaced by the first unlocked one.
   EXPECT_EQ(s.Fields().activeTracks.video, 2u);
 }
@@ -192,7 +202,9 @@ TEST(SequenceTest, ActiveTracksFollowLocksAndTargets) {
   EXPECT_EQ(s.ActiveTrack(TrackKind::Video)->Id(), 1u);
   EXPECT_EQ(s.ActiveTrack(static_cast<TrackKind>(5)), nullptr);
 
-  command_detail::AppendTrack(5, s, TrackKind::Video);  // V3
+  Project ids;
+  ids.RegisterId(4);
+  command_detail::AppendTrack(ids, s, TrackKind::Video);  // V3, id 5
   s.FindTrack(2)->EnsureUnique().targeted = false;
   s.FindTrack(1)->EnsureUnique().locked = true;
   EXPECT_EQ(s.ActiveTrack(TrackKind::Video), nullptr);  // locked
