@@ -641,15 +641,14 @@ void X11WindowBackend::HandleKey(XKeyEvent& event, bool press) {
   plain.state &= ~static_cast<unsigned>(ControlMask);  // the symbol of the key, not a control code
   XLookupString(&plain, buffer, sizeof(buffer), &effective, nullptr);
   facts.effectiveKeysym = static_cast<std::uint32_t>(effective);
-  XkbDescPtr keyboard = XkbGetMap(x_.display, 0, XkbUseCoreKbd);
-  if (keyboard != nullptr) {
+  if (XkbDescPtr keyboard = x_.Keymap(); keyboard != nullptr && keyboard->map != nullptr &&
+      event.keycode >= keyboard->min_key_code && event.keycode <= keyboard->max_key_code) {
     const int groups = XkbKeyNumGroups(keyboard, event.keycode);
     facts.groupCount = std::min(groups, static_cast<int>(facts.groupKeysyms.size()));
     for (int g = 0; g < facts.groupCount; ++g) {
       facts.groupKeysyms[static_cast<std::size_t>(g)] = static_cast<std::uint32_t>(
           XkbKeycodeToKeysym(x_.display, static_cast<KeyCode>(event.keycode), g, 0));
     }
-    XkbFreeKeyboard(keyboard, 0, True);
   }
   if (press) {
     facts.repeat = !keysDown_.insert(event.keycode).second;

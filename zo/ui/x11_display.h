@@ -12,6 +12,7 @@
 #include <string>
 
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 
 namespace zo::ui {
@@ -61,6 +62,11 @@ struct X11Display {
 
   // Refreshes `scrollDevices` from the server.
   void RefreshScrollDevices();
+  // The keyboard's symbol map, loaded on first use and after every mapping
+  // change; null when the server has none.
+  XkbDescRec* Keymap();
+  void ForgetKeymap();
+  XkbDescRec* keymap = nullptr;
 };
 
 // The connection, opened on first use; null when there is no display.

@@ -197,7 +197,22 @@ void X11Display::RefreshScrollDevices() {
   scrollDevices.swap(fresh);
 }
 
+XkbDescRec* X11Display::Keymap() {
+  if (keymap == nullptr) keymap = XkbGetMap(display, XkbKeySymsMask, XkbUseCoreKbd);
+  return keymap;
+}
+
+void X11Display::ForgetKeymap() {
+  if (keymap != nullptr) XkbFreeKeyboard(keymap, 0, True);
+  keymap = nullptr;
+}
+
 void DispatchX11Event(X11Display& x, XEvent& event) {
+  if (event.type == MappingNotify) {
+    XRefreshKeyboardMapping(&event.xmapping);
+    x.ForgetKeymap();
+    return;
+  }
   if (event.type == GenericEvent && x.hasXi2 && event.xcookie.extension == x.xiOpcode) {
     if (!XGetEventData(x.display, &event.xcookie)) return;
     XGenericEventCookie& cookie = event.xcookie;
