@@ -228,7 +228,13 @@ void NativeWindow::HostNativeKey(const NativeKeyFacts& facts, bool down, bool sy
     if (token.expired()) return;
   }
   const bool handled = HostKey(translated.event, down);
-  if (token.expired() || !down || handled) return;
+  if (token.expired()) return;
+  // What an element asks for may depend on the modifiers (zoom in or out).
+  if (IsModifierKey(translated.event.key)) {
+    RefreshCursor();
+    if (token.expired()) return;
+  }
+  if (!down || handled) return;
   if (translated.text != 0 && (translated.event.modifiers & kKeyModPrimary) == kKeyModNone) {
     HostCharacter(static_cast<wchar_t>(translated.text), translated.event.modifiers);
   }

@@ -311,8 +311,29 @@ void X11WindowBackend::CenterWithClientSize(int width, int height) {
   Display* d = x_.display;
   const int w = std::max(1, static_cast<int>(std::lround(width * x_.scale)));
   const int h = std::max(1, static_cast<int>(std::lround(height * x_.scale)));
-  // The work area of the current desktop, else the whole screen.
+  // The monitor under the pointer (else the first), within the work area of
+  // the current desktop when the window manager publishes one.
   long area[4] = {0, 0, DisplayWidth(d, x_.screen), DisplayHeight(d, x_.screen)};
+  if (x_.hasRandr) {
+    ::Window rootReturn = 0, child = 0;
+    int px = 0, py = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(d, x_.root, &rootReturn, &child, &px, &py, &wx, &wy, &mask);
+    int count = 0;
+    XRRMonitorInfo* monitors = XRRGetMonitors(d, x_.root, True, &count);
+    for (int i = 0; i < count; ++i) {
+      const XRRMonitorInfo& m = monitors[i];
+      const bool under = px >= m.x && py >= m.y && px < m.x + m.width && py < m.y + m.height;
+      if (i == 0 || under) {
+        area[0] = m.x;
+        area[1] = m.y;
+        area[2] = m.width;
+        area[3] = m.height;
+      }
+      if (under) break;
+    }
+    if (monitors != nullptr) XRRFreeMonitors(monitors);
+  }
   Atom type = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
@@ -320,8 +341,17 @@ void X11WindowBackend::CenterWithClientSize(int width, int height) {
   if (XGetWindowProperty(d, x_.root, x_.netWorkarea, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
                          &data) == Success &&
       data != nullptr && count >= 4 && format == 32) {
-    const long* values = reinterpret_cast<const long*>(data);
-    for (int i = 0; i < 4; ++i) area[i] = values[i];
+    const long* work = reinterpret_cast<const long*>(data);
+    const long left = std::max(area[0], work[0]);
+    const long top = std::max(area[1], work[1]);
+    const long right = std::min(area[0] + area[2], work[0] + work[2]);
+    const long bottom = std::min(area[1] + area[3], work[1] + work[3]);
+    if (right > left && bottom > top) {
+      area[0] = left;
+      area[1] = top;
+      area[2] = right - left;
+      area[3] = bottom - top;
+    }
   }
   if (data != nullptr) XFree(data);
   const long outerW = w + extents_[0] + extents_[1];

@@ -153,6 +153,9 @@ TEST_F(X11WindowTest, TheWindowManagerMaximisesAndAsksBeforeClosing) {
   ASSERT_TRUE(PumpUntil(window, [&] { return window.presentedFrames > 0; }));
   ASSERT_TRUE(PumpUntil(window, [&] { return window.GetPlacement().width >= 800; }));
   const NativeWindow::Placement windowed = window.GetPlacement();
+  // Centred on the 1920 x 1080 screen, frame included.
+  EXPECT_NEAR(windowed.x + windowed.width / 2.0, 960, 2);
+  EXPECT_NEAR(windowed.y + windowed.height / 2.0, 540, 2);
   window.ShowMaximized();
   ASSERT_TRUE(PumpUntil(window, [&] { return window.GetPlacement().maximized; }));
   ASSERT_TRUE(PumpUntil(window, [&] { return window.pixelWidth > 800; }));
