@@ -338,7 +338,6 @@ class NativeWindow final : public Window {
   CursorStyle appliedCursor = kCursorNoPreference;
 
  private:
-  bool Valid(const std::weak_ptr<void>& token, const std::shared_ptr<Element>& root) const;
   void RememberWindowedFrame();
   void ShowAndActivate();
   void ApplyScale(float newScale);

@@ -25,11 +25,15 @@ bool IsModifierKey(int key) {
 
 bool IsNavigationKey(int key) { return key == 9 || (key >= 33 && key <= 40); }
 
+// The window is still alive, with the root it had and not blocked. A free
+// function: once the token expired, not even a member call may touch the
+// window.
+bool StillValid(const NativeWindow& window, const std::weak_ptr<void>& token, const std::shared_ptr<Element>& root) {
+  return !token.expired() && window.hostedRoot == root && window.modalBlocker == nullptr;
+}
+
 }  // namespace
 
-bool NativeWindow::Valid(const std::weak_ptr<void>& token, const std::shared_ptr<Element>& root) const {
-  return !token.expired() && hostedRoot == root && modalBlocker == nullptr;
-}
 
 bool NativeWindow::ValidateInputTargets() {
   const std::weak_ptr<void> token = lifeToken;
@@ -58,7 +62,7 @@ void NativeWindow::HostPointer(NativePointerAction action, PointerEvent event) {
   const std::shared_ptr<Element> root = hostedRoot;
   const std::uint64_t generation = ++pointerGeneration;
   if (modalBlocker != nullptr) return;
-  const auto valid = [&] { return Valid(token, root) && pointerGeneration == generation; };
+  const auto valid = [&] { return StillValid(*this, token, root) && pointerGeneration == generation; };
   NoteUserInput();
   const bool wasInside = pointerInside;
   lastPointer = event.position;
@@ -122,7 +126,7 @@ void NativeWindow::PointerLeave(const std::weak_ptr<void>& token, const std::sha
   const std::shared_ptr<Element> held = Lock(left);
   if (!held) return;
   held->SetHovered(false);
-  if (!Valid(token, root) || !root || !routing.ContainsElement(held.get())) return;
+  if (!StillValid(*this, token, root) || !root || !routing.ContainsElement(held.get())) return;
   if (!IsInAccessibleInputScope(root.get(), held.get())) return;
   PointerEvent event = PointerEventFor(*held, lastPointer, kPointerButtonNone, lastModifiers);
   event.clickCount = 0;
@@ -140,11 +144,11 @@ void NativeWindow::DispatchPointerModifiers(Point point, KeyMod modifiers) {
     if (!root || !routing.ContainsElement(capture) || !CanInteractAccessibly(root.get(), capture)) return;
     const std::shared_ptr<Element> held = Lock(capture);
     if (held) changed = held->OnPointerModifiersChanged(point, modifiers);
-    if (!Valid(token, root) || routing.captured != capture) return;
+    if (!StillValid(*this, token, root) || routing.captured != capture) return;
   }
   if (routing.dragSession.Active() && root) {
     routing.dragSession.Move(root.get(), routing.dragSession.LastPoint(), modifiers);
-    if (Valid(token, root)) RequestRedraw(nullptr);
+    if (StillValid(*this, token, root)) RequestRedraw(nullptr);
   } else if (changed) {
     RequestRedraw(nullptr);
   }
@@ -246,11 +250,11 @@ bool NativeWindow::HostKey(const KeyEvent& event, bool down) {
   const std::shared_ptr<Element> root = hostedRoot;
   NoteUserInput();
   const auto swallowed = [&] {
-    if (down && Valid(token, root) && IsNavigationKey(event.key)) SetFocusVisible(true);
+    if (down && StillValid(*this, token, root) && IsNavigationKey(event.key)) SetFocusVisible(true);
     return true;
   };
   const std::uint64_t focusBefore = routing.focusGeneration;
-  if (!ValidateInputTargets() || !Valid(token, root)) return swallowed();
+  if (!ValidateInputTargets() || !StillValid(*this, token, root)) return swallowed();
   const bool tab = down && event.key == 9 && (event.modifiers & kKeyModPrimary) == kKeyModNone;
   if (tab && routing.focusGeneration != focusBefore) return swallowed();
 
@@ -258,13 +262,13 @@ bool NativeWindow::HostKey(const KeyEvent& event, bool down) {
   if (!down) {
     if (chordKey == event.key) chordKey = 0;
     bool handled = routing.KeyUp(event.key, event.modifiers);
-    if (!Valid(token, root)) return true;
+    if (!StillValid(*this, token, root)) return true;
     if (!handled && keyFallback) {
       Element* focus = routing.FocusElement();
       if (!FocusedTextInputOwnsKey(focus, event)) {
         const auto fallback = keyFallback;
         handled = fallback(event, false);
-        if (!Valid(token, root)) return true;
+        if (!StillValid(*this, token, root)) return true;
       }
     }
     return handled;
@@ -278,11 +282,11 @@ bool NativeWindow::HostKey(const KeyEvent& event, bool down) {
   Element* focusAtStart = routing.FocusElement();
   const bool owns = FocusedTextInputOwnsKey(focusAtStart, event);
   bool handled = routing.KeyDown(event);
-  if (!Valid(token, root)) return swallowed();
+  if (!StillValid(*this, token, root)) return swallowed();
   if (!handled && !owns && keyFallback) {
     const auto fallback = keyFallback;
     handled = fallback(event, true);
-    if (!Valid(token, root)) return swallowed();
+    if (!StillValid(*this, token, root)) return swallowed();
   }
   if (IsNavigationKey(event.key)) SetFocusVisible(true);
   return handled;
@@ -293,9 +297,9 @@ bool NativeWindow::HostCharacter(wchar_t character, KeyMod modifiers) {
   const std::weak_ptr<void> token = lifeToken;
   const std::shared_ptr<Element> root = hostedRoot;
   NoteUserInput();
-  if (!ValidateInputTargets() || !Valid(token, root)) return true;
+  if (!ValidateInputTargets() || !StillValid(*this, token, root)) return true;
   const bool handled = routing.Char(character, modifiers);
-  if (!Valid(token, root)) return true;
+  if (!StillValid(*this, token, root)) return true;
   return handled;
 }
 
@@ -305,7 +309,7 @@ bool NativeWindow::FocusNext(bool backward) {
   const std::shared_ptr<Element> root = hostedRoot;
   if (!root || modalBlocker != nullptr) return false;
   const bool moved = routing.FocusNext(backward);
-  if (!Valid(token, root)) return false;
+  if (!StillValid(*this, token, root)) return false;
   if (moved) SetFocusVisible(true);
   return moved;
 }

@@ -438,6 +438,38 @@ TEST(NativeWindowInputTest, ActivationLossClearsTheChord) {
   EXPECT_EQ(changes, (std::vector<bool>{false}));
 }
 
+TEST(NativeWindowInputTest, AHandlerThatDestroysTheWindowEndsTheDispatch) {
+  FakePlatform platform;
+  AutomationTestModeStorage() = true;
+  auto log = std::make_shared<Log>();
+  for (const char* event : {"down", "keydown", "char", "move"}) {
+    auto window = std::make_unique<NativeWindow>();
+    ASSERT_TRUE(window->Create(L"x", 100, 100));
+    auto root = std::make_shared<FixedProbe>("root", log, Rect{0, 0, 100, 100});
+    auto target = std::make_shared<InputProbe>("target", log, Rect{0, 0, 50, 50});
+    target->focusable = true;
+    root->AddChild(target);
+    window->SetRoot(root);
+    window->SetFocusElement(target.get());
+    target->actions[event] = [&] { window.reset(); };
+    window->onTick = [](double) {};
+    const std::string which = event;
+    if (which == "down") {
+      PointerEvent e;
+      e.position = {10, 10};
+      e.button = kPointerButtonLeft;
+      window->HostNativePointer(NativePointerAction::kDown, e, {}, false);
+    } else if (which == "move") {
+      PointerEvent e;
+      e.position = {10, 10};
+      window->HostNativePointer(NativePointerAction::kMove, e, {}, false);
+    } else {
+      window->HostNativeKey(KeyFacts('a'), true, false);
+    }
+    EXPECT_EQ(window, nullptr) << which;
+  }
+}
+
 // --- Cursor -------------------------------------------------------------------------
 
 TEST(NativeWindowCursorTest, TheElementUnderThePointerOrTheCaptureChoosesTheCursor) {
