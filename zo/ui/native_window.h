@@ -216,6 +216,11 @@ class NativeWindow final : public Window {
   bool CancelPointerGesture();
   bool DeliverPointerCancel(Element* element);
   void RefreshCursor();
+  // Whether a press at the point drags a tool window: no element from the
+  // one hit up to the root blocks window dragging and at least one is a
+  // drag handle. False for other windows, popups, in full screen and
+  // without a root.
+  bool HostWindowDragRegion(Point point) const;
 
   // --- Keys and focus -----------------------------------------------------------
   bool HostKey(const KeyEvent& event, bool down);

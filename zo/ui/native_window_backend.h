@@ -65,6 +65,9 @@ class NativeWindowBackend : public RenderView {
   virtual void SetAlwaysOnTop(bool onTop) = 0;
   // De-iconifies, raises and focuses the window.
   virtual void Raise() = 0;
+  // Hands a left-button drag at the screen point to the window manager,
+  // which moves the window until the button is released.
+  virtual void BeginWindowMove(Point screen) = 0;
   // As the close button: the owner's HostShouldClose decides.
   virtual void RequestClose() = 0;
 

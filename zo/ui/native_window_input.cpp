@@ -52,6 +52,19 @@ void NativeWindow::HostNativePointer(NativePointerAction action, const PointerEv
     if (route(action, event, screen)) return;
     if (token.expired()) return;
   }
+  // A press on the background of a borderless tool window moves it; a
+  // double click there maximises or restores it. Elements never see it.
+  if ((action == NativePointerAction::kDown || action == NativePointerAction::kDoubleClick) &&
+      event.button == kPointerButtonLeft && backend && HostWindowDragRegion(event.position)) {
+    if (token.expired()) return;
+    if (action == NativePointerAction::kDown) {
+      backend->BeginWindowMove(screen);
+    } else {
+      backend->SetMaximized(!backend->IsMaximized());
+    }
+    return;
+  }
+  if (token.expired()) return;
   HostPointer(action, event);
   if (token.expired()) return;
   if (action == NativePointerAction::kMove || action == NativePointerAction::kLeave) RefreshCursor();
@@ -131,6 +144,19 @@ void NativeWindow::PointerLeave(const std::weak_ptr<void>& token, const std::sha
   PointerEvent event = PointerEventFor(*held, lastPointer, kPointerButtonNone, lastModifiers);
   event.clickCount = 0;
   held->OnPointerLeave(event);
+}
+
+bool NativeWindow::HostWindowDragRegion(Point point) const {
+  if (!tool || popup || fullscreen || !hostedRoot) return false;
+  const std::shared_ptr<Element> root = hostedRoot;
+  Element* hit = root->HitTest(point);
+  if (hit == nullptr) return root->WindowDragHandle() && !root->BlocksWindowDrag();
+  bool handle = false;
+  for (Element* e = hit; e != nullptr; e = e->parent) {
+    if (e->BlocksWindowDrag()) return false;
+    handle = handle || e->WindowDragHandle();
+  }
+  return handle;
 }
 
 void NativeWindow::DispatchPointerModifiers(Point point, KeyMod modifiers) {

@@ -423,6 +423,24 @@ void X11WindowBackend::SetAlwaysOnTop(bool onTop) {
 
 void X11WindowBackend::Raise() { Show(true); }
 
+void X11WindowBackend::BeginWindowMove(Point screen) {
+  Display* d = x_.display;
+  // The window manager takes the pointer over: our implicit grab ends first.
+  XUngrabPointer(d, CurrentTime);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window_;
+  event.xclient.message_type = XInternAtom(d, "_NET_WM_MOVERESIZE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(screen.x);
+  event.xclient.data.l[1] = static_cast<long>(screen.y);
+  event.xclient.data.l[2] = 8;  // _NET_WM_MOVERESIZE_MOVE
+  event.xclient.data.l[3] = Button1;
+  event.xclient.data.l[4] = 1;  // from an application
+  XSendEvent(d, x_.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(d);
+}
+
 void X11WindowBackend::RequestClose() {
   const std::weak_ptr<void> token = owner_.LifeToken();
   const bool close = owner_.HostShouldClose();
@@ -629,8 +647,9 @@ void X11WindowBackend::HandleEvent(XEvent& event) {
       HandleKey(event.xkey, event.type == KeyPress);
       return;
     case ButtonPress:
-      HandlePress(ToPoints(event.xbutton.x, event.xbutton.y), event.xbutton.button, event.xbutton.state,
-                  event.xbutton.time, event.xbutton.send_event != 0);
+      HandlePress(ToPoints(event.xbutton.x, event.xbutton.y),
+                  Point{static_cast<float>(event.xbutton.x_root), static_cast<float>(event.xbutton.y_root)},
+                  event.xbutton.button, event.xbutton.state, event.xbutton.time, event.xbutton.send_event != 0);
       return;
     case ButtonRelease:
       HandleRelease(ToPoints(event.xbutton.x, event.xbutton.y), event.xbutton.button, event.xbutton.state,
@@ -688,8 +707,8 @@ void X11WindowBackend::HandleKey(XKeyEvent& event, bool press) {
   owner_.HostNativeKey(facts, press, event.send_event != 0);
 }
 
-void X11WindowBackend::HandlePress(Point position, unsigned button, unsigned state, std::uint64_t timeMs,
-                                   bool synthetic) {
+void X11WindowBackend::HandlePress(Point position, Point screen, unsigned button, unsigned state,
+                                   std::uint64_t timeMs, bool synthetic) {
   const KeyMod mods = KeyModFromXState(state);
   if (IsLegacyWheelButton(button)) {
     owner_.HostNativePointer(NativePointerAction::kWheel, WheelEventFromButton(position, button, mods), position,
@@ -705,7 +724,7 @@ void X11WindowBackend::HandlePress(Point position, unsigned button, unsigned sta
   event.clickCount = clicks_.Press(which, position, timeMs);
   const NativePointerAction action =
       event.clickCount >= 2 ? NativePointerAction::kDoubleClick : NativePointerAction::kDown;
-  owner_.HostNativePointer(action, event, position, synthetic);
+  owner_.HostNativePointer(action, event, screen, synthetic);
 }
 
 void X11WindowBackend::HandleRelease(Point position, unsigned button, unsigned state, bool synthetic) {
@@ -728,7 +747,8 @@ void X11WindowBackend::HandleXiEvent(XGenericEventCookie& cookie) {
       const Point position = ToPoints(e->event_x, e->event_y);
       const unsigned state = static_cast<unsigned>(e->mods.effective);
       if (cookie.evtype == XI_ButtonPress) {
-        HandlePress(position, static_cast<unsigned>(e->detail), state, e->time, false);
+        HandlePress(position, Point{static_cast<float>(e->root_x), static_cast<float>(e->root_y)},
+                    static_cast<unsigned>(e->detail), state, e->time, false);
       } else {
         HandleRelease(position, static_cast<unsigned>(e->detail), state, false);
       }

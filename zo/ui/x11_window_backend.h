@@ -43,6 +43,7 @@ class X11WindowBackend final : public NativeWindowBackend {
   void SetFullscreen(bool fullscreen) override;
   void SetAlwaysOnTop(bool onTop) override;
   void Raise() override;
+  void BeginWindowMove(Point screen) override;
   void RequestClose() override;
   void SetCursor(CursorStyle style) override;
   void SetCursorHidden(bool hidden) override;
@@ -69,7 +70,8 @@ class X11WindowBackend final : public NativeWindowBackend {
   bool HasWmState(Atom state) const;
   void ReadFrameExtents();
   void HandleKey(XKeyEvent& event, bool press);
-  void HandlePress(Point position, unsigned button, unsigned state, std::uint64_t timeMs, bool synthetic);
+  void HandlePress(Point position, Point screen, unsigned button, unsigned state, std::uint64_t timeMs,
+                   bool synthetic);
   void HandleRelease(Point position, unsigned button, unsigned state, bool synthetic);
   Point ToPoints(double x, double y) const { return Point{static_cast<float>(x / x_.scale), static_cast<float>(y / x_.scale)}; }
 

@@ -470,6 +470,49 @@ TEST(NativeWindowInputTest, AHandlerThatDestroysTheWindowEndsTheDispatch) {
   }
 }
 
+class DragHandle : public FixedProbe {
+ public:
+  using FixedProbe::FixedProbe;
+  bool WindowDragHandle() const override { return true; }
+};
+
+class DragBlocker : public InputProbe {
+ public:
+  using InputProbe::InputProbe;
+  bool BlocksWindowDrag() const override { return true; }
+};
+
+TEST(NativeWindowInputTest, ToolWindowsMoveByTheirBackgroundButNotThroughBlockers) {
+  FakePlatform platform;
+  auto log = std::make_shared<Log>();
+  NativeWindow window;
+  NativeWindow::Options options;
+  options.tool = true;
+  ASSERT_TRUE(window.Create(L"tool", 200, 200, options));
+  EXPECT_TRUE(window.secondary);
+  FakeBackend& fake = *platform.last;
+  EXPECT_FALSE(fake.params.minimumSize);
+  auto root = std::make_shared<DragHandle>("root", log, Rect{0, 0, 200, 200});
+  auto blocker = std::make_shared<DragBlocker>("blocker", log, Rect{10, 10, 50, 50});
+  root->AddChild(blocker);
+  window.SetRoot(root);
+  PointerEvent press;
+  press.button = kPointerButtonLeft;
+  press.position = {150, 150};
+  window.HostNativePointer(NativePointerAction::kDown, press, {1150, 950}, false);
+  ASSERT_EQ(fake.moves.size(), 1u);
+  EXPECT_EQ(fake.moves[0].x, 1150.0f);
+  EXPECT_TRUE(Filter(*log, ":down").empty());
+  window.HostNativePointer(NativePointerAction::kDoubleClick, press, {1150, 950}, false);
+  EXPECT_TRUE(fake.maximized);
+  press.position = {20, 20};
+  window.HostNativePointer(NativePointerAction::kDown, press, {}, false);
+  EXPECT_EQ(fake.moves.size(), 1u);
+  EXPECT_EQ(Filter(*log, ":down"), (Log{"blocker:down", "root:down"}));
+  window.SetFullscreen(true);
+  EXPECT_FALSE(window.HostWindowDragRegion({150, 150}));
+}
+
 // --- Cursor -------------------------------------------------------------------------
 
 TEST(NativeWindowCursorTest, TheElementUnderThePointerOrTheCaptureChoosesTheCursor) {

@@ -50,6 +50,7 @@ class FakeBackend final : public NativeWindowBackend {
   void SetAlwaysOnTop(bool) override {}
   void Raise() override { ++raises; }
   void RequestClose() override {}
+  void BeginWindowMove(Point screen) override { moves.push_back(screen); }
   void SetCursor(CursorStyle style) override { cursors.push_back(style); }
   void SetCursorHidden(bool hidden) override { hiddenCalls.push_back(hidden); }
   std::optional<Point> PointerInView() const override { return pointer; }
@@ -79,6 +80,7 @@ class FakeBackend final : public NativeWindowBackend {
   std::vector<CursorStyle> cursors;
   std::vector<bool> hiddenCalls;
   std::vector<double> clockRates;
+  std::vector<Point> moves;
   std::optional<Point> pointer;
 };
 
