@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <locale>
 #include <system_error>
 #include <typeinfo>
 
@@ -222,6 +223,7 @@ bool AutomationMetrics::Write(const std::filesystem::path& file, const Automatio
   Set("draws_polygons_per_frame", d(draws[kCountPolygons]) / r);
   Set("draws_patterns_per_frame", d(draws[kCountPatterns]) / r);
 
+  out.imbue(std::locale::classic());  // numbers never follow a process locale
   out.precision(12);
   out << "{\n";
   bool first = true;

@@ -12,6 +12,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -38,9 +39,9 @@ float ReadScale(Display* display) {
   // Xft.dpi is where desktops publish the interface resolution.
   const char* value = XGetDefault(display, "Xft", "dpi");
   if (value == nullptr) return 1.0f;
-  char* end = nullptr;
-  const double dpi = std::strtod(value, &end);  // digits and a point only: no locale in play for integers
-  if (end == value || !(dpi > 0)) return 1.0f;
+  double dpi = 0;
+  const char* end = value + std::strlen(value);
+  if (std::from_chars(value, end, dpi).ec != std::errc{} || !(dpi > 0)) return 1.0f;
   const float scale = static_cast<float>(dpi / 96.0);
   return scale < 1.0f ? 1.0f : scale;
 }
@@ -51,8 +52,8 @@ bool ContainsNoCase(std::string_view text, std::string_view word) {
   return lower.find(word) != std::string::npos;
 }
 
+// Every X call is made on the UI thread, so the connection needs no locks.
 X11Display* OpenDisplay() {
-  XInitThreads();
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return nullptr;
   auto* x = new X11Display;
