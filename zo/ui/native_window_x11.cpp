@@ -64,6 +64,7 @@ X11WindowBackend::~X11WindowBackend() {
   if (window_ != 0) {
     x_.windows.erase(window_);
     if (gc_ != nullptr) XFreeGC(x_.display, gc_);
+    if (blankCursor_ != 0) XFreeCursor(x_.display, blankCursor_);
     XDestroyWindow(x_.display, window_);
     XFlush(x_.display);
   }
