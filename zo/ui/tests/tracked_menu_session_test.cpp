@@ -235,6 +235,11 @@ TEST(TrackedMenuSession, RootOpensBelowTheAnchorOnItsScreen) {
   Rect frame = d.Session().LevelAt(0).window->Frame();
   EXPECT_EQ(frame.x, 150);
   EXPECT_EQ(frame.y, 50 + 90);
+  // A zero rectangle leaves the point (10, 20) as the top-left corner.
+  d.OpenContext(Nested());
+  frame = d.Session().LevelAt(0).window->Frame();
+  EXPECT_EQ(frame.x, 110);
+  EXPECT_EQ(frame.y, 70);
 
   // Near the bottom of the work area with more room above: above the anchor.
   d.OpenContext(Nested(), false, Rect{50, 980, 100, 20});
@@ -251,6 +256,12 @@ TEST(TrackedMenuSession, RootOpensBelowTheAnchorOnItsScreen) {
   frame = d.Session().LevelAt(0).window->Frame();
   EXPECT_GE(frame.x, 2000);
   EXPECT_EQ(frame.height, 300);
+  // A centre inside the first screen keeps it there although the anchor
+  // reaches into the second.
+  d.OpenContext(Nested(), false, Rect{1700, 400, 400, 10});
+  frame = d.Session().LevelAt(0).window->Frame();
+  EXPECT_LE(frame.x + frame.width, 1920);
+  EXPECT_EQ(frame.y, 410);
 }
 
 TEST(TrackedMenuSession, SubmenuNearTheRightEdgeOpensToTheLeft) {
