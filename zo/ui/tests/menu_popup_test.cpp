@@ -11,6 +11,8 @@
 
 #include "zo/ui/constraints.h"
 #include "zo/ui/pointer_event.h"
+#include "zo/ui/renderer.h"
+#include "zo/ui/tests/render_probe.h"
 
 namespace zo::ui {
 namespace {
@@ -197,6 +199,48 @@ TEST(PopupMenu, MeasureKeepsWidthBetween160And480) {
   EXPECT_FLOAT_EQ(wide.menu->desiredSize.width, 480);
   PopupMenu tight({Item(1, L"a")});
   EXPECT_FLOAT_EQ(tight.Measure(Constraints{0, 100, 0, 2000}).width, 100);
+}
+
+}  // namespace
+}  // namespace zo::ui
+
+namespace zo::ui {
+namespace {
+
+TEST(PopupMenu, PaintsTheSelectedRowAndNothingOnceClosed) {
+  MenuItem checked = Item(2, L"Checked\tCtrl+K");
+  checked.checked = true;
+  MenuItem swatch = Item(500, L"Colour");
+  swatch.swatches = {Color{1, 0, 0, 1}, Color{0, 0, 1, 1}};
+  swatch.selectedSwatch = 1;
+  MenuItem parent = Item(0, L"More");
+  parent.children = {Item(9, L"Nine")};
+  Popup p({Item(1, L"One"), MenuItem{}, checked, swatch, parent});
+  p.menu->Select(2, false);
+  const Rect selected = p.menu->Rows()[2];
+  const Rect plain = p.menu->Rows()[0];
+  const auto paint = [&p](Renderer& r) { p.menu->Paint(r); };
+  const FrameCapture frame = testing::RenderFrame(200, 200, paint);
+  const auto at = [&frame](const Rect& row) {
+    return testing::PixelAt(frame, static_cast<std::uint32_t>(row.x + 3),
+                            static_cast<std::uint32_t>(row.y + 2));
+  };
+  const testing::Bgra sel = at(selected);
+  const testing::Bgra bg = at(plain);
+  EXPECT_EQ(bg.r, 0x1A);
+  EXPECT_EQ(bg.b, 0x24);
+  EXPECT_EQ(sel.r, 0x26);
+  EXPECT_EQ(sel.b, 0x3A);
+  // The first swatch is painted in its colour.
+  const Rect swatchRow = p.menu->Rows()[3];
+  const testing::Bgra red = testing::PixelAt(frame, static_cast<std::uint32_t>(swatchRow.x + 36 + 10),
+                                             static_cast<std::uint32_t>(swatchRow.y + swatchRow.height / 2));
+  EXPECT_EQ(red.r, 255);
+  EXPECT_EQ(red.b, 0);
+
+  p.menu->Dismiss();
+  const FrameCapture closed = testing::RenderFrame(200, 200, paint);
+  EXPECT_EQ(testing::Coverage(closed), 0);
 }
 
 }  // namespace
