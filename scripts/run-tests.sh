@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the ctest suite of one build preset. Services that labelled tests need
-# (an X server for "x11", a sound server for "pulse") are started here when such
-# tests exist.
+# (an X server with a window manager for "x11", a sound server for "pulse")
+# are started here when such tests exist, and stopped on exit.
 set -euo pipefail
 preset=${1:-default}
 cd "$(dirname "$0")/.."
@@ -32,7 +32,6 @@ stop_pulse() {
 start_pulse() {
   command -v pulseaudio >/dev/null || { echo "run-tests: pulseaudio is not installed (run scripts/setup.sh)" >&2; exit 1; }
   pulse_dir=$(mktemp -d "${TMPDIR:-/tmp}/zo-pulse.XXXXXX")
-  trap stop_pulse EXIT
   if ! env HOME="$pulse_dir" PULSE_RUNTIME_PATH="$pulse_dir" PULSE_STATE_PATH="$pulse_dir/state" \
       pulseaudio --daemonize=yes --system=false -n --exit-idle-time=-1 --use-pid-file=yes \
       --log-target="file:$pulse_dir/log" \
@@ -46,6 +45,65 @@ start_pulse() {
   export PULSE_RUNTIME_PATH="$pulse_dir" PULSE_STATE_PATH="$pulse_dir/state"
 }
 
+# A private X server (Xvfb on a display number it picks itself, reachable
+# only through its local socket and a fresh cookie) with openbox managing its
+# windows, for the tests labelled x11.
+x11_dir=""
+xvfb_pid=""
+wm_pid=""
+stop_x11() {
+  [[ -n $x11_dir ]] || return 0
+  local pid
+  for pid in "$wm_pid" "$xvfb_pid"; do
+    [[ -n $pid ]] || continue
+    if kill "$pid" 2>/dev/null; then
+      for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    fi
+  done
+  rm -rf "$x11_dir"
+  x11_dir=""
+}
+start_x11() {
+  local tool
+  for tool in Xvfb openbox xauth mcookie xprop; do
+    command -v "$tool" >/dev/null || { echo "run-tests: $tool is not installed (run scripts/setup.sh)" >&2; exit 1; }
+  done
+  x11_dir=$(mktemp -d "${TMPDIR:-/tmp}/zo-x11.XXXXXX")
+  local cookie auth=$x11_dir/auth
+  cookie=$(mcookie)
+  # The server loads every cookie of its authority file, whatever display
+  # number the entry names; the number is known only once it started.
+  xauth -q -f "$auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
+  mkfifo "$x11_dir/displayfd"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -auth "$auth" 3>"$x11_dir/displayfd" \
+    >"$x11_dir/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  local number=""
+  if ! read -r -t 20 number <"$x11_dir/displayfd" || [[ -z $number ]]; then
+    echo "run-tests: Xvfb did not start:" >&2
+    cat "$x11_dir/xvfb.log" >&2 || true
+    exit 1
+  fi
+  xauth -q -f "$auth" add ":$number" MIT-MAGIC-COOKIE-1 "$cookie"
+  export DISPLAY=":$number" XAUTHORITY="$auth"
+  openbox --sm-disable >"$x11_dir/openbox.log" 2>&1 &
+  wm_pid=$!
+  # Window-manager behaviour is tested: wait until openbox manages the screen.
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "run-tests: openbox did not start:" >&2
+  cat "$x11_dir/openbox.log" >&2 || true
+  exit 1
+}
+
+cleanup() {
+  stop_x11
+  stop_pulse
+}
+trap cleanup EXIT
 if has_tests_labelled pulse; then start_pulse; fi
+if has_tests_labelled x11; then start_x11; fi
 
 ctest --preset "$preset" --timeout 120

@@ -9,6 +9,8 @@ packages=(
   libglib2.0-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libicu-dev
   libpng-dev libturbojpeg0-dev liblcms2-dev libcairo2-dev
+  libx11-dev libxi-dev libxrandr-dev libxcursor-dev libxfixes-dev libxext-dev
+  xvfb openbox xauth x11-utils
   fonts-inter fonts-jetbrains-mono fonts-dejavu-core
   libjpeg-turbo-progs netpbm
   pulseaudio libpulse-dev

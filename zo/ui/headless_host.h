@@ -232,6 +232,8 @@ class HeadlessHost {
 
   // --- Keys --------------------------------------------------------------------
   bool KeyDown(int key, KeyMod mods, bool repeat);
+  // As above, with the character the press typed carried to the elements.
+  bool KeyDown(const KeyEvent& event);
   bool KeyUp(int key, KeyMod mods);
   bool Char(wchar_t character, KeyMod mods);
 

@@ -101,7 +101,12 @@ bool HeadlessHost::ForwardModifierChange(KeyMod mods) {
   return true;
 }
 
-bool HeadlessHost::KeyDown(int key, KeyMod mods, bool repeat) {
+bool HeadlessHost::KeyDown(int key, KeyMod mods, bool repeat) { return KeyDown(KeyEvent{key, 0, mods, repeat}); }
+
+bool HeadlessHost::KeyDown(const KeyEvent& event) {
+  const int key = event.key;
+  const KeyMod mods = event.modifiers;
+  const bool repeat = event.repeat;
   if (!DiscardDetachedInputTargets()) return false;
   const bool modifierKey = IsModifierKey(key);
   if (modifierKey && !ForwardModifierChange(mods)) return false;
@@ -116,7 +121,6 @@ bool HeadlessHost::KeyDown(int key, KeyMod mods, bool repeat) {
     if (token.expired()) return false;
   }
 
-  const KeyEvent event{key, 0, mods, repeat};
   const bool ctrlOrAlt = (mods & (kKeyModPrimary | kKeyModAlt)) != kKeyModNone;
   if (!ctrlOrAlt && chordRestartKey != 0 && chordRestartKey == key) return true;
   if (repeat && !modifierKey && ctrlOrAlt) chordRestartKey = key;
