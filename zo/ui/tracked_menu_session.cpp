@@ -23,6 +23,14 @@ bool Contains(const Rect& r, Point p) {
 
 Rect Offset(const Rect& r, Point by) { return Rect{r.x + by.x, r.y + by.y, r.width, r.height}; }
 
+// The measured size, each side at most the work area's. A work area that is
+// empty (no screen known at all) limits nothing rather than shrinking the
+// menu to nothing; placement then keeps the unconstrained position too.
+Size LimitToWorkArea(Size size, const Rect& work) {
+  if (!(work.width > 0) || !(work.height > 0)) return size;
+  return PopupSurface::ConstrainSizeToWorkArea(size, Size{work.width, work.height}, 1);
+}
+
 }  // namespace
 
 // Counts a routing call; the outermost one applies the deferred work on exit.
@@ -232,7 +240,7 @@ void TrackedMenuSession::PlaceRoot(const Rect& anchorInOwner, Size size) {
     anchor = Offset(anchorInOwner, Point{owner.x, owner.y});
   }
   const Rect work = ScreenFor(anchor).workArea;
-  const Size limited = PopupSurface::ConstrainSizeToWorkArea(size, Size{work.width, work.height}, 1);
+  const Size limited = LimitToWorkArea(size, work);
   const PopupPlacement placement =
       PopupSurface::PlacePopup(anchor, limited, work, PopupAnchorMode::Below, Thickness{});
   SetLevelFrame(0, placement.rect);
@@ -252,7 +260,7 @@ void TrackedMenuSession::PlaceChild(int levelIndex, Size size) {
   const Rect surface = Offset(parent.menu->SurfaceRect(), origin);
   const Rect anchor{surface.x, rowRect.y, surface.width, rowRect.height};
   const Rect work = ScreenFor(anchor).workArea;
-  const Size limited = PopupSurface::ConstrainSizeToWorkArea(size, Size{work.width, work.height}, 1);
+  const Size limited = LimitToWorkArea(size, work);
   const PopupPlacement placement =
       PopupSurface::PlacePopup(anchor, limited, work, PopupAnchorMode::Beside, Thickness{});
   SetLevelFrame(levelIndex, placement.rect);

@@ -374,3 +374,20 @@ TEST(TrackedMenuSession, BarArrowKeysWrapAndKeyboardOpensSelectFirst) {
 
 }  // namespace
 }  // namespace zo::ui
+
+namespace zo::ui {
+namespace {
+
+TEST(TrackedMenuSession, WithoutAnyScreenTheMenuKeepsItsSize) {
+  Desk d;
+  d.platform.screens.clear();
+  d.OpenContext(Nested());
+  const Rect frame = d.Session().LevelAt(0).window->Frame();
+  EXPECT_EQ(frame.x, 110);
+  EXPECT_EQ(frame.y, 70);
+  EXPECT_EQ(frame.width, d.Session().LevelAt(0).menu->desiredSize.width);
+  EXPECT_GT(frame.height, 28);
+}
+
+}  // namespace
+}  // namespace zo::ui
