@@ -133,12 +133,12 @@ void MenuBarHost::Rebuild(std::vector<MenuSpec> menus) {
   // items as they are: the strip shows them in the same places, so About,
   // Settings and Exit stay where the application put them.
   mainMenu_.clear();
-  for (const MenuSpec& spec : menuSpecs_) {
+  for (const MenuSpec& menu : menuSpecs_) {
     auto top = std::make_shared<NativeMenuItem>();
-    top->title = TranslateUiText(MenuLabel(spec.title));
+    top->title = TranslateUiText(MenuLabel(menu.title));
     top->hasSubmenu = true;
     top->submenuTitle = top->title;
-    AppendNativeItems(top->submenu, spec.items, nativeMenuItems_);
+    AppendNativeItems(top->submenu, menu.items, nativeMenuItems_);
     mainMenu_.push_back(std::move(top));
   }
 }
