@@ -1,11 +1,16 @@
 #pragma once
-// One row of a menu: a command, a submenu header or a separator. A plain
-// value; copies are deep.
+// One row of a menu: a command, a submenu header or a separator; and one menu
+// of a menu bar. Plain values; copies are deep, moves leave the source empty.
 //
 // An item with `id` 0, empty `text` and no `children` is a separator. An item
 // with children is a submenu header and chooses nothing itself.
+//
+// A text is a label, optionally followed by a tab and the shortcut text
+// ("&Open...\tCtrl+O"). In the label "&&" stands for one "&" and any other
+// "&" marks the next character as the mnemonic.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zo/core/color.h"
@@ -22,6 +27,26 @@ struct MenuItem {
   bool enabled = true;
   bool translateText = true;  // text and tooltip are English and translated when shown
   std::wstring tooltip;
+
+  // Same id, as many children and swatches, and children of the same
+  // topology position by position.
+  bool HasSameTopology(const MenuItem& other) const;
 };
+
+// One menu of a menu bar: its title (with "&" mnemonics) and its items.
+struct MenuSpec {
+  std::wstring title;
+  std::vector<MenuItem> items;
+};
+
+// Identifier 0, empty text and no children (swatches do not count).
+bool IsMenuSeparator(const MenuItem& item);
+
+// The text before the first tab, with "&&" read as "&" and every other "&"
+// dropped (a lone "&" at the very end too).
+std::wstring MenuLabel(std::wstring_view text);
+
+// The text after the first tab; empty without a tab.
+std::wstring_view MenuShortcutText(std::wstring_view text);
 
 }  // namespace zo::ui

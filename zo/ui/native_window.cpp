@@ -352,7 +352,14 @@ void NativeWindow::RebuildHostedRoot() {
     old->SetHostWindow(nullptr);
     if (token.expired()) return;
   }
-  hostedRoot = clientRoot;
+  if (composeHostedRoot) {
+    const auto compose = composeHostedRoot;
+    std::shared_ptr<Element> composed = compose(clientRoot);
+    if (token.expired()) return;
+    hostedRoot = std::move(composed);
+  } else {
+    hostedRoot = clientRoot;
+  }
   routing.SetRoot(hostedRoot);
   if (token.expired()) return;
   if (hostedRoot) {
@@ -445,9 +452,23 @@ void NativeWindow::SetTaskbarProgress(TaskbarProgress kind, float value) {
 
 void NativeWindow::Announce(const std::wstring& text) { routing.RecordAnnouncement(text); }
 
-void NativeWindow::SetMenuChecked(int command, bool checked) { routing.RecordMenuChecked(command, checked); }
+void NativeWindow::SetMenuChecked(int command, bool checked) {
+  if (menuCheckedRoute) {
+    const auto route = menuCheckedRoute;
+    route(command, checked);
+    return;
+  }
+  routing.RecordMenuChecked(command, checked);
+}
 
-void NativeWindow::SetMenuEnabled(int command, bool enabled) { routing.RecordMenuEnabled(command, enabled); }
+void NativeWindow::SetMenuEnabled(int command, bool enabled) {
+  if (menuEnabledRoute) {
+    const auto route = menuEnabledRoute;
+    route(command, enabled);
+    return;
+  }
+  routing.RecordMenuEnabled(command, enabled);
+}
 
 void NativeWindow::ForgetElement(const Element* element) {
   if (element == nullptr) return;
@@ -462,6 +483,11 @@ void NativeWindow::ForgetElement(const Element* element) {
 void NativeWindow::ShowContextMenu(Point point, const std::vector<MenuItem>& items, std::function<void(int)> onChoose,
                                    bool keyboard, Rect anchor, std::function<void()> onDismiss) {
   ++menuGeneration;
+  if (contextMenuRoute) {
+    const auto route = contextMenuRoute;
+    route(point, items, std::move(onChoose), keyboard, anchor, std::move(onDismiss));
+    return;
+  }
   routing.RecordMenu(point, items, std::move(onChoose), keyboard, anchor, std::move(onDismiss));
 }
 

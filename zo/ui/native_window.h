@@ -340,6 +340,16 @@ class NativeWindow final : public Window {
   std::function<bool(NativePointerAction, const PointerEvent&, Point screen)> trackedMenuPointer;
   std::function<bool(const KeyEvent&, bool down)> trackedMenuKey;
   std::function<void(double)> trackedMenuTick;
+  // Where the window's menus plug in (NativeWindowMenus): context menus,
+  // native menu item states, and the root actually hosted around the
+  // client root (the menu strip above it). Unset: menus are recorded in
+  // `routing` and the client root is hosted as it is.
+  std::function<void(Point, const std::vector<MenuItem>&, std::function<void(int)>, bool, Rect,
+                     std::function<void()>)>
+      contextMenuRoute;
+  std::function<void(int, bool)> menuCheckedRoute;
+  std::function<void(int, bool)> menuEnabledRoute;
+  std::function<std::shared_ptr<Element>(const std::shared_ptr<Element>&)> composeHostedRoot;
   CursorStyle appliedCursor = kCursorNoPreference;
 
  private:
