@@ -196,7 +196,8 @@ class NativeWindow final : public Window {
   static void StopMessageLoop();
 
   // --- Automation metrics -----------------------------------------------------
-  void SetAutomationMetric(std::string_view name, double value);
+  void SetAutomationMetric(std::string_view name, double value) override;
+  const double* AutomationMetric(std::string_view name) const override;
   void RecordAutomationMetricMax(std::string_view name, double value);
   void ResetAutomationMetrics();
   bool WriteAutomationMetrics(const std::filesystem::path& file);

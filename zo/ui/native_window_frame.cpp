@@ -280,6 +280,8 @@ void NativeWindow::StopMessageLoop() { StopNativeEventLoop(); }
 
 void NativeWindow::SetAutomationMetric(std::string_view name, double value) { metrics.Set(name, value); }
 
+const double* NativeWindow::AutomationMetric(std::string_view name) const { return metrics.Find(name); }
+
 void NativeWindow::RecordAutomationMetricMax(std::string_view name, double value) {
   metrics.RecordMax(name, value);
 }

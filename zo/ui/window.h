@@ -83,15 +83,15 @@ class Window {
   virtual bool KeyboardFocusVisible() const = 0;
 
   // Automation metrics: named numbers of the window that automation clients
-  // read. Recorded only while the process-wide automation test mode is on.
+  // read. Recorded only while the process-wide automation test mode is on
+  // (AutomationTestMode in automation_metrics.h). A native window keeps them
+  // with its frame statistics; other windows keep them here.
 
-  // The process-wide automation test mode flag.
-  static bool& AutomationTestModeStorage();
   // Records the value under the name; nothing outside automation test mode or
   // for an empty name.
-  void SetAutomationMetric(std::string_view name, double value);
+  virtual void SetAutomationMetric(std::string_view name, double value);
   // The recorded value, or null.
-  const double* AutomationMetric(std::string_view name) const;
+  virtual const double* AutomationMetric(std::string_view name) const;
 
  private:
   std::map<std::string, double, std::less<>> automationMetrics_;

@@ -1,16 +1,12 @@
 #include <string>
 
+#include "zo/ui/automation_metrics.h"
 #include "zo/ui/window.h"
 
 namespace zo::ui {
 
-bool& Window::AutomationTestModeStorage() {
-  static bool mode = false;
-  return mode;
-}
-
 void Window::SetAutomationMetric(std::string_view name, double value) {
-  if (!AutomationTestModeStorage() || name.empty()) return;
+  if (!AutomationTestMode() || name.empty()) return;
   const auto it = automationMetrics_.find(name);
   if (it != automationMetrics_.end()) {
     it->second = value;

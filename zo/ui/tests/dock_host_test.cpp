@@ -7,6 +7,7 @@
 
 #include "zo/core/active_theme.h"
 #include "zo/ui/constraints.h"
+#include "zo/ui/automation_metrics.h"
 #include "zo/ui/dock_host.h"
 #include "zo/ui/dock_layout_edits.h"
 #include "zo/ui/dock_manager.h"
@@ -59,7 +60,7 @@ class DockHostTest : public ::testing::Test {
     host->manager->registry = &registry;
   }
   void TearDown() override {
-    Window::AutomationTestModeStorage() = false;
+    AutomationTestModeStorage() = false;
     SelectTheme("dark");
   }
 
@@ -563,7 +564,7 @@ TEST_F(DockHostTest, PublishesRootSplitMetricsInAutomationTestMode) {
   ArrangeHost(800, 605);
   EXPECT_EQ(window.AutomationMetric("dock_root_split_ratio"), nullptr);  // off: nothing recorded
 
-  Window::AutomationTestModeStorage() = true;
+  AutomationTestModeStorage() = true;
   ArrangeHost(800, 605);
   const struct {
     const char* name;
