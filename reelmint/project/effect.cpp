@@ -8,8 +8,10 @@ namespace {
 template <typename Params>
 auto* FindIn(Params& params, std::wstring_view name) {
   const std::wstring_view canonical = CanonicalEffectParamName(name);
+  // Only the four older names have a second name to compare with.
+  const bool renamed = canonical.data() != name.data();
   for (auto& param : params) {
-    if (param.name == name || param.name == canonical) return &param;
+    if (param.name == name || (renamed && param.name == canonical)) return &param;
   }
   return static_cast<decltype(&params[0])>(nullptr);
 }
