@@ -24,7 +24,11 @@ struct SoftGpuCommandBufferState {
   bool finished = false;  // handlers have run; waiters may go
   std::string error;
   bool encoderOpen = false;
-  std::vector<SoftGpuCommandBuffer::Command> commands;
+  struct Encoded {
+    SoftGpuCommandBuffer::Command run;
+    bool signal = false;  // runs even after a failure, so that no waiter hangs
+  };
+  std::vector<Encoded> commands;
   std::vector<SoftGpuCommandBuffer::Handler> handlers;
   std::vector<std::shared_ptr<SoftGpuDrawable>> presents;
 };
@@ -71,7 +75,7 @@ bool SoftGpuQueueState::WaitForEvent(const std::shared_ptr<SoftGpuSharedEvent>& 
 
 void SoftGpuQueueState::Execute(SoftGpuCommandBuffer& buffer) {
   SoftGpuCommandBufferState& state = *buffer.state_;
-  std::vector<SoftGpuCommandBuffer::Command> commands;
+  std::vector<SoftGpuCommandBufferState::Encoded> commands;
   std::vector<std::shared_ptr<SoftGpuDrawable>> presents;
   bool ok = true;
   std::string error;
@@ -89,8 +93,13 @@ void SoftGpuQueueState::Execute(SoftGpuCommandBuffer& buffer) {
     ok = false;
     error = "The device refused the command buffer.";
   }
-  for (size_t i = 0; ok && i < commands.size(); ++i) {
-    if (!commands[i](&error)) ok = false;
+  for (auto& command : commands) {
+    if (ok) {
+      if (!command.run(&error)) ok = false;
+    } else if (command.signal) {
+      std::string ignored;
+      command.run(&ignored);
+    }
   }
   if (ok) {
     for (auto& drawable : presents) drawable->Present();
@@ -196,29 +205,33 @@ std::unique_ptr<SoftGpuRenderCommandEncoder> SoftGpuCommandBuffer::MakeRenderCom
   return std::make_unique<SoftGpuRenderCommandEncoder>(std::move(self), pass);
 }
 
-bool SoftGpuCommandBuffer::AppendOutsideEncoder(Command command) {
+bool SoftGpuCommandBuffer::AppendOutsideEncoder(Command command, bool signal) {
   std::lock_guard lock(state_->mutex);
   if (state_->status != SoftGpuCommandBufferStatus::kNotEnqueued || state_->encoderOpen) return false;
-  state_->commands.push_back(std::move(command));
+  state_->commands.push_back({std::move(command), signal});
   return true;
 }
 
 bool SoftGpuCommandBuffer::EncodeSignalEvent(std::shared_ptr<SoftGpuSharedEvent> event, uint64_t value) {
   if (!event) return false;
-  return AppendOutsideEncoder([event = std::move(event), value](std::string*) {
-    event->SetSignaledValue(value);
-    return true;
-  });
+  return AppendOutsideEncoder(
+      [event = std::move(event), value](std::string*) {
+        event->SetSignaledValue(value);
+        return true;
+      },
+      /*signal=*/true);
 }
 
 bool SoftGpuCommandBuffer::EncodeWaitForEvent(std::shared_ptr<SoftGpuSharedEvent> event, uint64_t value) {
   if (!event) return false;
   SoftGpuQueueState* queue = queue_.get();
-  return AppendOutsideEncoder([queue, event = std::move(event), value](std::string* error) {
-    if (queue->WaitForEvent(event, value)) return true;
-    *error = "The command queue went away while the work waited for an event.";
-    return false;
-  });
+  return AppendOutsideEncoder(
+      [queue, event = std::move(event), value](std::string* error) {
+        if (queue->WaitForEvent(event, value)) return true;
+        *error = "The command queue went away while the work waited for an event.";
+        return false;
+      },
+      /*signal=*/false);
 }
 
 bool SoftGpuCommandBuffer::PresentDrawable(std::shared_ptr<SoftGpuDrawable> drawable) {
@@ -232,7 +245,7 @@ bool SoftGpuCommandBuffer::PresentDrawable(std::shared_ptr<SoftGpuDrawable> draw
 bool SoftGpuCommandBuffer::Append(Command command) {
   std::lock_guard lock(state_->mutex);
   if (state_->status != SoftGpuCommandBufferStatus::kNotEnqueued || !state_->encoderOpen) return false;
-  state_->commands.push_back(std::move(command));
+  state_->commands.push_back({std::move(command), false});
   return true;
 }
 
@@ -260,13 +273,22 @@ void SoftGpuCommandBuffer::Commit() {
     queue_->wake.notify_one();
     return;
   }
-  // The queue is gone: nothing will run this work.
+  // The queue is gone: nothing will run this work, but its signals still fire.
   std::vector<Handler> handlers;
+  std::vector<SoftGpuCommandBufferState::Encoded> commands;
+  {
+    std::lock_guard lock(state_->mutex);
+    commands = std::move(state_->commands);
+  }
+  for (auto& command : commands) {
+    std::string ignored;
+    if (command.signal) command.run(&ignored);
+  }
+  commands.clear();
   {
     std::lock_guard lock(state_->mutex);
     state_->status = SoftGpuCommandBufferStatus::kError;
     state_->error = "The command queue no longer exists.";
-    state_->commands.clear();
     state_->presents.clear();
     handlers = std::move(state_->handlers);
   }

@@ -7,7 +7,9 @@
 // committed -> scheduled -> completed (or error); its completed handlers run on
 // the executor thread after its work and its presents, and then every thread in
 // WaitUntilCompleted wakes. Encoded event waits block the executor (and so the
-// whole queue) until the event reaches the value, like a GPU-side wait.
+// whole queue) until the event reaches the value, like a GPU-side wait. A
+// buffer that fails skips the rest of its work but still performs its event
+// signals, so that work waiting for it elsewhere is not left hanging.
 //
 // Encoders record into their command buffer; one encoder is open at a time and
 // must be ended before another is made or the buffer is committed. Commands keep
@@ -105,7 +107,7 @@ class SoftGpuCommandBuffer final : public SoftGpuObject {
  private:
   friend struct detail::SoftGpuQueueState;
   bool OpenEncoder();
-  bool AppendOutsideEncoder(Command command);
+  bool AppendOutsideEncoder(Command command, bool signal);
 
   std::shared_ptr<SoftGpuDevice> device_;
   std::shared_ptr<detail::SoftGpuCommandBufferState> state_;

@@ -1,8 +1,14 @@
 #include "zo/platform/soft_gpu_object.h"
 
+#include <atomic>
+
 namespace zo::platform {
 
-SoftGpuObject::SoftGpuObject(SoftGpuObjectKind kind) : kind_(kind) {}
+namespace {
+std::atomic<uint64_t> gNextUniqueId{1};
+}  // namespace
+
+SoftGpuObject::SoftGpuObject(SoftGpuObjectKind kind) : kind_(kind), uniqueId_(gNextUniqueId.fetch_add(1)) {}
 
 SoftGpuObject::~SoftGpuObject() { magic_ = 0; }
 

@@ -42,6 +42,9 @@ class SoftGpuObject : public std::enable_shared_from_this<SoftGpuObject> {
   SoftGpuObjectKind Kind() const { return kind_; }
   /// The untyped handle of this object.
   void* Handle() { return static_cast<void*>(this); }
+  /// A process-wide number that no other object ever gets, even one created
+  /// later at the same address: caches keyed by a handle pair it with this.
+  uint64_t UniqueId() const { return uniqueId_; }
 
   /// Debug label; any thread.
   std::string Label() const;
@@ -58,6 +61,7 @@ class SoftGpuObject : public std::enable_shared_from_this<SoftGpuObject> {
   static constexpr uint32_t kMagic = 0x5a4f4750;  // marks a live object
   uint32_t magic_ = kMagic;
   SoftGpuObjectKind kind_;
+  uint64_t uniqueId_;
   mutable std::mutex labelMutex_;
   std::string label_;
 };

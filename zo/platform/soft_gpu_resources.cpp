@@ -53,6 +53,26 @@ bool SoftGpuTexture::ReplaceRegion(const SoftGpuRegion& region, const void* byte
   return true;
 }
 
+bool SoftGpuTexture::ReplaceRegionOpaque(const SoftGpuRegion& region, const void* bytes, size_t bytesPerRow) {
+  const SoftGpuPixelFormat format = descriptor_.pixelFormat;
+  const bool eightBit = format == SoftGpuPixelFormat::kBgra8Unorm || format == SoftGpuPixelFormat::kRgba8Unorm;
+  if (!eightBit && format != SoftGpuPixelFormat::kRgba16Float) return false;
+  if (!ReplaceRegion(region, bytes, bytesPerRow)) return false;
+  constexpr uint8_t kHalfOne[2] = {0x00, 0x3c};  // 1.0 as a little-endian half float
+  for (uint32_t row = 0; row < region.height; ++row) {
+    uint8_t* texel = texels_.data() + (size_t{region.y} + row) * RowPitch() + size_t{region.x} * bytesPerPixel_;
+    for (uint32_t x = 0; x < region.width; ++x, texel += bytesPerPixel_) {
+      if (eightBit) {
+        texel[3] = 255;
+      } else {
+        texel[6] = kHalfOne[0];
+        texel[7] = kHalfOne[1];
+      }
+    }
+  }
+  return true;
+}
+
 bool SoftGpuTexture::GetBytes(void* bytes, size_t bytesPerRow, const SoftGpuRegion& region) const {
   if (descriptor_.storageMode == SoftGpuStorageMode::kPrivate || bytes == nullptr || !Contains(region)) return false;
   const size_t rowBytes = size_t{region.width} * bytesPerPixel_;

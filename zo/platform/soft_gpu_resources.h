@@ -51,6 +51,11 @@ class SoftGpuTexture final : public SoftGpuObject {
   /// CPU upload of a region from rows `bytesPerRow` apart. False for a private
   /// texture, a region outside the texture or a pitch shorter than a row.
   bool ReplaceRegion(const SoftGpuRegion& region, const void* bytes, size_t bytesPerRow);
+  /// As ReplaceRegion, for pixels declared opaque: the alpha of every texel
+  /// written becomes full, whatever the source held there (padding bytes of
+  /// "no alpha" layouts are often left undefined). Only for 8-bit four-channel
+  /// formats and RGBA16 float; false for others.
+  bool ReplaceRegionOpaque(const SoftGpuRegion& region, const void* bytes, size_t bytesPerRow);
   /// CPU read of a region into rows `bytesPerRow` apart; same refusals.
   bool GetBytes(void* bytes, size_t bytesPerRow, const SoftGpuRegion& region) const;
 

@@ -368,3 +368,29 @@ TEST(SoftGpuTexelTest, FormatsRoundTrip) {
 
 }  // namespace
 }  // namespace zo::platform
+
+namespace zo::platform {
+namespace {
+
+TEST(SoftGpuDeviceTest, OpaqueUploadsForceFullAlphaAndIdsAreNeverReused) {
+  auto device = SoftGpuDevice::Create(SmallDevice());
+  auto texture = device->NewTexture(Texture(2, 1));
+  const uint8_t bgrx[8] = {10, 20, 30, 0, 40, 50, 60, 7};  // undefined padding
+  ASSERT_TRUE(texture->ReplaceRegionOpaque({0, 0, 2, 1}, bgrx, 8));
+  uint8_t back[8];
+  ASSERT_TRUE(texture->GetBytes(back, 8, {0, 0, 2, 1}));
+  EXPECT_EQ((std::vector<uint8_t>{back, back + 8}), (std::vector<uint8_t>{10, 20, 30, 255, 40, 50, 60, 255}));
+  auto half = device->NewTexture(Texture(1, 1, SoftGpuPixelFormat::kRgba16Float));
+  const uint16_t rgba[4] = {0x3800, 0, 0, 0};
+  ASSERT_TRUE(half->ReplaceRegionOpaque({0, 0, 1, 1}, rgba, 8));
+  EXPECT_EQ(SoftGpuLoadTexel(*half, 0, 0)[3], 1.0f);
+  EXPECT_FALSE(device->NewTexture(Texture(1, 1, SoftGpuPixelFormat::kR8Unorm))->ReplaceRegionOpaque({0, 0, 1, 1}, bgrx, 1));
+
+  const uint64_t first = texture->UniqueId();
+  texture.reset();
+  auto again = device->NewTexture(Texture(2, 1));  // may well reuse the address
+  EXPECT_GT(again->UniqueId(), first);
+}
+
+}  // namespace
+}  // namespace zo::platform
