@@ -58,18 +58,24 @@ struct Bgra8Target {
     rgba[2] = (t & 0xFF) * (1.0f / 255.0f);
     rgba[3] = (t >> 24) * (1.0f / 255.0f);
   }
-  // Source alpha over: colour by a and 1 - a, alpha by 1 and 1 - a.
-  static void BlendStraight(Texel& dst, float r, float g, float b, float a) {
+  // Source alpha over on bytes: straight colour bytes and an alpha byte;
+  // colour by a and 1 - a, alpha by 1 and 1 - a, rounded to nearest.
+  [[gnu::always_inline]] static inline void Blend8(Texel& dst, std::uint32_t r8, std::uint32_t g8, std::uint32_t b8, std::uint32_t a8) {
+    const std::uint32_t inv = 255 - a8;
+    const std::uint32_t d = dst;
+    auto mix = [a8, inv](std::uint32_t s, std::uint32_t dc) {
+      const std::uint32_t x = s * a8 + dc * inv + 128;
+      return (x + (x >> 8)) >> 8;
+    };
+    dst = mix(b8, d & 0xFF) | (mix(g8, (d >> 8) & 0xFF) << 8) | (mix(r8, (d >> 16) & 0xFF) << 16) |
+          (mix(255, d >> 24) << 24);
+  }
+  [[gnu::always_inline]] static inline void BlendStraight(Texel& dst, float r, float g, float b, float a) {
     if (a >= 1.0f) {
-      const float c[4] = {r, g, b, 1.0f};
-      dst = Pack(c);
+      dst = ToUnorm8(b) | (ToUnorm8(g) << 8) | (ToUnorm8(r) << 16) | 0xFF000000u;
       return;
     }
-    float d[4];
-    Unpack(dst, d);
-    const float k = 1 - a;
-    const float out[4] = {r * a + d[0] * k, g * a + d[1] * k, b * a + d[2] * k, a + d[3] * k};
-    dst = Pack(out);
+    Blend8(dst, ToUnorm8(r), ToUnorm8(g), ToUnorm8(b), ToUnorm8(a));
   }
   // Premultiplied over: source by 1, destination by 1 - source alpha.
   static void BlendPremultiplied(Texel& dst, const float* src) {

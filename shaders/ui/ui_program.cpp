@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "shaders/ui/pixel_io.h"
 
@@ -245,6 +246,18 @@ Sampled SampleImage(const TextureView& image, float u, float v, bool nearest) {
   const std::int32_t maxX = static_cast<std::int32_t>(image.width) - 1, maxY = static_cast<std::int32_t>(image.height) - 1;
   const std::int32_t x0 = std::clamp(static_cast<std::int32_t>(flx), 0, maxX), x1 = std::clamp(static_cast<std::int32_t>(flx) + 1, 0, maxX);
   const std::int32_t y0 = std::clamp(static_cast<std::int32_t>(fly), 0, maxY), y1 = std::clamp(static_cast<std::int32_t>(fly) + 1, 0, maxY);
+  if (image.format == PixelFormat::BGRA8Unorm) {
+    const auto* base = static_cast<const std::uint8_t*>(image.pixels);
+    const std::uint8_t* r0 = base + std::size_t(y0) * image.rowBytes;
+    const std::uint8_t* r1 = base + std::size_t(y1) * image.rowBytes;
+    const std::uint8_t *a = r0 + x0 * 4, *b = r0 + x1 * 4, *c = r1 + x0 * 4, *d = r1 + x1 * 4;
+    const float w00 = (1 - tx) * (1 - ty), w10 = tx * (1 - ty), w01 = (1 - tx) * ty, w11 = tx * ty;
+    constexpr float k = 1.0f / 255.0f;
+    return {(a[2] * w00 + b[2] * w10 + c[2] * w01 + d[2] * w11) * k,
+            (a[1] * w00 + b[1] * w10 + c[1] * w01 + d[1] * w11) * k,
+            (a[0] * w00 + b[0] * w10 + c[0] * w01 + d[0] * w11) * k,
+            (a[3] * w00 + b[3] * w10 + c[3] * w01 + d[3] * w11) * k};
+  }
   float p00[4], p10[4], p01[4], p11[4];
   LoadRgba(image, x0, y0, p00);
   LoadRgba(image, x1, y0, p10);
@@ -395,6 +408,50 @@ inline Sampled Shade(const UiDrawBindings& bindings, const InstanceSetup& s, flo
   }
 }
 
+// The pixels [lo, hi) of a row covered in full by one colour.
+template <typename Target>
+inline void BlendSpan(typename Target::Texel* row, std::int32_t lo, std::int32_t hi, const float* color) {
+  if (hi <= lo) return;
+  if (color[3] >= 1.0f) {
+    std::fill(row + lo, row + hi, Target::Pack(color));
+    return;
+  }
+  if (!(color[3] > 0)) return;
+  for (std::int32_t x = lo; x < hi; ++x) Target::BlendStraight(row[x], color[0], color[1], color[2], color[3]);
+}
+
+// The part [lo, hi) of a row of a rounded rectangle or circle fill that lies
+// fully inside the shape (axis-aligned instances only); empty when none.
+void InteriorSpan(const InstanceSetup& s, std::uint32_t shape, double sRow, double ly, std::int32_t& lo,
+                  std::int32_t& hi) {
+  const double hx = s.halfX, hy = s.halfY;
+  const double r = shape == 2 ? std::min(hx, hy) : std::min({double{s.radius}, hx, hy});
+  // Full coverage needs the distance at most -w/2, w the gradient length.
+  const double m = 0.5 * std::max(std::fabs(double{s.sizeX} * s.a), std::fabs(double{s.sizeY} * s.d)) + 1e-3;
+  const double qy = std::fabs(ly) - (hy - r);
+  double halfSpan;
+  if (qy <= 0) {
+    if (std::fabs(ly) > hy - m) {
+      hi = lo;
+      return;
+    }
+    halfSpan = hx - m;
+  } else {
+    const double room = (r - m) * (r - m) - qy * qy;
+    if (r - m <= 0 || room < 0) {
+      hi = lo;
+      return;
+    }
+    halfSpan = std::min(hx - r + std::sqrt(room), hx - m);
+  }
+  if (halfSpan <= 0 || s.sizeX <= 0) {
+    hi = lo;
+    return;
+  }
+  const double half = halfSpan / s.sizeX;
+  Constrain(s.a, sRow, 0.5 - half, 0.5 + half, lo, hi);
+}
+
 template <typename Target, std::uint32_t kShape>
 void ShadeInstance(const UiDrawBindings& bindings, const InstanceSetup& s, const TextureView& target,
                    std::int32_t rowBegin, std::int32_t rowEnd) {
@@ -404,9 +461,40 @@ void ShadeInstance(const UiDrawBindings& bindings, const InstanceSetup& s, const
     const float lum = 0.299f * s.color[0] + 0.587f * s.color[1] + 0.114f * s.color[2];
     contrast = ContrastTable() + std::clamp(static_cast<int>(lum * 255.0f + 0.5f), 0, 255) * 256;
   }
-  // A plain fill of an opaque colour needs no shading: whole spans are stored.
-  const bool solid = (kShape == 0 && s.stroke <= 0) && s.color[3] >= 1.0f && !s.clipShape;
-  const typename Target::Texel solidTexel = Target::Pack(s.color);
+  const bool axisAligned = s.b == 0 && s.c == 0 && !s.clipShape;
+  // A plain rectangle fill covers its whole span.
+  const bool plainFill = kShape == 0 && s.stroke <= 0 && !s.clipShape;
+  const bool roundFill = (kShape == 1 || kShape == 2) && s.stroke <= 0 && axisAligned;
+  // Glyphs drawn one atlas texel per pixel, texel centres on pixel centres,
+  // read their coverage straight from the atlas.
+  bool texelExact = false;
+  double texelX0 = 0;
+  std::uint8_t alphaOf[256];  // alpha byte per coverage byte for this colour
+  if constexpr (kShape == 4) {
+    const double du = (double{s.uv[2]} - s.uv[0]) * bindings.atlas.width * s.a;
+    const double dv = (double{s.uv[3]} - s.uv[1]) * bindings.atlas.height * s.d;
+    if (axisAligned && std::fabs(du - 1) < 1e-4 && std::fabs(dv - 1) < 1e-4) {
+      // Texel coordinate (as a real) at pixel 0's centre.
+      texelX0 = (s.uv[0] + (s.uv[2] - s.uv[0]) * (s.a * 0.5 + s.e)) * static_cast<double>(bindings.atlas.width) - 0.5;
+      const double fracX = texelX0 - std::floor(texelX0 + 0.5);
+      texelExact = std::fabs(fracX) < 2e-3;
+    }
+    if (texelExact) {
+      const bool text = s.radius > 0.25f * bindings.frame.dpiScale;
+      for (int i = 0; i < 256; ++i) {
+        const float coverage = text ? contrast[i] : i * (1.0f / 255.0f);
+        alphaOf[i] = static_cast<std::uint8_t>(ToUnorm8(s.color[3] * coverage));
+      }
+    }
+  }
+  // Images without grading, filtering bilinearly from BGRA8 texels, take a
+  // row-at-a-time sampler.
+  bool imageFast = false;
+  if constexpr (kShape == 5) {
+    const std::uint32_t m = s.colorMatrix < bindings.colorMatrixCount ? s.colorMatrix : 0;
+    imageFast = axisAligned && m == 0 && s.imageFlags == 0 && !bindings.image.Empty() &&
+                bindings.image.format == PixelFormat::BGRA8Unorm;
+  }
   for (std::int32_t y = y0; y < y1; ++y) {
     const double yc = y + 0.5;
     std::int32_t lo = s.x0, hi = s.x1;
@@ -423,11 +511,91 @@ void ShadeInstance(const UiDrawBindings& bindings, const InstanceSetup& s, const
     if (hi <= lo) continue;
     auto* row = reinterpret_cast<typename Target::Texel*>(static_cast<std::uint8_t*>(target.pixels) +
                                                           std::size_t(y) * target.rowBytes);
-    if (solid) {
-      std::fill(row + lo, row + hi, solidTexel);
+    if (plainFill) {
+      BlendSpan<Target>(row, lo, hi, s.color);
       continue;
     }
+    std::int32_t innerLo = hi, innerHi = hi;  // pixels from innerLo to innerHi need no shading
+    if (roundFill) {
+      innerLo = lo;
+      innerHi = hi;
+      InteriorSpan(s, kShape, sRow, (tRow - 0.5) * s.sizeY, innerLo, innerHi);
+      if (innerHi <= innerLo) innerLo = innerHi = hi;
+    }
+    if constexpr (kShape == 4) {
+      if (texelExact) {
+        const double v = s.uv[1] + (s.uv[3] - s.uv[1]) * tRow;
+        const double texelY = v * bindings.atlas.height - 0.5;
+        const std::int64_t ty = static_cast<std::int64_t>(std::floor(texelY + 0.5));
+        if (std::fabs(texelY - static_cast<double>(ty)) < 2e-3 && ty >= 0 && ty < bindings.atlas.height) {
+          const std::uint8_t* texels =
+              static_cast<const std::uint8_t*>(bindings.atlas.pixels) + std::size_t(ty) * bindings.atlas.rowBytes;
+          const std::int64_t tx0 = static_cast<std::int64_t>(std::floor(texelX0 + 0.5));
+          const std::uint32_t r8 = ToUnorm8(s.color[0]), g8 = ToUnorm8(s.color[1]), b8 = ToUnorm8(s.color[2]);
+          const std::int32_t from = static_cast<std::int32_t>(std::max<std::int64_t>(lo, -tx0));
+          const std::int32_t to =
+              static_cast<std::int32_t>(std::min<std::int64_t>(hi, std::int64_t{bindings.atlas.width} - tx0));
+          for (std::int32_t x = from; x < to; ++x) {
+            const std::uint8_t value = texels[tx0 + x];
+            if (value == 0) continue;
+            const std::uint32_t a8 = alphaOf[value];
+            if (a8 == 0) continue;
+            if constexpr (std::is_same_v<Target, Bgra8Target>) {
+              Target::Blend8(row[x], r8, g8, b8, a8);
+            } else {
+              Target::BlendStraight(row[x], s.color[0], s.color[1], s.color[2], a8 * (1.0f / 255.0f));
+            }
+          }
+          continue;
+        }
+      }
+    }
+    if constexpr (kShape == 5) {
+      if (imageFast) {
+        const TextureView& image = bindings.image;
+        const float fy = static_cast<float>((s.uv[1] + (s.uv[3] - s.uv[1]) * tRow) * image.height - 0.5);
+        const float fly = std::floor(fy);
+        const float ty = fy - fly;
+        const std::int32_t maxY = static_cast<std::int32_t>(image.height) - 1;
+        const std::int32_t iy = static_cast<std::int32_t>(fly);
+        const auto* base = static_cast<const std::uint8_t*>(image.pixels);
+        const std::uint8_t* r0 = base + std::size_t(std::clamp(iy, 0, maxY)) * image.rowBytes;
+        const std::uint8_t* r1 = base + std::size_t(std::clamp(iy + 1, 0, maxY)) * image.rowBytes;
+        const std::int32_t maxX = static_cast<std::int32_t>(image.width) - 1;
+        const float uScale = (s.uv[2] - s.uv[0]) * image.width;
+        const bool premultiplied = bindings.range.imagePremultiplied != 0;
+        const float opacity = s.color[3];
+        for (std::int32_t x = lo; x < hi; ++x) {
+          const float u = static_cast<float>(s.a * (x + 0.5) + sRow);
+          const float fx = (s.uv[0] * image.width + uScale * u) - 0.5f;
+          const float flx = std::floor(fx);
+          const float tx = fx - flx;
+          const std::int32_t ix = static_cast<std::int32_t>(flx);
+          const std::int32_t x0 = std::clamp(ix, 0, maxX) * 4, x1 = std::clamp(ix + 1, 0, maxX) * 4;
+          const float w00 = (1 - tx) * (1 - ty), w10 = tx * (1 - ty), w01 = (1 - tx) * ty, w11 = tx * ty;
+          float c[4];
+          for (int k = 0; k < 4; ++k) {
+            c[k] = (r0[x0 + k] * w00 + r0[x1 + k] * w10 + r1[x0 + k] * w01 + r1[x1 + k] * w11) * (1.0f / 255.0f);
+          }
+          float a = c[3] * opacity;
+          if (!(a > 0)) continue;
+          if (premultiplied) {
+            const float inv = 1.0f / c[3];
+            c[0] *= inv;
+            c[1] *= inv;
+            c[2] *= inv;
+          }
+          Target::BlendStraight(row[x], c[2], c[1], c[0], std::min(a, 1.0f));
+        }
+        continue;
+      }
+    }
     for (std::int32_t x = lo; x < hi; ++x) {
+      if (x == innerLo) {
+        BlendSpan<Target>(row, innerLo, innerHi, s.color);
+        x = innerHi - 1;
+        continue;
+      }
       const float px = x + 0.5f, py = static_cast<float>(yc);
       if (s.clipShape) {
         const float qx = px * s.ca + py * s.cc + s.ce, qy = px * s.cb + py * s.cd + s.cf;
