@@ -75,11 +75,6 @@ struct GpuFrameLoop::Encoding {
   uint32_t passes = 0;
 };
 
-uint64_t MinimumPresentIntervalNanos(double maximumFramesPerSecond) {
-  const double fps = maximumFramesPerSecond > 0 ? maximumFramesPerSecond : 60.0;
-  return static_cast<uint64_t>(750000.0 / fps) * 1000;
-}
-
 GpuFrameLoop::GpuFrameLoop(GpuFrameResources resources, GpuFrameContent& content, GpuFrameImages* images,
                            Clock clock)
     : resources_(std::move(resources)),
@@ -92,28 +87,17 @@ GpuFrameLoop::~GpuFrameLoop() {
   if (tokenHeld_) shared_->tokens.release();
 }
 
-void GpuFrameLoop::SetLayer(std::weak_ptr<platform::SoftGpuLayer> layer, uint64_t minimumPresentIntervalNanos) {
+void GpuFrameLoop::SetTarget(std::weak_ptr<platform::SoftGpuLayer> layer, std::shared_ptr<SoftGpuTexture> offscreen,
+                             uint64_t minimumPresentIntervalNanos) {
   layer_ = std::move(layer);
-  offscreen_.reset();
+  offscreen_ = std::move(offscreen);
   minimumPresentInterval_ = minimumPresentIntervalNanos;
 }
 
-void GpuFrameLoop::SetOffscreenTarget(std::shared_ptr<SoftGpuTexture> target) {
-  offscreen_ = std::move(target);
-  layer_.reset();
-}
-
-bool GpuFrameLoop::CreateAtlasTexture() {
-  if (!resources_.device) return false;
-  platform::SoftGpuTextureDescriptor d;
-  d.pixelFormat = SoftGpuPixelFormat::kR8Unorm;
-  d.width = kAtlasSize;
-  d.height = kAtlasSize;
-  d.usage = platform::kSoftGpuUsageShaderRead;
-  d.storageMode = platform::SoftGpuStorageMode::kShared;
-  atlasTexture_ = resources_.device->NewTexture(d);
+void GpuFrameLoop::SetAtlasTexture(std::shared_ptr<SoftGpuTexture> texture) {
+  if (texture == atlasTexture_) return;
+  atlasTexture_ = std::move(texture);
   uploadedAtlasGeneration_ = -1;
-  return atlasTexture_ != nullptr;
 }
 
 bool GpuFrameLoop::HasTarget() const { return offscreen_ != nullptr || !layer_.expired(); }

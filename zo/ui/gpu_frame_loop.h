@@ -105,9 +105,6 @@ class GpuFrameImages {
   virtual std::vector<void*> TakeReadList() = 0;
 };
 
-/// 750,000 / max fps (60 when not above 0) in whole microseconds, in ns.
-uint64_t MinimumPresentIntervalNanos(double maximumFramesPerSecond);
-
 class GpuFrameLoop {
  public:
   static constexpr uint32_t kFrameTokens = 3;
@@ -122,11 +119,13 @@ class GpuFrameLoop {
   GpuFrameLoop(const GpuFrameLoop&) = delete;
   GpuFrameLoop& operator=(const GpuFrameLoop&) = delete;
 
-  // Target, set up by the render path.
-  void SetLayer(std::weak_ptr<platform::SoftGpuLayer> layer, uint64_t minimumPresentIntervalNanos);
-  void SetOffscreenTarget(std::shared_ptr<platform::SoftGpuTexture> target);
-  /// The R8 atlas texture (2048 x 2048, shader read); false when it cannot be made.
-  bool CreateAtlasTexture();
+  /// The target, as the render path's set-up has it: a layer (presents are
+  /// paced by `minimumPresentIntervalNanos`) or an offscreen texture.
+  void SetTarget(std::weak_ptr<platform::SoftGpuLayer> layer, std::shared_ptr<platform::SoftGpuTexture> offscreen,
+                 uint64_t minimumPresentIntervalNanos);
+  /// The R8 atlas texture (2048 x 2048, shader read), or null for none. A new
+  /// texture is uploaded whole.
+  void SetAtlasTexture(std::shared_ptr<platform::SoftGpuTexture> texture);
 
   DisplayList* BeginFrame();
   bool EndFrame(DisplayList* list, const Color& clear, float scale);

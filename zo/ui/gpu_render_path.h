@@ -17,6 +17,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+namespace zo {
+struct Color;
+}  // namespace zo
 
 namespace zo::gpu {
 class GpuRuntime;
@@ -33,6 +38,9 @@ class SoftGpuTexture;
 }  // namespace zo::platform
 
 namespace zo::ui::render {
+
+class DisplayList;
+class GpuFrameLoop;
 
 // The device state shared by every path of the process.
 struct SharedSoftGpu {
@@ -103,6 +111,20 @@ class GpuRenderPath {
   std::uint64_t MinimumPresentInterval() const;
   // The path's members, for the frame loop and the image code.
   Impl& Internals() { return *impl_; }
+
+  // The frame loop (see gpu_frame_loop.h). BeginFrame returns null when this
+  // frame is not drawn; EndFrame returns whether a frame was committed.
+  DisplayList* BeginFrame();
+  bool EndFrame(DisplayList* list, const Color& clear, float scale);
+  void SetBackdropTexture(void* texture);
+  void CaptureStill();
+  void RestoreStill();
+  void ReleaseStill();
+  void RequestCapture();
+  bool TakeCapture(std::vector<std::uint8_t>& pixels, std::uint32_t& width, std::uint32_t& height);
+  void InvalidateGlyphCache();
+  // The loop with its counters and costs; null before the first frame.
+  const GpuFrameLoop* FrameLoop() const;
 
  private:
   std::unique_ptr<Impl> impl_;

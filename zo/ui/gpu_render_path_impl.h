@@ -8,6 +8,7 @@
 
 #include "zo/ui/frame_scheduler.h"
 #include "zo/ui/glyph_atlas.h"
+#include "zo/ui/gpu_frame_loop.h"
 #include "zo/ui/gpu_render_path.h"
 #include "zo/ui/primitive_batcher.h"
 
@@ -37,6 +38,12 @@ class GpuRenderPath::Impl {
   std::counting_semaphore<kFrameTokens> frameTokens;
   bool holdsFrameToken = false;
   std::uint64_t minimumPresentInterval = 0;  // nanoseconds
+  // The frame loop and its view of the batcher and atlas (declared last: they
+  // go first). The loop keeps its own frame tokens, which outlive the path
+  // for the completion handlers of frames still on the device.
+  std::unique_ptr<GpuFrameContent> frameContent;
+  std::unique_ptr<GpuFrameLoop> frameLoop;
+  std::shared_ptr<SharedSoftGpu> frameLoopShared;  // the state the loop was made with
 };
 
 }  // namespace zo::ui::render

@@ -225,7 +225,7 @@ struct GpuFrameLoopTest : ::testing::Test {
     d.height = h;
     d.usage = kSoftGpuUsageShaderRead | kSoftGpuUsageRenderTarget;
     auto target = device->NewTexture(d);
-    loop->SetOffscreenTarget(target);
+    loop->SetTarget({}, target, 0);
     return target;
   }
   void CloseGate() {
@@ -252,13 +252,6 @@ struct GpuFrameLoopTest : ::testing::Test {
   }
   uint64_t transparentId = 0;
 };
-
-TEST(GpuFramePacingTest, MinimumIntervalIsThreeQuartersOfAFrameInWholeMicroseconds) {
-  EXPECT_EQ(MinimumPresentIntervalNanos(60), 12'500'000u);
-  EXPECT_EQ(MinimumPresentIntervalNanos(120), 6'250'000u);
-  EXPECT_EQ(MinimumPresentIntervalNanos(0), 12'500'000u);
-  EXPECT_EQ(MinimumPresentIntervalNanos(144), 5'208'000u);
-}
 
 TEST(GpuFrameCostTest, SummaryAndRing) {
   const CostSummary s = Summarize({4, 1, 3, 2});
@@ -311,7 +304,7 @@ TEST_F(GpuFrameLoopTest, PresentsArePacedAndAMissingDrawableKeepsTheToken) {
   auto layer = SoftGpuLayer::Create();
   layer->SetDevice(device);
   layer->SetDrawableSize({4, 4});
-  loop->SetLayer(layer, MinimumPresentIntervalNanos(60));
+  loop->SetTarget(layer, nullptr, 12'500'000);  // 60 Hz
   content.Add(0, 0, 1, 1, kRed);
   ASSERT_TRUE(Frame());
   loop->LastCommandBuffer()->WaitUntilCompleted();
@@ -402,7 +395,10 @@ TEST_F(GpuFrameLoopTest, StillsAreCapturedRestoredAndFallBackWhenReleased) {
 
 TEST_F(GpuFrameLoopTest, AtlasUploadsWholeThenIncrementallyAndImagesBindTheirSlots) {
   Offscreen(4, 4);
-  ASSERT_TRUE(loop->CreateAtlasTexture());
+  SoftGpuTextureDescriptor atlas;
+  atlas.pixelFormat = SoftGpuPixelFormat::kR8Unorm;
+  atlas.width = atlas.height = 2048;
+  loop->SetAtlasTexture(device->NewTexture(atlas));
   SoftGpuTextureDescriptor d;
   images.texture = device->NewTexture(d);
   content.Add(0, 0, 1, 1, kRed, 0, /*image=*/0);
