@@ -451,7 +451,9 @@ bool GpuFrameLoop::EndFrame(DisplayList* list, const Color& clear, float scale) 
   }
 
   if (images_ != nullptr) {
-    for (void* texture : images_->TakeReadList()) EncodeMetalGpuRead(texture, commandBuffer->Handle(), nullptr);
+    for (const auto& texture : images_->TakeReadList()) {
+      EncodeMetalGpuRead(texture->Handle(), commandBuffer->Handle(), nullptr);
+    }
   }
 
   bool backdropCopied = false;

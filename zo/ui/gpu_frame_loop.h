@@ -102,7 +102,7 @@ class GpuFrameImages {
   virtual std::shared_ptr<platform::SoftGpuTexture> SlotTexture(int32_t slot, bool* premultiplied) const = 0;
   /// Textures adopted during this frame whose producers must be waited for;
   /// the list is emptied.
-  virtual std::vector<void*> TakeReadList() = 0;
+  virtual std::vector<std::shared_ptr<platform::SoftGpuTexture>> TakeReadList() = 0;
 };
 
 class GpuFrameLoop {

@@ -62,7 +62,9 @@ GpuFrameLoop* LoopOf(GpuRenderPath::Impl& impl) {
     resources.identityColorMatrix = s.identityColorMatrix;
     impl.frameLoop.reset();
     if (!impl.frameContent) impl.frameContent = std::make_unique<BatcherContent>(impl.batcher, impl.atlas);
-    impl.frameLoop = std::make_unique<GpuFrameLoop>(std::move(resources), *impl.frameContent, nullptr);
+    impl.imageSlots = std::make_unique<GpuImageSlots>(
+        s.device, [&impl] { return impl.frameLoop ? impl.frameLoop->FramesCommitted() : 0; });
+    impl.frameLoop = std::make_unique<GpuFrameLoop>(std::move(resources), *impl.frameContent, impl.imageSlots.get());
     impl.frameLoopShared = impl.shared;
   }
   impl.frameLoop->SetTarget(impl.layer, impl.offscreenTarget, impl.minimumPresentInterval);

@@ -9,6 +9,7 @@
 #include "zo/ui/frame_scheduler.h"
 #include "zo/ui/glyph_atlas.h"
 #include "zo/ui/gpu_frame_loop.h"
+#include "zo/ui/gpu_image_slots.h"
 #include "zo/ui/gpu_render_path.h"
 #include "zo/ui/primitive_batcher.h"
 
@@ -42,6 +43,7 @@ class GpuRenderPath::Impl {
   // go first). The loop keeps its own frame tokens, which outlive the path
   // for the completion handlers of frames still on the device.
   std::unique_ptr<GpuFrameContent> frameContent;
+  std::unique_ptr<GpuImageSlots> imageSlots;  // the images the loop's frames sample
   std::unique_ptr<GpuFrameLoop> frameLoop;
   std::shared_ptr<SharedSoftGpu> frameLoopShared;  // the state the loop was made with
 };

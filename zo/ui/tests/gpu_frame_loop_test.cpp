@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "zo/platform/soft_gpu_commands.h"
 #include "zo/platform/soft_gpu_device.h"
@@ -169,14 +170,14 @@ class FakeContent final : public GpuFrameContent {
 class FakeImages final : public GpuFrameImages {
  public:
   std::shared_ptr<SoftGpuTexture> texture;
-  std::vector<void*> reads;
+  std::vector<std::shared_ptr<SoftGpuTexture>> reads;
   uint64_t retiredAt = 0;
   void RetireDue(uint64_t frames) override { retiredAt = frames; }
   std::shared_ptr<SoftGpuTexture> SlotTexture(int32_t slot, bool* premultiplied) const override {
     *premultiplied = true;
     return slot == 0 ? texture : nullptr;
   }
-  std::vector<void*> TakeReadList() override { return std::exchange(reads, {}); }
+  std::vector<std::shared_ptr<SoftGpuTexture>> TakeReadList() override { return std::exchange(reads, {}); }
 };
 
 constexpr uint32_t kRed = 0xffff0000u;  // B G R A bytes 0, 0, 255, 255

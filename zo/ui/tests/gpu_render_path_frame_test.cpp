@@ -12,7 +12,9 @@
 #include "zo/platform/soft_gpu_resources.h"
 #include "zo/ui/display_list.h"
 #include "zo/ui/gpu_frame_loop.h"
+#include "zo/ui/gpu_image_slots.h"
 #include "zo/ui/gpu_render_path.h"
+#include "zo/ui/gpu_render_path_impl.h"
 #include "zo/ui/packed_color.h"
 
 namespace zo::ui::render {
@@ -54,6 +56,29 @@ TEST(GpuRenderPathFrameTest, ALayerPathPresentsItsFrame) {
   path.FrameLoop()->LastCommandBuffer()->WaitUntilCompleted();
   EXPECT_EQ(layer->PresentedCount(), 1u);
   EXPECT_EQ(path.FrameLoop()->PresentedFrames(), 1u);
+}
+
+TEST(GpuRenderPathFrameTest, ImagesDrawFromTheirDeviceSlots) {
+  GpuRenderPath path;
+  ASSERT_TRUE(path.InitializeOffscreen(4, 4, nullptr));
+  DisplayList* list = path.BeginFrame();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(path.Internals().imageSlots, nullptr);
+  // Opaque pixels whose fourth byte is not alpha still draw solid.
+  const std::vector<uint8_t> bgrx(2 * 2 * 4, 0);
+  std::vector<uint8_t> green = bgrx;
+  for (size_t i = 0; i < green.size(); i += 4) green[i + 1] = 255;
+  const int owner = 0;
+  const uint32_t slot =
+      path.Internals().imageSlots->AcquireImage(&owner, 1, green.data(), 2, 2, 1, SlotAlpha::Opaque, false);
+  ASSERT_NE(slot, kNoImageSlot);
+  list->AddImage({0, 0, 4, 4}, slot, 1.0f);
+  path.RequestCapture();
+  ASSERT_TRUE(path.EndFrame(list, Color{0, 0, 0, 1}, 1.0f));
+  std::vector<uint8_t> pixels;
+  uint32_t width = 0, height = 0;
+  ASSERT_TRUE(path.TakeCapture(pixels, width, height));
+  EXPECT_EQ(PixelOf(pixels, width, 1, 1), (std::vector<uint8_t>{0, 255, 0, 255}));
 }
 
 TEST(GpuRenderPathFrameTest, NoFramesWithoutATarget) {
