@@ -408,6 +408,25 @@ inline Sampled Shade(const UiDrawBindings& bindings, const InstanceSetup& s, flo
   }
 }
 
+// Linear blend of two packed 8-bit-per-channel pixels, weight w of 256 on q.
+inline std::uint32_t Lerp8888(std::uint32_t p, std::uint32_t q, std::uint32_t w) {
+  const std::uint32_t iw = 256 - w;
+  const std::uint32_t rb = (((p & 0x00FF00FFu) * iw + (q & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+  const std::uint32_t ga = (((p >> 8) & 0x00FF00FFu) * iw + ((q >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+  return rb | ga;
+}
+
+// An opaque B G R A texel as a texel of the target.
+template <typename Target>
+inline typename Target::Texel ToTargetTexel(std::uint32_t bgra) {
+  if constexpr (std::is_same_v<Target, Bgra8Target>) {
+    return bgra;
+  } else {
+    const float c[4] = {((bgra >> 16) & 0xFF) / 255.0f, ((bgra >> 8) & 0xFF) / 255.0f, (bgra & 0xFF) / 255.0f, 1.0f};
+    return Target::Pack(c);
+  }
+}
+
 // The pixels [lo, hi) of a row covered in full by one colour.
 template <typename Target>
 inline void BlendSpan(typename Target::Texel* row, std::int32_t lo, std::int32_t hi, const float* color) {
@@ -565,27 +584,37 @@ void ShadeInstance(const UiDrawBindings& bindings, const InstanceSetup& s, const
         const float uScale = (s.uv[2] - s.uv[0]) * image.width;
         const bool premultiplied = bindings.range.imagePremultiplied != 0;
         const float opacity = s.color[3];
+        const std::uint32_t wy = static_cast<std::uint32_t>(ty * 256.0f + 0.5f);
+        const float fx0 = static_cast<float>(s.uv[0] * image.width + uScale * sRow) - 0.5f;
+        const float fxStep = static_cast<float>(uScale * s.a);
         for (std::int32_t x = lo; x < hi; ++x) {
-          const float u = static_cast<float>(s.a * (x + 0.5) + sRow);
-          const float fx = (s.uv[0] * image.width + uScale * u) - 0.5f;
-          const float flx = std::floor(fx);
-          const float tx = fx - flx;
-          const std::int32_t ix = static_cast<std::int32_t>(flx);
-          const std::int32_t x0 = std::clamp(ix, 0, maxX) * 4, x1 = std::clamp(ix + 1, 0, maxX) * 4;
-          const float w00 = (1 - tx) * (1 - ty), w10 = tx * (1 - ty), w01 = (1 - tx) * ty, w11 = tx * ty;
-          float c[4];
-          for (int k = 0; k < 4; ++k) {
-            c[k] = (r0[x0 + k] * w00 + r0[x1 + k] * w10 + r1[x0 + k] * w01 + r1[x1 + k] * w11) * (1.0f / 255.0f);
+          const float fx = fx0 + fxStep * (x + 0.5f);
+          std::int32_t ix = static_cast<std::int32_t>(fx);
+          if (fx < static_cast<float>(ix)) --ix;  // floor
+          const std::uint32_t wx = static_cast<std::uint32_t>((fx - static_cast<float>(ix)) * 256.0f + 0.5f);
+          const std::int32_t x0 = std::clamp(ix, 0, maxX), x1 = std::clamp(ix + 1, 0, maxX);
+          std::uint32_t p00, p10, p01, p11;
+          std::memcpy(&p00, r0 + x0 * 4, 4);
+          std::memcpy(&p10, r0 + x1 * 4, 4);
+          std::memcpy(&p01, r1 + x0 * 4, 4);
+          std::memcpy(&p11, r1 + x1 * 4, 4);
+          const std::uint32_t texel = Lerp8888(Lerp8888(p00, p10, wx), Lerp8888(p01, p11, wx), wy);
+          const std::uint32_t a8 = texel >> 24;
+          if (a8 == 255 && opacity >= 1.0f) {
+            row[x] = ToTargetTexel<Target>(texel);
+            continue;
           }
-          float a = c[3] * opacity;
+          const float a = a8 * (1.0f / 255.0f) * opacity;
           if (!(a > 0)) continue;
+          float c[3] = {((texel >> 16) & 0xFF) * (1.0f / 255.0f), ((texel >> 8) & 0xFF) * (1.0f / 255.0f),
+                        (texel & 0xFF) * (1.0f / 255.0f)};
           if (premultiplied) {
-            const float inv = 1.0f / c[3];
+            const float inv = 255.0f / a8;
             c[0] *= inv;
             c[1] *= inv;
             c[2] *= inv;
           }
-          Target::BlendStraight(row[x], c[2], c[1], c[0], std::min(a, 1.0f));
+          Target::BlendStraight(row[x], c[0], c[1], c[2], std::min(a, 1.0f));
         }
         continue;
       }
