@@ -436,7 +436,13 @@ inline void BlendSpan(typename Target::Texel* row, std::int32_t lo, std::int32_t
     return;
   }
   if (!(color[3] > 0)) return;
-  for (std::int32_t x = lo; x < hi; ++x) Target::BlendStraight(row[x], color[0], color[1], color[2], color[3]);
+  if constexpr (std::is_same_v<Target, Bgra8Target>) {
+    const std::uint32_t r8 = ToUnorm8(color[0]), g8 = ToUnorm8(color[1]), b8 = ToUnorm8(color[2]);
+    const std::uint32_t a8 = ToUnorm8(color[3]);
+    for (std::int32_t x = lo; x < hi; ++x) Target::Blend8(row[x], r8, g8, b8, a8);
+  } else {
+    for (std::int32_t x = lo; x < hi; ++x) Target::BlendStraight(row[x], color[0], color[1], color[2], color[3]);
+  }
 }
 
 // The part [lo, hi) of a row of a rounded rectangle or circle fill that lies
