@@ -494,7 +494,16 @@ void ShadeInstance(const UiDrawBindings& bindings, const InstanceSetup& s, const
   // read their coverage straight from the atlas.
   bool texelExact = false;
   double texelX0 = 0;
-  std::uint8_t alphaOf[256];  // alpha byte per coverage byte for this colour
+  // Alpha byte per coverage byte for this colour, kept per thread while
+  // consecutive glyphs share a colour.
+  struct AlphaTable {
+    float alpha = -1;
+    float luminance = -1;
+    bool text = false;
+    std::uint8_t values[256];
+  };
+  thread_local AlphaTable table;
+  const std::uint8_t* alphaOf = table.values;
   if constexpr (kShape == 4) {
     const double du = (double{s.uv[2]} - s.uv[0]) * bindings.atlas.width * s.a;
     const double dv = (double{s.uv[3]} - s.uv[1]) * bindings.atlas.height * s.d;
@@ -504,12 +513,16 @@ void ShadeInstance(const UiDrawBindings& bindings, const InstanceSetup& s, const
       const double fracX = texelX0 - std::floor(texelX0 + 0.5);
       texelExact = std::fabs(fracX) < 2e-3;
     }
-    if (texelExact) {
-      const bool text = s.radius > 0.25f * bindings.frame.dpiScale;
+    const bool text = s.radius > 0.25f * bindings.frame.dpiScale;
+    const float luminance = static_cast<float>(contrast - ContrastTable());  // the table row picked above
+    if (texelExact && (table.alpha != s.color[3] || table.text != text || (text && table.luminance != luminance))) {
       for (int i = 0; i < 256; ++i) {
         const float coverage = text ? contrast[i] : i * (1.0f / 255.0f);
-        alphaOf[i] = static_cast<std::uint8_t>(ToUnorm8(s.color[3] * coverage));
+        table.values[i] = static_cast<std::uint8_t>(ToUnorm8(s.color[3] * coverage));
       }
+      table.alpha = s.color[3];
+      table.text = text;
+      table.luminance = luminance;
     }
   }
   // Images without grading, filtering bilinearly from BGRA8 texels, take a
