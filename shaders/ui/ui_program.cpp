@@ -408,6 +408,25 @@ inline Sampled Shade(const UiDrawBindings& bindings, const InstanceSetup& s, flo
   }
 }
 
+// Linear blend of two packed 8-bit-per-channel pixels, weight w of 256 on q.
+inline std::uint32_t Lerp8888(std::uint32_t p, std::uint32_t q, std::uint32_t w) {
+  const std::uint32_t iw = 256 - w;
+  const std::uint32_t rb = (((p & 0x00FF00FFu) * iw + (q & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+  const std::uint32_t ga = (((p >> 8) & 0x00FF00FFu) * iw + ((q >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+  return rb | ga;
+}
+
+// An opaque B G R A texel as a texel of the target.
+template <typename Target>
+inline typename Target::Texel ToTargetTexel(std::uint32_t bgra) {
+  if constexpr (std::is_same_v<Target, Bgra8Target>) {
+    return bgra;
+  } else {
+    const float c[4] = {((bgra >> 16) & 0xFF) / 255.0f, ((bgra >> 8) & 0xFF) / 255.0f, (bgra & 0xFF) / 255.0f, 1.0f};
+    return Target::Pack(c);
+  }
+}
+
 // The pixels [lo, hi) of a row covered in full by one colour.
 template <typename Target>
 inline void BlendSpan(typename Target::Texel* row, std::int32_t lo, std::int32_t hi, const float* color) {
@@ -417,7 +436,13 @@ inline void BlendSpan(typename Target::Texel* row, std::int32_t lo, std::int32_t
     return;
   }
   if (!(color[3] > 0)) return;
-  for (std::int32_t x = lo; x < hi; ++x) Target::BlendStraight(row[x], color[0], color[1], color[2], color[3]);
+  if constexpr (std::is_same_v<Target, Bgra8Target>) {
+    const std::uint32_t r8 = ToUnorm8(color[0]), g8 = ToUnorm8(color[1]), b8 = ToUnorm8(color[2]);
+    const std::uint32_t a8 = ToUnorm8(color[3]);
+    for (std::int32_t x = lo; x < hi; ++x) Target::Blend8(row[x], r8, g8, b8, a8);
+  } else {
+    for (std::int32_t x = lo; x < hi; ++x) Target::BlendStraight(row[x], color[0], color[1], color[2], color[3]);
+  }
 }
 
 // The part [lo, hi) of a row of a rounded rectangle or circle fill that lies
@@ -469,7 +494,16 @@ void ShadeInstance(const UiDrawBindings& bindings, const InstanceSetup& s, const
   // read their coverage straight from the atlas.
   bool texelExact = false;
   double texelX0 = 0;
-  std::uint8_t alphaOf[256];  // alpha byte per coverage byte for this colour
+  // Alpha byte per coverage byte for this colour, kept per thread while
+  // consecutive glyphs share a colour.
+  struct AlphaTable {
+    float alpha = -1;
+    float luminance = -1;
+    bool text = false;
+    std::uint8_t values[256];
+  };
+  thread_local AlphaTable table;
+  const std::uint8_t* alphaOf = table.values;
   if constexpr (kShape == 4) {
     const double du = (double{s.uv[2]} - s.uv[0]) * bindings.atlas.width * s.a;
     const double dv = (double{s.uv[3]} - s.uv[1]) * bindings.atlas.height * s.d;
@@ -479,12 +513,16 @@ void ShadeInstance(const UiDrawBindings& bindings, const InstanceSetup& s, const
       const double fracX = texelX0 - std::floor(texelX0 + 0.5);
       texelExact = std::fabs(fracX) < 2e-3;
     }
-    if (texelExact) {
-      const bool text = s.radius > 0.25f * bindings.frame.dpiScale;
+    const bool text = s.radius > 0.25f * bindings.frame.dpiScale;
+    const float luminance = static_cast<float>(contrast - ContrastTable());  // the table row picked above
+    if (texelExact && (table.alpha != s.color[3] || table.text != text || (text && table.luminance != luminance))) {
       for (int i = 0; i < 256; ++i) {
         const float coverage = text ? contrast[i] : i * (1.0f / 255.0f);
-        alphaOf[i] = static_cast<std::uint8_t>(ToUnorm8(s.color[3] * coverage));
+        table.values[i] = static_cast<std::uint8_t>(ToUnorm8(s.color[3] * coverage));
       }
+      table.alpha = s.color[3];
+      table.text = text;
+      table.luminance = luminance;
     }
   }
   // Images without grading, filtering bilinearly from BGRA8 texels, take a
@@ -565,27 +603,37 @@ void ShadeInstance(const UiDrawBindings& bindings, const InstanceSetup& s, const
         const float uScale = (s.uv[2] - s.uv[0]) * image.width;
         const bool premultiplied = bindings.range.imagePremultiplied != 0;
         const float opacity = s.color[3];
+        const std::uint32_t wy = static_cast<std::uint32_t>(ty * 256.0f + 0.5f);
+        const float fx0 = static_cast<float>(s.uv[0] * image.width + uScale * sRow) - 0.5f;
+        const float fxStep = static_cast<float>(uScale * s.a);
         for (std::int32_t x = lo; x < hi; ++x) {
-          const float u = static_cast<float>(s.a * (x + 0.5) + sRow);
-          const float fx = (s.uv[0] * image.width + uScale * u) - 0.5f;
-          const float flx = std::floor(fx);
-          const float tx = fx - flx;
-          const std::int32_t ix = static_cast<std::int32_t>(flx);
-          const std::int32_t x0 = std::clamp(ix, 0, maxX) * 4, x1 = std::clamp(ix + 1, 0, maxX) * 4;
-          const float w00 = (1 - tx) * (1 - ty), w10 = tx * (1 - ty), w01 = (1 - tx) * ty, w11 = tx * ty;
-          float c[4];
-          for (int k = 0; k < 4; ++k) {
-            c[k] = (r0[x0 + k] * w00 + r0[x1 + k] * w10 + r1[x0 + k] * w01 + r1[x1 + k] * w11) * (1.0f / 255.0f);
+          const float fx = fx0 + fxStep * (x + 0.5f);
+          std::int32_t ix = static_cast<std::int32_t>(fx);
+          if (fx < static_cast<float>(ix)) --ix;  // floor
+          const std::uint32_t wx = static_cast<std::uint32_t>((fx - static_cast<float>(ix)) * 256.0f + 0.5f);
+          const std::int32_t x0 = std::clamp(ix, 0, maxX), x1 = std::clamp(ix + 1, 0, maxX);
+          std::uint32_t p00, p10, p01, p11;
+          std::memcpy(&p00, r0 + x0 * 4, 4);
+          std::memcpy(&p10, r0 + x1 * 4, 4);
+          std::memcpy(&p01, r1 + x0 * 4, 4);
+          std::memcpy(&p11, r1 + x1 * 4, 4);
+          const std::uint32_t texel = Lerp8888(Lerp8888(p00, p10, wx), Lerp8888(p01, p11, wx), wy);
+          const std::uint32_t a8 = texel >> 24;
+          if (a8 == 255 && opacity >= 1.0f) {
+            row[x] = ToTargetTexel<Target>(texel);
+            continue;
           }
-          float a = c[3] * opacity;
+          const float a = a8 * (1.0f / 255.0f) * opacity;
           if (!(a > 0)) continue;
+          float c[3] = {((texel >> 16) & 0xFF) * (1.0f / 255.0f), ((texel >> 8) & 0xFF) * (1.0f / 255.0f),
+                        (texel & 0xFF) * (1.0f / 255.0f)};
           if (premultiplied) {
-            const float inv = 1.0f / c[3];
+            const float inv = 255.0f / a8;
             c[0] *= inv;
             c[1] *= inv;
             c[2] *= inv;
           }
-          Target::BlendStraight(row[x], c[2], c[1], c[0], std::min(a, 1.0f));
+          Target::BlendStraight(row[x], c[0], c[1], c[2], std::min(a, 1.0f));
         }
         continue;
       }

@@ -83,11 +83,20 @@ void BatchedFrameDrawer::Draw(const PrimitiveBatcher& batcher, const DisplayList
     artwork.pixels = artwork_.data();
   }
 
+  // A first instance that paints every pixel opaquely makes the clear moot.
+  bool covered = false;
+  if (!prepared_.empty() && prepared_[0].layer == 0 && prepared_[0].setupCount > 0) {
+    const InstanceSetup& first = setups_[prepared_[0].firstSetup];
+    covered = first.shape == 0 && first.stroke <= 0 && first.color[3] >= 1.0f && !first.clipShape &&
+              first.b == 0 && first.c == 0 && first.x0 == 0 && first.y0 == 0 &&
+              first.x1 == static_cast<std::int32_t>(target.width) &&
+              first.y1 == static_cast<std::int32_t>(target.height);
+  }
   const std::uint32_t bands = (target.height + kBandRows - 1) / kBandRows;
   auto drawBands = [&](unsigned first, unsigned last) {
     for (unsigned band = first; band < last; ++band) {
       const std::uint32_t y0 = band * kBandRows, y1 = std::min(target.height, y0 + kBandRows);
-      ClearRows(target, y0, y1);
+      if (!covered) ClearRows(target, y0, y1);
       std::size_t i = 0;
       while (i < prepared_.size()) {
         const PreparedBatch& p = prepared_[i];
