@@ -416,6 +416,7 @@ TEST_F(GpuFrameLoopTest, AtlasUploadsWholeThenIncrementallyAndImagesBindTheirSlo
   EXPECT_EQ(loop->AtlasUploads(), 2u);
   loop->InvalidateGlyphCache();
   content.dirtyBegin = content.dirtyEnd = 0;
+  loop->LastCommandBuffer()->WaitUntilCompleted();  // a fourth frame needs a token back
   ASSERT_TRUE(Frame());  // everything again, although no row is dirty
   EXPECT_EQ(loop->AtlasUploads(), 3u);
   loop->LastCommandBuffer()->WaitUntilCompleted();

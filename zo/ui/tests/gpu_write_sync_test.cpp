@@ -78,6 +78,8 @@ TEST_F(GpuWriteSyncTest, ReadersWaitOnTheGpuAndKeepTheOwnerAlive) {
   gate->SetSignaledValue(1);
   reader->WaitUntilCompleted();
   EXPECT_EQ(reader->Status(), SoftGpuCommandBufferStatus::kCompleted);
+  // The writer signalled before the reader went on; it may still be finishing.
+  writer->WaitUntilCompleted();
   EXPECT_EQ(writer->Status(), SoftGpuCommandBufferStatus::kCompleted);
   EXPECT_TRUE(keepWatch.expired());  // released once the reader completed
   EXPECT_TRUE(watch.expired());
