@@ -7,6 +7,7 @@
 #include <cstring>
 #include <semaphore>
 
+#include "shaders/ui/ui_program.h"
 #include "zo/platform/soft_gpu_commands.h"
 #include "zo/platform/soft_gpu_device.h"
 #include "zo/platform/soft_gpu_layer.h"
@@ -24,27 +25,9 @@ using platform::SoftGpuTexture;
 
 namespace {
 
-// Constant blocks shared with the UI and layer programs.
-struct FrameConstants {
-  float viewportScaleOffset[4];
-  uint32_t baseInstance;
-  float dpiScale;
-  float padding[2];
-};
-static_assert(sizeof(FrameConstants) == 32 && offsetof(FrameConstants, baseInstance) == 16 &&
-              offsetof(FrameConstants, dpiScale) == 20 && offsetof(FrameConstants, padding) == 24);
-
-struct RangeConstants {
-  uint32_t imagePremultiplied;
-  uint32_t padding0, padding1, padding2;
-};
-static_assert(sizeof(RangeConstants) == 16 && offsetof(RangeConstants, padding0) == 4);
-
-struct LayerParameters {
-  float opacity;
-  uint32_t mode;
-};
-static_assert(sizeof(LayerParameters) == 8 && offsetof(LayerParameters, mode) == 4);
+using shaders::ui::FrameConstants;
+using shaders::ui::LayerParameters;
+using shaders::ui::RangeConstants;
 
 constexpr size_t kTransformBytes = 32;
 constexpr float kIdentityTransform[8] = {1, 0, 0, 1, 0, 0, 0, 0};
