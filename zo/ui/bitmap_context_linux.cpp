@@ -172,6 +172,33 @@ class CairoContext final : public DrawContext {
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
     cairo_fill(cr_);
   }
+  void DrawImage(const Rect& dest, const std::uint32_t* pixels, std::uint32_t width, std::uint32_t height,
+                 float alpha) override {
+    if (pixels == nullptr || width == 0 || height == 0 || width > 32767 || height > 32767) return;
+    cairo_matrix_t toImage;
+    cairo_matrix_init(&toImage, width / double{dest.width}, 0, 0, height / double{dest.height},
+                      -dest.x * width / double{dest.width}, -dest.y * height / double{dest.height});
+    if (!IsUsable(toImage)) return;
+    cairo_surface_t* image = cairo_image_surface_create_for_data(
+        const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(pixels)), CAIRO_FORMAT_ARGB32,
+        static_cast<int>(width), static_cast<int>(height), static_cast<int>(width * 4));
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(image);
+      return;
+    }
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_matrix(pattern, &toImage);
+    cairo_save(cr_);
+    cairo_rectangle(cr_, dest.x, dest.y, dest.width, dest.height);
+    cairo_clip(cr_);
+    cairo_set_source(cr_, pattern);
+    cairo_paint_with_alpha(cr_, alpha);
+    cairo_restore(cr_);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(image);  // drawn by now; the surface never outlives the call
+  }
   void Flush() override { cairo_surface_flush(surface_); }
 
  private:

@@ -180,9 +180,10 @@ class Renderer {
   // A rectangle outline of `width` in dashes and gaps of length `dash`,
   // shifted along the outline by `phase`.
   virtual void DrawRectDashed(const Rect& rect, const Color& color, float width, float dash, float phase);
-  // Draws the SVG markup scaled into `rect`, tinted with `tint`. The markup
-  // stays at one address for the life of the renderer. Not drawn until the
-  // SVG icon reader exists.
+  // Draws the SVG markup's view box scaled uniformly and centred into `rect`,
+  // tinted with `tint`. Icons are cached by the markup's address and bytes;
+  // the markup is expected to stay at one address (the program's icons are
+  // constants).
   virtual void DrawSvgIcon(const char* svg, const Rect& rect, const Color& tint);
 
   // --- Text ------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -54,6 +55,10 @@ class DrawContext {
   // Fills a path of moves, lines and cubic curves (glyph outlines, in dip,
   // y down) shifted by `origin`, non-zero winding.
   virtual void FillOutline(const GlyphOutline& outline, Point origin, const Color& color) = 0;
+  // Draws premultiplied ARGB words (`width` x `height`, rows top first)
+  // upright into `dest`, filtered, at `alpha`.
+  virtual void DrawImage(const Rect& dest, const std::uint32_t* pixels, std::uint32_t width, std::uint32_t height,
+                         float alpha) = 0;
   virtual void Flush() = 0;
 };
 
@@ -83,6 +88,36 @@ struct PatternKey {
 struct PatternKeyHash {
   std::size_t operator()(const PatternKey& key) const;
 };
+
+// Icons are identified by the markup's address and, since an address may be
+// reused by other markup, by a hash of its bytes.
+struct IconViewBoxKey {
+  const void* markup = nullptr;
+  std::uint32_t contentHash = 0;
+
+  bool operator==(const IconViewBoxKey&) const = default;
+};
+
+struct IconViewBoxKeyHash {
+  std::size_t operator()(const IconViewBoxKey& key) const;
+};
+
+struct IconTintKey {
+  const void* markup = nullptr;
+  std::int32_t pixelWidth = 0;
+  std::int32_t pixelHeight = 0;
+  std::uint32_t tint = 0;  // red in bits 24..31, then green, blue, alpha
+  std::uint32_t contentHash = 0;
+
+  bool operator==(const IconTintKey&) const = default;
+};
+
+struct IconTintKeyHash {
+  std::size_t operator()(const IconTintKey& key) const;
+};
+
+// Tinted icon bitmaps a renderer keeps before the oldest is evicted.
+inline constexpr std::size_t kTintedIconCapacity = 512;
 
 namespace detail {
 
@@ -125,6 +160,11 @@ class Renderer::Impl {
   std::vector<float> opacity{1.0f};
   bool frameRepresentable = false;
   std::unordered_map<PatternKey, HeldImage, PatternKeyHash> patternCache;
+  // SVG icons: view boxes by markup, tinted bitmaps by (markup, pixel size,
+  // tint) with their keys in insertion order for eviction.
+  std::unordered_map<IconViewBoxKey, Size, IconViewBoxKeyHash> iconViewBoxes;
+  std::unordered_map<IconTintKey, HeldImage, IconTintKeyHash> tintedIcons;
+  std::deque<IconTintKey> tintedIconOrder;
 };
 
 }  // namespace zo::ui

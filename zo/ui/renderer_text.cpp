@@ -244,7 +244,4 @@ const Renderer::TextCounters& Renderer::TextCounterValues() const {
   return text_ != nullptr ? text_->counters : kZero;
 }
 
-// SVG icons are drawn once the icon reader exists; until then nothing is drawn.
-void Renderer::DrawSvgIcon(const char*, const Rect&, const Color&) {}
-
 }  // namespace zo::ui

@@ -1,0 +1,128 @@
+#include "zo/platform/soft_gpu_resources.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "zo/platform/soft_gpu_device.h"
+
+namespace zo::platform {
+
+uint32_t SoftGpuBytesPerPixel(SoftGpuPixelFormat format) {
+  switch (format) {
+    case SoftGpuPixelFormat::kR8Unorm:
+      return 1;
+    case SoftGpuPixelFormat::kRgba8Unorm:
+    case SoftGpuPixelFormat::kBgra8Unorm:
+    case SoftGpuPixelFormat::kBgr10A2Unorm:
+      return 4;
+    case SoftGpuPixelFormat::kRgba16Float:
+      return 8;
+    case SoftGpuPixelFormat::kRgba32Float:
+      return 16;
+    case SoftGpuPixelFormat::kInvalid:
+      break;
+  }
+  return 0;
+}
+
+SoftGpuTexture::SoftGpuTexture(Passkey, std::shared_ptr<SoftGpuDevice> device,
+                               const SoftGpuTextureDescriptor& descriptor, uint64_t allocatedBytes)
+    : SoftGpuObject(SoftGpuObjectKind::kTexture),
+      device_(std::move(device)),
+      descriptor_(descriptor),
+      bytesPerPixel_(SoftGpuBytesPerPixel(descriptor.pixelFormat)),
+      allocatedBytes_(allocatedBytes),
+      texels_(static_cast<size_t>(allocatedBytes), 0) {}
+
+SoftGpuTexture::~SoftGpuTexture() { device_->Unreserve(allocatedBytes_); }
+
+bool SoftGpuTexture::Contains(const SoftGpuRegion& region) const {
+  return region.x <= descriptor_.width && region.width <= descriptor_.width - region.x &&
+         region.y <= descriptor_.height && region.height <= descriptor_.height - region.y;
+}
+
+bool SoftGpuTexture::ReplaceRegion(const SoftGpuRegion& region, const void* bytes, size_t bytesPerRow) {
+  if (descriptor_.storageMode == SoftGpuStorageMode::kPrivate || bytes == nullptr || !Contains(region)) return false;
+  const size_t rowBytes = size_t{region.width} * bytesPerPixel_;
+  if (bytesPerRow < rowBytes) return false;
+  const auto* source = static_cast<const uint8_t*>(bytes);
+  for (uint32_t row = 0; row < region.height; ++row) {
+    std::memcpy(texels_.data() + (size_t{region.y} + row) * RowPitch() + size_t{region.x} * bytesPerPixel_,
+                source + size_t{row} * bytesPerRow, rowBytes);
+  }
+  return true;
+}
+
+bool SoftGpuTexture::ReplaceRegionOpaque(const SoftGpuRegion& region, const void* bytes, size_t bytesPerRow) {
+  const SoftGpuPixelFormat format = descriptor_.pixelFormat;
+  const bool eightBit = format == SoftGpuPixelFormat::kBgra8Unorm || format == SoftGpuPixelFormat::kRgba8Unorm;
+  if (!eightBit && format != SoftGpuPixelFormat::kRgba16Float) return false;
+  if (!ReplaceRegion(region, bytes, bytesPerRow)) return false;
+  constexpr uint8_t kHalfOne[2] = {0x00, 0x3c};  // 1.0 as a little-endian half float
+  for (uint32_t row = 0; row < region.height; ++row) {
+    uint8_t* texel = texels_.data() + (size_t{region.y} + row) * RowPitch() + size_t{region.x} * bytesPerPixel_;
+    for (uint32_t x = 0; x < region.width; ++x, texel += bytesPerPixel_) {
+      if (eightBit) {
+        texel[3] = 255;
+      } else {
+        texel[6] = kHalfOne[0];
+        texel[7] = kHalfOne[1];
+      }
+    }
+  }
+  return true;
+}
+
+bool SoftGpuTexture::GetBytes(void* bytes, size_t bytesPerRow, const SoftGpuRegion& region) const {
+  if (descriptor_.storageMode == SoftGpuStorageMode::kPrivate || bytes == nullptr || !Contains(region)) return false;
+  const size_t rowBytes = size_t{region.width} * bytesPerPixel_;
+  if (bytesPerRow < rowBytes) return false;
+  auto* target = static_cast<uint8_t*>(bytes);
+  for (uint32_t row = 0; row < region.height; ++row) {
+    std::memcpy(target + size_t{row} * bytesPerRow,
+                texels_.data() + (size_t{region.y} + row) * RowPitch() + size_t{region.x} * bytesPerPixel_, rowBytes);
+  }
+  return true;
+}
+
+SoftGpuBuffer::SoftGpuBuffer(Passkey, std::shared_ptr<SoftGpuDevice> device, size_t length,
+                             SoftGpuStorageMode storageMode)
+    : SoftGpuObject(SoftGpuObjectKind::kBuffer),
+      device_(std::move(device)),
+      storageMode_(storageMode),
+      bytes_(length, 0) {}
+
+SoftGpuBuffer::~SoftGpuBuffer() { device_->Unreserve(bytes_.size()); }
+
+uint8_t* SoftGpuBuffer::Contents() {
+  return storageMode_ == SoftGpuStorageMode::kPrivate ? nullptr : bytes_.data();
+}
+
+SoftGpuSharedEvent::SoftGpuSharedEvent(Passkey, std::shared_ptr<SoftGpuDevice> device)
+    : SoftGpuObject(SoftGpuObjectKind::kSharedEvent), device_(std::move(device)) {}
+
+uint64_t SoftGpuSharedEvent::SignaledValue() const {
+  std::lock_guard lock(mutex_);
+  return value_;
+}
+
+void SoftGpuSharedEvent::SetSignaledValue(uint64_t value) {
+  {
+    std::lock_guard lock(mutex_);
+    value_ = value;
+  }
+  changed_.notify_all();
+}
+
+bool SoftGpuSharedEvent::WaitUntilSignaledValue(uint64_t value, const std::atomic<bool>* abandon) const {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return value_ >= value || (abandon != nullptr && abandon->load()); });
+  return value_ >= value;
+}
+
+void SoftGpuSharedEvent::WakeWaiters() const {
+  { std::lock_guard lock(mutex_); }
+  changed_.notify_all();
+}
+
+}  // namespace zo::platform
