@@ -12,8 +12,14 @@
 function(zo_add_test_executable target label sources test_deps)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${test_deps} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Tests that share one X server or sound server run one at a time: windows
+  # of parallel tests would steal each other's pointer, focus and grabs.
+  set(lock "")
+  if(NOT label STREQUAL "unit")
+    set(lock RESOURCE_LOCK ${label}_server)
+  endif()
   gtest_discover_tests(${target}
-    PROPERTIES LABELS ${label} ENVIRONMENT "TZ=UTC"
+    PROPERTIES LABELS ${label} ENVIRONMENT "TZ=UTC" ${lock}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
