@@ -31,8 +31,8 @@ bool MeetsRequirements(const GpuCapabilities& c) {
 std::shared_ptr<GpuRuntime> GpuPlatform::CreateRuntime(const RuntimeCreateInfo& info, RuntimeCreateError* error) {
   if (info.preferredKind == AdapterKind::Software) {
     Fail(error, GpuResult::Unsupported,
-         "macOS has no software Metal device. Use a hardware adapter, or run the Windows build with the "
-         "software-renderer switch for that lane.");
+         "This platform has no separate software GPU device. Use the default adapter, which already "
+         "runs on the CPU.");
     return nullptr;
   }
   auto device = zo::platform::SoftGpuSystemDefaultDevice();
@@ -175,10 +175,10 @@ std::string RuntimeMetal::DiagnosticReport() const {
     report += "\n  memory: " + std::to_string(Allocated() >> 20) + " of " + std::to_string(budget >> 20) +
               " MB working set (" + ToString(CurrentPressure()) + ")";
   }
-  report += "\n  video: VideoToolbox, outside the Metal queue set";
+  report += "\n  video: FFmpeg, outside the SoftGpu queue set";
   report +=
-      "\n  submission: not implemented yet. Timelines, resources, and graph execution arrive with the macOS "
-      "tranche in plan section 2.3, and until then every one of those calls refuses";
+      "\n  submission: not implemented yet. Timelines, resources, and graph execution are not built on "
+      "this platform, and every one of those calls refuses";
   return report;
 }
 

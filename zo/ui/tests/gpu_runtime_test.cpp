@@ -38,8 +38,8 @@ TEST_F(GpuRuntimeTest, CreationRefusesSoftwareMissingAdaptersAndWeakDevices) {
   EXPECT_FALSE(Create(info, &error));
   EXPECT_EQ(error.result, GpuResult::Unsupported);
   EXPECT_EQ(error.message,
-            "macOS has no software Metal device. Use a hardware adapter, or run the Windows build with the "
-            "software-renderer switch for that lane.");
+            "This platform has no separate software GPU device. Use the default adapter, which already "
+            "runs on the CPU.");
   EXPECT_EQ(error.adapter.index, -1);
 
   info.preferredKind = AdapterKind::Discrete;
@@ -169,9 +169,9 @@ TEST_F(GpuRuntimeTest, ReportShowsAvailabilityMemoryAndTheRefusal) {
   EXPECT_EQ(report,
             "CPU (software) (Integrated), driver unknown, FL 12_0, SM 6.6, binding tier 3, UMA"
             "\n  epoch: 1\n  available: yes\n  memory: 3 of 64 MB working set (none)"
-            "\n  video: VideoToolbox, outside the Metal queue set"
-            "\n  submission: not implemented yet. Timelines, resources, and graph execution arrive with the macOS "
-            "tranche in plan section 2.3, and until then every one of those calls refuses");
+            "\n  video: FFmpeg, outside the SoftGpu queue set"
+            "\n  submission: not implemented yet. Timelines, resources, and graph execution are not built on "
+            "this platform, and every one of those calls refuses");
   runtime->DebugForceDeviceRemoval();
   EXPECT_NE(runtime->DiagnosticReport().find("\n  available: no"), std::string::npos);
 
