@@ -9,6 +9,7 @@
 #include "zo/ui/constraints.h"
 #include "zo/ui/control_style.h"
 #include "zo/ui/font_family.h"
+#include "zo/ui/key_codes.h"
 #include "zo/ui/pointer_event.h"
 #include "zo/ui/renderer.h"
 #include "zo/ui/text_kind.h"
@@ -19,9 +20,6 @@ namespace {
 
 constexpr float kUnwrapped = 1000000.0f;
 constexpr float kVisibleAlpha = 0.001f;
-constexpr int kKeyReturn = 13;
-constexpr int kKeySpace = 32;
-constexpr int kKeyDown = 40;
 
 const ChromePainter& Painter() { return gChromePainter != nullptr ? *gChromePainter : PlainChromePainter(); }
 

@@ -17,16 +17,13 @@
 #include "zo/ui/focus.h"
 #include "zo/ui/headless_host.h"
 #include "zo/ui/headless_host_checkpoint.h"
+#include "zo/ui/key_codes.h"
 
 namespace zo::ui {
 namespace {
 
 using detail::Lock;
 
-constexpr int kKeyTab = 9;
-constexpr int kKeyEscape = 27;
-constexpr int kKeySpace = 32;
-constexpr int kKeyApplications = 93;
 constexpr int kKeyF10 = 121;
 
 bool IsModifierKey(int key) {

@@ -1,3 +1,4 @@
+#include "zo/ui/key_codes.h"
 #include "zo/ui/menu_bar.h"
 
 #include <algorithm>
@@ -17,15 +18,6 @@
 
 namespace zo::ui {
 namespace {
-
-constexpr std::int32_t kKeyReturn = 13;
-constexpr std::int32_t kKeyEscape = 27;
-constexpr std::int32_t kKeySpace = 32;
-constexpr std::int32_t kKeyEnd = 35;
-constexpr std::int32_t kKeyHome = 36;
-constexpr std::int32_t kKeyLeft = 37;
-constexpr std::int32_t kKeyRight = 39;
-constexpr std::int32_t kKeyDown = 40;
 
 bool MenuItemsEqual(const MenuItem& a, const MenuItem& b) {
   if (a.id != b.id || a.text != b.text || a.checked != b.checked || a.swatches != b.swatches ||

@@ -1,3 +1,4 @@
+#include "zo/ui/key_codes.h"
 #include "zo/ui/menu_popup.h"
 
 #include <algorithm>
@@ -20,15 +21,6 @@
 namespace zo::ui {
 namespace {
 
-constexpr std::int32_t kKeyReturn = 13;
-constexpr std::int32_t kKeyEscape = 27;
-constexpr std::int32_t kKeySpace = 32;
-constexpr std::int32_t kKeyEnd = 35;
-constexpr std::int32_t kKeyHome = 36;
-constexpr std::int32_t kKeyLeft = 37;
-constexpr std::int32_t kKeyUp = 38;
-constexpr std::int32_t kKeyRight = 39;
-constexpr std::int32_t kKeyDown = 40;
 constexpr std::uint64_t kTypeAheadResetMs = 901;
 
 // The menu's metrics in layout units: theme metrics come scaled, the check

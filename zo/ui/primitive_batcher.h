@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shaders/ui/ui_program.h"
 #include "zo/ui/display_list.h"
 
 namespace zo::ui::render {
@@ -33,38 +34,14 @@ enum PrimitiveShape : std::uint32_t {
   kShapePattern = 7,
 };
 
-struct Primitive {
-  float bounds[4];  // x, y, width, height (lines and triangles: x0, y0, x1, y1)
-  float clip[4];    // left, top, right, bottom in screen units
-  float uv[4];      // u0, v0, u1, v1; triangles: x2, y2, edge mask, 0
-  std::uint32_t color;
-  std::uint32_t shape;
-  float radius;
-  float stroke;
-  std::uint32_t transformIndex;
-  std::uint32_t colorMatrixIndex;
-  std::uint32_t clipTransformIndex;
-  std::uint32_t padding;
-};
-static_assert(sizeof(Primitive) == 80);
-static_assert(offsetof(Primitive, bounds) == 0 && offsetof(Primitive, clip) == 16 && offsetof(Primitive, uv) == 32);
-static_assert(offsetof(Primitive, color) == 48 && offsetof(Primitive, shape) == 52 &&
-              offsetof(Primitive, radius) == 56 && offsetof(Primitive, stroke) == 60);
-static_assert(offsetof(Primitive, transformIndex) == 64 && offsetof(Primitive, colorMatrixIndex) == 68 &&
-              offsetof(Primitive, clipTransformIndex) == 72 && offsetof(Primitive, padding) == 76);
-
-struct GpuTransform {
-  float rows[4];  // m11, m12, m21, m22
-  float offset[2];
-  float padding[2];
-};
-static_assert(sizeof(GpuTransform) == 32 && offsetof(GpuTransform, offset) == 16 &&
-              offsetof(GpuTransform, padding) == 24);
-
-struct GpuColorMatrix {
-  float m[20];  // rows multiplying r, g, b, a, then the offset row
-};
-static_assert(sizeof(GpuColorMatrix) == 80);
+// The buffer formats are the kernels' own: one definition, whose layout the
+// kernel header pins. Primitive::bounds holds x, y, width, height (lines and
+// triangles: x0, y0, x1, y1), clip the left, top, right, bottom in screen
+// units, uv u0, v0, u1, v1 (triangles: x2, y2, edge mask, 0). A colour matrix
+// holds the rows multiplying r, g, b, a, then the offset row.
+using Primitive = shaders::ui::Primitive;
+using GpuTransform = shaders::ui::Transform;
+using GpuColorMatrix = shaders::ui::ColorMatrix;
 
 struct Batch {
   std::uint8_t kind = 0;  // batch class of its range

@@ -1,3 +1,4 @@
+#include "zo/ui/key_codes.h"
 #include "zo/ui/scroll_bar.h"
 
 #include <algorithm>
@@ -9,16 +10,6 @@
 
 namespace zo::ui {
 namespace {
-
-constexpr int kKeyEscape = 0x1B;
-constexpr int kKeyPageUp = 0x21;
-constexpr int kKeyPageDown = 0x22;
-constexpr int kKeyEnd = 0x23;
-constexpr int kKeyHome = 0x24;
-constexpr int kKeyLeft = 0x25;
-constexpr int kKeyUp = 0x26;
-constexpr int kKeyRight = 0x27;
-constexpr int kKeyDown = 0x28;
 
 constexpr double kFirstRepeatSeconds = 0.4;
 constexpr double kRepeatSeconds = 0.05;
