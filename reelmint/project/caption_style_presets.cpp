@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "reelmint/project/title_animation_presets.h"
+#include "reelmint/project/title_layout.h"
 
 namespace rmt::project {
 namespace {
@@ -16,46 +17,7 @@ zo::Color Rgba(int r, int g, int b, int a) {
 }
 
 // The look of the Subtitle title layout on a 1920 x 1080 frame.
-TitleText SubtitleLook() {
-  TitleText look;
-  look.text.clear();
-  look.fontFamily = L"Urbanist";
-  look.fontMediaId = 0;
-  look.fontSize = 45.36;
-  look.bold = false;
-  look.italic = false;
-  look.tracking = 0;
-  look.lineHeight = 1.2;
-  look.multiline = true;
-  look.wordWrap = true;
-  look.boxX = 192;
-  look.boxY = 842.4;
-  look.boxWidth = 1536;
-  look.boxHeight = 129.6;
-  look.align = TextAlign::Center;
-  look.verticalAlign = TextVerticalAlign::Bottom;
-  look.paddingLeft = 24;
-  look.paddingTop = 12;
-  look.paddingRight = 24;
-  look.paddingBottom = 12;
-  look.hugText = true;
-  look.fill = Rgba(255, 255, 255, 255);
-  look.strokeEnabled = false;
-  look.strokeWidth = 4;
-  look.strokeColor = Rgba(0, 0, 0, 255);
-  look.shadowEnabled = false;
-  look.shadowOffsetX = 0;
-  look.shadowOffsetY = 6;
-  look.shadowBlur = 8;
-  look.shadowOpacity = 60;
-  look.shadowColor = Rgba(0, 0, 0, 255);
-  look.backgroundEnabled = true;
-  look.backgroundColor = Rgba(0, 0, 0, 192);
-  look.backgroundRadius = 4;
-  look.backgroundFit = TitleBackgroundFit::Box;
-  look.animation = TitleAnimation{};
-  return look;
-}
+TitleText SubtitleLook() { return MakeTitle(TitlePreset::Subtitle, 1920, 1080, std::wstring()); }
 
 CaptionStyle Base() {
   CaptionStyle style;

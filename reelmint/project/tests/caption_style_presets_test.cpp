@@ -14,8 +14,13 @@ TEST(CaptionStylePresetsTest, BroadcastBase) {
   EXPECT_EQ(b.name, L"Broadcast");
   EXPECT_TRUE(b.madeFromPreset);
   EXPECT_EQ(b.id, 0u);
-  EXPECT_EQ(b.look.fontSize, 45.36);
-  EXPECT_EQ(b.look.boxY, 842.4);
+  EXPECT_DOUBLE_EQ(b.look.fontSize, 45.36);
+  EXPECT_DOUBLE_EQ(b.look.boxX, 192);
+  EXPECT_DOUBLE_EQ(b.look.boxWidth, 1536);
+  EXPECT_DOUBLE_EQ(b.look.boxHeight, 129.6);
+  EXPECT_EQ(b.look.paddingLeft, 24);
+  EXPECT_FLOAT_EQ(b.look.fill.r, 1.0f);
+  EXPECT_DOUBLE_EQ(b.look.boxY, 842.4);
   EXPECT_EQ(b.look.verticalAlign, TextVerticalAlign::Bottom);
   EXPECT_TRUE(b.look.hugText);
   EXPECT_TRUE(b.look.backgroundEnabled);
