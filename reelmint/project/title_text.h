@@ -65,6 +65,8 @@ struct TitleText {
   void LayoutAsCentered(int width, int height);
   void LayoutAsSubtitle(int width, int height);
   void LayoutAsCredits(int width, int height);
+  // The text the animation shows at the clip time (Type On cuts it).
+  std::wstring VisibleTextAt(long long time, long long clipDuration) const;
 
   bool operator==(const TitleText&) const = default;
 };

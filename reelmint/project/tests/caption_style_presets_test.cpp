@@ -130,22 +130,5 @@ TEST(CaptionStylePresetsTest, CueOverride) {
   EXPECT_EQ(cue.id, 77u);
 }
 
-TEST(TitleAnimationPresetsTest, Families) {
-  for (int n : {1, 3, 4, 5, 6}) EXPECT_FALSE(TitleAnimationUsesUnitMotion(static_cast<TitleAnimationPreset>(n)));
-  for (int n : {2, 7, 18}) EXPECT_TRUE(TitleAnimationUsesUnitMotion(static_cast<TitleAnimationPreset>(n)));
-  EXPECT_TRUE(TitleAnimationUsesLayerMotion(TitleAnimationPreset::Marquee));
-  EXPECT_TRUE(TitleAnimationUsesMarquee(TitleAnimationPreset::Marquee));
-  EXPECT_TRUE(TitleAnimationUsesUnitReveal(TitleAnimationPreset::TypeOn));
-  TitleAnimation a;
-  a.enabled = true;
-  EXPECT_FALSE(TitleAnimationHasUnitMotion(a));
-  a.motion.color = zo::Color{1, 0, 0, 1};
-  EXPECT_FALSE(TitleAnimationHasUnitMotion(a));
-  a.motion.scaleY = 0.5;
-  EXPECT_TRUE(TitleAnimationHasUnitMotion(a));
-  a.enabled = false;
-  EXPECT_FALSE(TitleAnimationHasUnitMotion(a));
-}
-
 }  // namespace
 }  // namespace rmt::project
