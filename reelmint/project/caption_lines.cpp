@@ -162,12 +162,17 @@ std::wstring CueLines(const std::vector<TranscriptWord>& words, const Transcript
 }
 
 bool IsArticleText(std::wstring_view word) {
-  if (word.size() > 3) return false;
-  std::wstring lowered(word);
-  for (wchar_t& c : lowered) {
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  auto is = [&word](size_t i, wchar_t lower) { return word[i] == lower || word[i] == lower - (L'a' - L'A'); };
+  switch (word.size()) {
+    case 1:
+      return is(0, L'a');
+    case 2:
+      return is(0, L'a') && is(1, L'n');
+    case 3:
+      return is(0, L't') && is(1, L'h') && is(2, L'e');
+    default:
+      return false;
   }
-  return lowered == L"a" || lowered == L"an" || lowered == L"the";
 }
 
 double BreakCostAfter(std::wstring_view word) {

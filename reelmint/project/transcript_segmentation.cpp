@@ -32,6 +32,16 @@ struct LineFill {
   }
 };
 
+// What the segmenter reads of a word, kept together for locality.
+struct WordInfo {
+  long long start = 0;
+  long long end = 0;
+  long long length = 0;
+  double cost = 0;
+  bool article = false;
+  bool interpolated = false;
+};
+
 class Segmenter {
  public:
   Segmenter(const std::vector<TranscriptWord>& words, const TranscriptRules& rules)
@@ -39,13 +49,19 @@ class Segmenter {
     cpl_ = rules_.charsPerLine;
     maxLines_ = std::max<long long>(1, rules_.maxLines);
     maxChars_ = std::max<long long>(1, cpl_ * maxLines_);
-    prefix_.assign(n_ + 1, 0);
-    article_.assign(n_, 0);
-    cost_.assign(n_, 0);
+    prefix_.resize(n_ + 1);
+    info_.resize(n_);
+    prefix_[0] = 0;
     for (size_t k = 0; k < n_; ++k) {
-      prefix_[k + 1] = prefix_[k] + static_cast<long long>(w_[k].text.size());
-      article_[k] = IsArticleText(w_[k].text) ? 1 : 0;
-      cost_[k] = BreakCostAfter(w_[k].text);
+      const TranscriptWord& word = w_[k];
+      WordInfo& info = info_[k];
+      info.start = word.sourceStart;
+      info.end = word.sourceEnd;
+      info.length = static_cast<long long>(word.text.size());
+      info.cost = BreakCostAfter(word.text);
+      info.article = info.cost == 9;  // only an article costs +9
+      info.interpolated = word.timeInterpolated;
+      prefix_[k + 1] = prefix_[k] + info.length;
     }
   }
 
@@ -98,10 +114,10 @@ class Segmenter {
   long long Chars(size_t a, size_t b) const {
     return b <= a ? 0 : prefix_[b] - prefix_[a] + static_cast<long long>(b - a - 1);
   }
-  long long Length(size_t k) const { return static_cast<long long>(w_[k].text.size()); }
+  long long Length(size_t k) const { return info_[k].length; }
   bool Pause(size_t k) const {
-    return !w_[k].timeInterpolated && !w_[k + 1].timeInterpolated &&
-           SaturatingSub(w_[k + 1].sourceStart, w_[k].sourceEnd) >= kPauseTicks;
+    return !info_[k].interpolated && !info_[k + 1].interpolated &&
+           SaturatingSub(info_[k + 1].start, info_[k].end) >= kPauseTicks;
   }
   bool TooFast(long long chars, long long duration) const {
     const double seconds = static_cast<double>(std::max(duration, 1LL)) / kTranscriptTicksPerSecond;
@@ -125,7 +141,7 @@ class Segmenter {
       if (j > i) chars += 1;
       chars += Length(j);
       fill.Add(Length(j));
-      const long long duration = SaturatingSub(w_[j].sourceEnd, w_[i].sourceStart);
+      const long long duration = SaturatingSub(info_[j].end, info_[i].start);
       if (j > i) {
         if (fill.lines > maxLines_ || duration > rules_.maxDuration) {
           if (strongBreak != 0) return strongBreak;
@@ -133,7 +149,7 @@ class Segmenter {
           return Balance(i, bestEnd, b);
         }
         if (TooFast(chars, duration)) {
-          const long long bestDuration = SaturatingSub(w_[bestEnd - 1].sourceEnd, w_[i].sourceStart);
+          const long long bestDuration = SaturatingSub(info_[bestEnd - 1].end, info_[i].start);
           if (bestDuration >= rules_.minDuration &&
               (bestChars == 0 || (bestDuration >= 1 && !TooFast(bestChars, bestDuration)))) {
             return bestEnd;
@@ -141,13 +157,13 @@ class Segmenter {
         }
       }
       if (j + 1 == b) return b;
-      if (!article_[j]) {
+      if (!info_[j].article) {
         bestEnd = j + 1;
         bestChars = chars;
       }
-      if (cost_[j] <= -9) {
+      if (info_[j].cost <= -9) {
         strongBreak = j + 1;
-      } else if (cost_[j] <= -4) {
+      } else if (info_[j].cost <= -4) {
         weakBreak = j + 1;
         weakChars = chars;
       }
@@ -164,7 +180,7 @@ class Segmenter {
     for (size_t e = fallback; e < n_; ++e) {
       fill.Add(Length(e));
       if (fill.lines > maxLines_) return fallback;
-      if (cost_[e] == -9 || (e + 1 < b && Pause(e)) || e + 1 == b) {
+      if (info_[e].cost == -9 || (e + 1 < b && Pause(e)) || e + 1 == b) {
         stop = e;
         found = true;
         break;
@@ -174,7 +190,7 @@ class Segmenter {
     size_t best = fallback;
     long long bestScore = -1;
     for (size_t x = i + 1; x <= fallback; ++x) {
-      if (article_[x - 1]) continue;
+      if (info_[x - 1].article) continue;
       if (LinesFor(x, stop + 1) > maxLines_) continue;
       const long long score = std::llabs(Chars(i, x) - Chars(x, stop + 1));
       if (bestScore < 0 || score <= bestScore) {
@@ -216,8 +232,7 @@ class Segmenter {
   long long maxLines_ = 1;
   long long maxChars_ = 1;
   std::vector<long long> prefix_;
-  std::vector<uint8_t> article_;
-  std::vector<double> cost_;
+  std::vector<WordInfo> info_;
 };
 
 }  // namespace
