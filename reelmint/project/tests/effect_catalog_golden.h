@@ -313,7 +313,7 @@ E 122|colorIsolation|Color Isolation|Post FX|Keeps a chosen hue while reducing s
   Mix|0|100|0|100|0.4|0|0|10000||
 E 123|aperture|Aperture|Framing||0
 E 124|analogTv|Analog TV|Analog||0
-E 125|captions|Captions|Generate|Draws a Transcript track on this clip. Use a transparent Blank clip for captions on their own video layer.|0
+E 125|captions|Captions|Generate|Draws a Transcript track on this clip. Use a transparent Blank clip for captions on their own video layer.|71
 E 126|backdrop_pastel_terraces|Pastel Terraces|Backdrop||0
 E 127|backdrop_cloud_cushions|Cloud Cushions|Backdrop||0
 E 128|backdrop_candy_melt|Candy Melt|Backdrop||0
