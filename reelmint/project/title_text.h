@@ -57,6 +57,17 @@ struct TitleText {
   TitleAnimation animation;
 
   // Every field counts, the settings of switched-off parts included.
+  // Writes the layout box to each non-null pointer: the width is boxWidth
+  // when positive, else the frame width less two 10% margins.
+  void ResolveBox(int width, int height, double* x, double* y, double* boxW, double* boxH) const;
+  // Each sets the fields of its layout preset and nothing else.
+  void LayoutAsLowerThird(int width, int height);
+  void LayoutAsCentered(int width, int height);
+  void LayoutAsSubtitle(int width, int height);
+  void LayoutAsCredits(int width, int height);
+  // The text the animation shows at the clip time (Type On cuts it).
+  std::wstring VisibleTextAt(long long time, long long clipDuration) const;
+
   bool operator==(const TitleText&) const = default;
 };
 

@@ -69,6 +69,13 @@ struct UnitMotion {
   double colorMix = 0;
   zo::Color color{1, 1, 1, 1};
 
+  // True when an offset, rotation, skew or colour mix is not 0 or a scale or
+  // the opacity is not 1; the preset, timing and colour alone don't count.
+  bool Animates() const {
+    return offsetX != 0 || offsetY != 0 || rotation != 0 || skewX != 0 || skewY != 0 || colorMix != 0 ||
+           scaleX != 1 || scaleY != 1 || opacity != 1;
+  }
+
   bool operator==(const UnitMotion&) const = default;
 };
 
