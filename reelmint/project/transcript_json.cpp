@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "reelmint/project/project_file_values.h"
+#include "reelmint/project/transcript_flow_text.h"
 #include "zo/core/text.h"
 
 namespace rmt::project {
@@ -32,16 +33,6 @@ int ReadToken(const char* const (&tokens)[N], const Json& value) {
     if (token == tokens[i]) return static_cast<int>(i);
   }
   return -1;
-}
-
-// Each word starts no earlier than the previous one ends and ends no earlier
-// than it starts.
-void MakeWordsMonotonic(std::vector<TranscriptWord>& words) {
-  for (size_t i = 0; i < words.size(); ++i) {
-    TranscriptWord& word = words[i];
-    if (i > 0 && word.sourceStart < words[i - 1].sourceEnd) word.sourceStart = words[i - 1].sourceEnd;
-    if (word.sourceEnd < word.sourceStart) word.sourceEnd = word.sourceStart;
-  }
 }
 
 Json WordJson(const TranscriptWord& word) {
@@ -147,7 +138,7 @@ bool ReadTranscript(const Json& value, Transcript* out, std::string* error) {
                    [](const TranscriptCueStyleOverride& a, const TranscriptCueStyleOverride& b) {
                      return a.sourceStart < b.sourceStart;
                    });
-  MakeWordsMonotonic(transcript.words);
+  MakeTranscriptWordsMonotonic(transcript.words);
   if (out) *out = std::move(transcript);
   return true;
 }

@@ -76,15 +76,19 @@ TEST(TranscriptJsonTest, EmptyTranscriptAndOmittedKeys) {
 
 TEST(TranscriptJsonTest, WordsConfidenceAndMonotonicTimes) {
   Transcript t;
+  // Starts never decrease and no end lies before its start; overlaps stay.
   ASSERT_TRUE(ReadTranscript(Parse(R"({"words": [{"sourceStart": 0, "sourceEnd": 10}, {"sourceStart": 5,
-      "sourceEnd": 20}, {"sourceStart": 40, "sourceEnd": 30}], "breakTicks": [300, 100, 100]})"),
+      "sourceEnd": 20}, {"sourceStart": 40, "sourceEnd": 30}, {"sourceStart": 35, "sourceEnd": 38}],
+      "breakTicks": [300, 100, 100]})"),
                              &t, nullptr));
-  ASSERT_EQ(t.words.size(), 3u);
+  ASSERT_EQ(t.words.size(), 4u);
   EXPECT_EQ(t.words[0].confidence, 1.0f);
-  EXPECT_EQ(t.words[1].sourceStart, 10);
+  EXPECT_EQ(t.words[1].sourceStart, 5);
   EXPECT_EQ(t.words[1].sourceEnd, 20);
   EXPECT_EQ(t.words[2].sourceStart, 40);
   EXPECT_EQ(t.words[2].sourceEnd, 40);
+  EXPECT_EQ(t.words[3].sourceStart, 40);
+  EXPECT_EQ(t.words[3].sourceEnd, 40);
   EXPECT_EQ(t.breakTicks, (std::vector<long long>{300, 100, 100}));
   t.words[0].confidence = 0.9f;
   EXPECT_EQ(TranscriptJson(t)["words"][0]["confidence"].AsDouble(0), static_cast<double>(0.9f));
