@@ -1,5 +1,7 @@
 #include "reelmint/project/effect_json.h"
 
+#include <cmath>
+#include <memory>
 #include <utility>
 
 #include "reelmint/project/curve_json.h"
@@ -8,6 +10,7 @@
 #include "reelmint/project/gradient_json.h"
 #include "reelmint/project/project_file_values.h"
 #include "reelmint/project/title_json.h"
+#include "zo/audio/denoise_profile.h"
 #include "zo/core/text.h"
 
 namespace rmt::project {
@@ -17,6 +20,7 @@ namespace {
 using zo::platform::Json;
 
 constexpr int32_t kAnalogFinishType = 172;
+constexpr int32_t kDenoiseType = 71;
 constexpr size_t kMaxEffectTextBytes = 4096;
 
 // Retired creative keys: four groups of ten, based at 19, 22, 25 and 28.
@@ -174,6 +178,39 @@ Json EffectParamJson(const EffectParam& param) {
   return json;
 }
 
+Json DenoiseProfileJson(const zo::dsp::DenoiseProfile& profile) {
+  Json json = Json::MakeObject();
+  json.Set("sampleRate", static_cast<int64_t>(profile.sampleRate));
+  Json::Array magnitudes;
+  magnitudes.reserve(profile.magnitudes.size());
+  for (float magnitude : profile.magnitudes) magnitudes.emplace_back(static_cast<double>(magnitude));
+  json.Set("magnitude", Json(std::move(magnitudes)));
+  return json;
+}
+
+bool ReadDenoiseProfile(const Json& value, zo::dsp::DenoiseProfile* out, std::string* error) {
+  if (!value.IsObject()) return FailWith(error, "A denoise profile must be an object.");
+  const int64_t sampleRate = value["sampleRate"].AsInt(0);
+  if (sampleRate < 8000 || sampleRate > 384000) {
+    return FailWith(error, "A denoise profile's sample rate must lie between 8000 and 384000 Hz.");
+  }
+  const Json& magnitudes = value["magnitude"];
+  if (!magnitudes.IsArray() || magnitudes.Size() != static_cast<size_t>(zo::dsp::kDenoiseProfileBins)) {
+    return FailWith(error, "A denoise profile must hold exactly 257 magnitudes.");
+  }
+  zo::dsp::DenoiseProfile profile;
+  profile.sampleRate = static_cast<int32_t>(sampleRate);
+  for (size_t i = 0; i < profile.magnitudes.size(); ++i) {
+    const double magnitude = magnitudes[i].AsDouble(-1);
+    if (!std::isfinite(magnitude) || magnitude < 0 || magnitude > 1000000) {
+      return FailWith(error, "A denoise profile magnitude must be a number from 0 to 1,000,000.");
+    }
+    profile.magnitudes[i] = static_cast<float>(magnitude);
+  }
+  if (out) *out = profile;
+  return true;
+}
+
 Json EffectJson(const Effect& effect) {
   Json json = Json::MakeObject();
   json.Set("id", static_cast<uint64_t>(effect.id));
@@ -183,6 +220,7 @@ Json EffectJson(const Effect& effect) {
     json.Set("maskId", static_cast<uint64_t>(effect.maskId));
     json.Set("maskInverted", effect.maskInverted);
   }
+  if (effect.denoiseProfile) json.Set("denoiseProfile", DenoiseProfileJson(*effect.denoiseProfile));
   Json::Array params;
   params.reserve(effect.params.size() + effect.unmatchedParams.size());
   for (const EffectParam& param : effect.params) params.push_back(EffectParamJson(param));
@@ -203,6 +241,12 @@ bool ReadEffect(const Json& value, Effect* out, std::string* error) {
   effect.enabled = value["enabled"].AsBool(true);
   effect.maskId = static_cast<uint64_t>(value["maskId"].AsInt(0));
   effect.maskInverted = value["maskInverted"].AsBool(false);
+  const Json& profile = value["denoiseProfile"];
+  if (static_cast<int32_t>(type) == kDenoiseType && !profile.IsNull()) {
+    auto read = std::make_shared<zo::dsp::DenoiseProfile>();
+    if (!ReadDenoiseProfile(profile, read.get(), error)) return false;
+    effect.denoiseProfile = std::move(read);
+  }
   const Json& params = value["params"];
   if (!params.IsNull() && !params.IsArray()) return FailWith(error, "Effect parameters must be an array.");
   const bool analogFinish = static_cast<int32_t>(type) == kAnalogFinishType;

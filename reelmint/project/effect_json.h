@@ -29,6 +29,12 @@ bool ReadTypedEffectParameter(const zo::platform::Json& object, EffectParam& par
 // {"name", "value", kind keys, "gradient" for gradients}.
 zo::platform::Json EffectParamJson(const EffectParam& param);
 
+// {"sampleRate", "magnitude": 257 numbers}: the learned profile of a Denoise
+// effect. The reader wants a rate of 8000..384000 Hz and every magnitude
+// finite within 0..1,000,000; the target is untouched on failure.
+zo::platform::Json DenoiseProfileJson(const zo::dsp::DenoiseProfile& profile);
+bool ReadDenoiseProfile(const zo::platform::Json& value, zo::dsp::DenoiseProfile* out, std::string* error);
+
 // The effect object the clip writer stores in "effects". Never fails.
 zo::platform::Json EffectJson(const Effect& effect);
 bool ReadEffect(const zo::platform::Json& value, Effect* out, std::string* error);

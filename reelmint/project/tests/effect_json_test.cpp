@@ -7,6 +7,7 @@
 #include "reelmint/project/effect_factory.h"
 #include "reelmint/project/gradient_json.h"
 #include "reelmint/project/tests/json_test_values.h"
+#include "zo/audio/denoise_profile.h"
 
 namespace rmt::project {
 namespace {
@@ -217,6 +218,45 @@ TEST(EffectJsonTest, RefusalsKeepTheEffect) {
   animation.kind = EffectParamKind::Animation;
   EXPECT_FALSE(ReadTypedEffectParameter(Json::MakeObject().Set("animation", 3), animation, &error));
   EXPECT_EQ(error, "Expected a title animation object.");
+}
+
+TEST(EffectJsonTest, DenoiseProfilesTravelWithDenoiseEffectsOnly) {
+  auto profile = std::make_shared<zo::dsp::DenoiseProfile>();
+  profile->sampleRate = 44100;
+  for (int i = 0; i < zo::dsp::kDenoiseProfileBins; ++i) profile->magnitudes[i] = 0.25f * static_cast<float>(i);
+  Effect denoise = MakeEffect(EffectType{71}, 9);
+  denoise.denoiseProfile = profile;
+  Effect read;
+  ASSERT_TRUE(ReadEffect(ThroughText(EffectJson(denoise)), &read, nullptr));
+  ASSERT_NE(read.denoiseProfile, nullptr);
+  EXPECT_EQ(*read.denoiseProfile, *profile);
+
+  // On any other type the key is ignored.
+  Json blur = EffectJson(MakeEffect(kGaussianBlur, 3));
+  blur.Set("denoiseProfile", DenoiseProfileJson(*profile));
+  ASSERT_TRUE(ReadEffect(blur, &read, nullptr));
+  EXPECT_EQ(read.denoiseProfile, nullptr);
+
+  struct Case {
+    int64_t rate;
+    int count;
+    double bad;
+    const char* sentence;
+  } cases[] = {
+      {7999, 257, 0, "A denoise profile's sample rate must lie between 8000 and 384000 Hz."},
+      {48000, 256, 0, "A denoise profile must hold exactly 257 magnitudes."},
+      {48000, 257, -1, "A denoise profile magnitude must be a number from 0 to 1,000,000."},
+      {48000, 257, 1e7, "A denoise profile magnitude must be a number from 0 to 1,000,000."},
+  };
+  for (const Case& c : cases) {
+    Json::Array magnitudes(static_cast<size_t>(c.count), Json(0.5));
+    if (c.bad != 0) magnitudes[100] = Json(c.bad);
+    Json json = EffectJson(MakeEffect(EffectType{71}, 4));
+    json.Set("denoiseProfile", Json::MakeObject().Set("sampleRate", c.rate).Set("magnitude", Json(std::move(magnitudes))));
+    std::string error;
+    EXPECT_FALSE(ReadEffect(json, &read, &error)) << c.sentence;
+    EXPECT_EQ(error, c.sentence);
+  }
 }
 
 TEST(GradientJsonTest, RoundTripAndRefusals) {
