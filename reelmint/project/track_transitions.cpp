@@ -39,20 +39,6 @@ CutClips ClipsAtCut(const Track& track, long long cut) {
   return found;
 }
 
-// A new transition of `type` before it is placed. The catalogue's default
-// parameter lists of the classic types are not part of the model; until they
-// join it a classic transition starts without stored parameters, which read
-// as their type defaults.
-Transition NewTransition(TransitionType type, uint64_t id) {
-  Transition transition;
-  transition.id = id;
-  transition.type = type;
-  transition.alignment = TransitionAlignment::Centered;
-  transition.freeze = false;
-  transition.freezePhase = 0.5;
-  return transition;
-}
-
 }  // namespace
 
 const Transition* Track::FindTransition(uint64_t transitionId) const {
@@ -93,7 +79,8 @@ const Transition* Track::TransitionAt(long long time) const {
 
 bool Track::CanAddTransition(long long cut, TransitionType type, long long duration,
                              TransitionAlignment alignment) const {
-  if (duration <= 0) return false;
+  // A number that is no type would be stored, and later written, as another type.
+  if (duration <= 0 || !IsTransitionType(type)) return false;
   switch (Kind()) {
     case TrackKind::Transcript:
       return false;
@@ -120,7 +107,7 @@ bool Track::AddTransition(long long cut, TransitionType type, long long duration
                           uint64_t transitionId) {
   if (!CanAddTransition(cut, type, duration, alignment)) return false;
   const CutClips clips = ClipsAtCut(*this, cut);
-  Transition transition = NewTransition(type, transitionId);
+  Transition transition = MakeTransition(type, transitionId);
   transition.cutPoint = cut;
   transition.duration = duration;
   transition.alignment = alignment;

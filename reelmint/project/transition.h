@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reelmint/project/effect_param.h"
@@ -43,8 +44,46 @@ struct Transition {
   long long Start() const;
   // Start() + duration, saturated.
   long long End() const;
+  // (time - Start()) / duration clamped to 0..1; 1 for a duration below 1.
+  double Progress(long long time) const;
+  // The progress the picture shows: the held phase (clamped to 0..1, 0.5 when
+  // not finite) for a frozen video transition, else Progress(time). The audio
+  // crossfades (55, 56) never freeze.
+  double VisualProgress(long long time) const;
+
+  // The first parameter named exactly `name`, or null.
+  EffectParam* Find(std::wstring_view name);
+  const EffectParam* Find(std::wstring_view name) const;
+  // The named parameter's curve at `time`; for a parameter the list lacks,
+  // the default of the type's (or package's) list; else 0.0.
+  double Evaluate(std::wstring_view name, long long time) const;
+
+  // Copies the authored look (params, package, its version and seed, sound,
+  // freeze and phase) and keeps this transition's id, type, timing and clips.
+  void CopyAuthoredLookFrom(const Transition& other);
 
   bool operator==(const Transition&) const = default;
 };
+
+// A new classic transition of `type`, unplaced (cut, duration and clips 0,
+// centred), with the type's default parameters.
+Transition MakeTransition(TransitionType type, uint64_t id);
+// A new Smart Transition of the package `packageId` at `cutPoint`, with the
+// package's parameters, version, seed and preferred duration; a plain
+// unplaced Dissolve without parameters when no package has that id.
+Transition MakeSmartTransition(std::string_view packageId, uint64_t id, long long cutPoint);
+
+// Brings the parameter list back into the shape of the list its type (or
+// package) defines, keeping each surviving parameter's value, keys and
+// gradient. Kept values and key values are clamped into the new range (a
+// value that is not finite takes the new default). Returns true when it
+// replaced the list; false for a null pointer, for a Smart Transition whose
+// package is unknown, and when the list already matches.
+bool ConformTransitionParams(Transition* transition);
+
+// The name and category shown for a placed transition: its package's for a
+// Smart Transition of a known package, else its type's.
+std::wstring TransitionDisplayName(const Transition& transition);
+std::wstring TransitionDisplayCategory(const Transition& transition);
 
 }  // namespace rmt::project

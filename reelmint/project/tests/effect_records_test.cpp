@@ -272,6 +272,7 @@ TEST(EffectTest, DefaultsAndEquality) {
                                            {"denoiseProfile", [](Effect& e) { e.denoiseProfile.reset(); }},
                                            {"maskId", [](Effect& e) { e.maskId = 3; }},
                                            {"maskInverted", [](Effect& e) { e.maskInverted = true; }},
+                                           {"unmatchedParams", [](Effect& e) { e.unmatchedParams.resize(1); }},
                                        });
 }
 
