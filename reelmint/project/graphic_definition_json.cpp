@@ -1,5 +1,6 @@
 #include "reelmint/project/graphic_definition_json.h"
 
+#include "reelmint/project/graphic_authoring_json.h"
 #include "reelmint/project/graphic_definition.h"
 #include "reelmint/project/graphic_parameter_value_json.h"
 #include "reelmint/project/project_file_values.h"
@@ -240,7 +241,11 @@ bool DeserializeGraphicDefinition(const Json& value, GraphicDefinition* out, std
   // Likewise the authoring state: only a state that differs from the default
   // is written, so its presence means something would be lost.
   if (value.Has("authoring")) {
-    return Fail(error, "A Graphic definition has an authoring state this version cannot keep.");
+    GraphicAuthoring authoring;
+    if (!ReadGraphicAuthoring(value["authoring"], &authoring, error)) return false;
+    if (!(authoring == GraphicAuthoring{})) {
+      return Fail(error, "A Graphic definition has an authoring state this version cannot keep.");
+    }
   }
   if (!ValidateGraphicDefinition(d, error)) return false;
   *out = std::move(d);

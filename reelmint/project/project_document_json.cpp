@@ -8,6 +8,7 @@
 #include "reelmint/project/project.h"
 #include "reelmint/project/project_file.h"
 #include "reelmint/project/project_file_values.h"
+#include "reelmint/project/sequence_reader.h"
 #include "reelmint/project/title_json.h"
 #include "zo/core/app_info.h"
 #include "zo/core/text.h"
@@ -489,9 +490,8 @@ bool ReadProjectJson(const Json& document, const std::filesystem::path& path, Pr
 
   bool hadOldTitleTracks = false;
   for (const Json& element : document["sequences"].AsArray()) {
-    if (codecs.readSequence == nullptr) return Fail(error, "This build cannot read the project's sequences.");
     Sequence sequence;
-    if (!codecs.readSequence(element, &sequence, result, error, &hadOldTitleTracks)) return false;
+    if (!ReadSequence(element, &sequence, result, error, &hadOldTitleTracks)) return false;
     result.EnsureUniqueSequences().push_back(std::move(sequence));
   }
 

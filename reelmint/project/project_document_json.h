@@ -17,6 +17,7 @@ namespace rmt::project {
 
 class Project;
 class Sequence;
+class Track;
 struct MediaItem;
 
 inline constexpr int64_t kProjectDocumentVersion = 15;
@@ -54,8 +55,9 @@ struct ProjectObjectCodecs {
   zo::platform::Json (*mediaJson)(const MediaItem& item, const std::filesystem::path& projectPath) = nullptr;
   bool (*readMedia)(const zo::platform::Json& value, MediaItem* item, Project& project, std::string* error) = nullptr;
   zo::platform::Json (*sequenceJson)(const Sequence& sequence) = nullptr;
-  bool (*readSequence)(const zo::platform::Json& value, Sequence* sequence, Project& project, std::string* error,
-                       bool* hadOldTitleTracks) = nullptr;
+  // `storedKind`: 0 video, 1 audio, 2 title (old documents), 3 transcript.
+  bool (*readTrack)(const zo::platform::Json& value, int32_t storedKind, Track* track, Project& project,
+                    std::string* error) = nullptr;
 };
 ProjectObjectCodecs& InstalledProjectObjectCodecs();
 
