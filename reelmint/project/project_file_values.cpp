@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <numeric>
+#include <string_view>
 
 #include "zo/core/color.h"
 #include "zo/core/tick_time.h"
@@ -18,13 +19,17 @@ bool FailWith(std::string* error, const char* sentence) {
 bool ReadDocumentId(const zo::platform::Json& value, const char* noun, unsigned long long* out,
                     std::string* error) {
   const std::string name = noun ? noun : "object";
+  // "An effect", "An id", but "A clip".
+  const char* article = std::string_view("aeiouAEIOU").find(name.empty() ? 'x' : name[0]) != std::string_view::npos
+                            ? "An "
+                            : "A ";
   if (value.AsInt(0) < 0) {
-    if (error) *error = "A " + name + " has a negative id, which is not an id.";
+    if (error) *error = article + name + " has a negative id, which is not an id.";
     return false;
   }
   const unsigned long long id = value.AsUint(0);
   if (id > kMaxDocumentId) {
-    if (error) *error = "A " + name + " has an id outside the range a project can hold.";
+    if (error) *error = article + name + " has an id outside the range a project can hold.";
     return false;
   }
   if (out) *out = id;

@@ -40,6 +40,8 @@ TEST(DocumentIdTest, ReadsRangeRoundingAndRefusals) {
   EXPECT_FALSE(ReadDocumentId(Json(-1e300), "bin", &id, nullptr));
   EXPECT_TRUE(ReadDocumentId(Json(12.5), "clip", &id, nullptr));
   EXPECT_EQ(id, 13u);
+  EXPECT_FALSE(ReadDocumentId(Json(-2), "effect", &id, &error));
+  EXPECT_EQ(error, "An effect has a negative id, which is not an id.");
   EXPECT_TRUE(ReadDocumentId(Json("12"), "clip", &id, nullptr));
   EXPECT_EQ(id, 0u);
   id = 5;
