@@ -8,6 +8,7 @@
 #include "reelmint/project/project.h"
 #include "reelmint/project/project_file.h"
 #include "reelmint/project/project_file_values.h"
+#include "reelmint/project/sequence_json.h"
 #include "reelmint/project/sequence_reader.h"
 #include "reelmint/project/title_json.h"
 #include "zo/core/app_info.h"
@@ -367,14 +368,14 @@ void RecordEditorStamp(const EditorStamp& stamp, ProjectLoadReport* report) {
   report->savedByNewerEditor = SavedByNewerEditor(stamp.product, stamp.buildNumber, kBuildNumber);
 }
 
-ProjectObjectCodecs& InstalledProjectObjectCodecs() {
-  static ProjectObjectCodecs codecs;
+ProjectMediaCodec& InstalledProjectMediaCodec() {
+  static ProjectMediaCodec codecs;
   return codecs;
 }
 
 Json ProjectJson(const Project& project, bool* complete) {
   if (complete != nullptr) *complete = true;
-  const ProjectObjectCodecs& codecs = InstalledProjectObjectCodecs();
+  const ProjectMediaCodec& codecs = InstalledProjectMediaCodec();
   auto missing = [&] {
     if (complete != nullptr) *complete = false;
   };
@@ -398,8 +399,7 @@ Json ProjectJson(const Project& project, bool* complete) {
   Json sequences{Json::Array{}};
   std::unordered_set<uint64_t> usedDefinitions;
   for (const Sequence& sequence : project.Sequences()) {
-    if (codecs.sequenceJson == nullptr) missing();
-    else sequences.Push(codecs.sequenceJson(sequence));
+    sequences.Push(SequenceJson(sequence));
     for (const Track* track : sequence.AllTracks()) {
       for (size_t i = 0; i < track->ClipCount(); ++i) {
         const Clip& clip = track->ClipAtPosition(i);
@@ -450,7 +450,7 @@ bool ReadProjectJson(const Json& document, const std::filesystem::path& path, Pr
     return Fail(error, "The project is missing a required collection.");
   }
 
-  const ProjectObjectCodecs& codecs = InstalledProjectObjectCodecs();
+  const ProjectMediaCodec& codecs = InstalledProjectMediaCodec();
   Project result;
   result.EnsureUniqueSequences().clear();
   result.EnsureUniqueGraphicDefinitions().clear();

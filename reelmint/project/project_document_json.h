@@ -16,8 +16,6 @@
 namespace rmt::project {
 
 class Project;
-class Sequence;
-class Track;
 struct MediaItem;
 
 inline constexpr int64_t kProjectDocumentVersion = 15;
@@ -47,19 +45,15 @@ bool SavedByNewerEditor(std::string_view product, int64_t buildNumber, int64_t c
 EditorStamp EditorStampFromDocument(const zo::platform::Json& document);
 void RecordEditorStamp(const EditorStamp& stamp, ProjectLoadReport* report);
 
-// The object codecs the document calls for media items and sequences. They
-// are installed by the library that owns them; a document holding objects
-// whose codec is missing cannot be written (ProjectJson reports it) or read
-// (the read fails with a sentence), never silently thinned.
-struct ProjectObjectCodecs {
+// The object codec the document calls for media items, installed by the
+// library that owns it. While it is missing, a project holding media cannot
+// be written (ProjectJson reports it) or read (the read fails with a
+// sentence): it is never silently thinned.
+struct ProjectMediaCodec {
   zo::platform::Json (*mediaJson)(const MediaItem& item, const std::filesystem::path& projectPath) = nullptr;
   bool (*readMedia)(const zo::platform::Json& value, MediaItem* item, Project& project, std::string* error) = nullptr;
-  zo::platform::Json (*sequenceJson)(const Sequence& sequence) = nullptr;
-  // `storedKind`: 0 video, 1 audio, 2 title (old documents), 3 transcript.
-  bool (*readTrack)(const zo::platform::Json& value, int32_t storedKind, Track* track, Project& project,
-                    std::string* error) = nullptr;
 };
-ProjectObjectCodecs& InstalledProjectObjectCodecs();
+ProjectMediaCodec& InstalledProjectMediaCodec();
 
 // The document of a project snapshot. `complete` (may be null) is set false
 // when some object had no codec to write it and was left out.

@@ -5,7 +5,8 @@
 
 #include "reelmint/project/color_description.h"
 #include "reelmint/project/project.h"
-#include "reelmint/project/project_document_json.h"
+#include "reelmint/project/sequence_json.h"
+#include "reelmint/project/track_json.h"
 #include "reelmint/project/project_file_values.h"
 #include "zo/core/tick_time.h"
 
@@ -36,41 +37,13 @@ bool ReadRate(const Json& value, zo::Rational* out) {
   return true;
 }
 
-bool ReadTrackList(const Json& sequence, const char* key, int32_t storedKind, std::vector<Track>* out,
-                   Project& project, std::string* error) {
-  const Json& list = sequence[key];
-  if (!list.IsArray()) return Fail(error, "Sequence tracks must be arrays.");
-  const auto readTrack = InstalledProjectObjectCodecs().readTrack;
-  for (const Json& element : list.AsArray()) {
-    if (!element.IsObject()) return Fail(error, "Expected a track object.");
-    if (readTrack == nullptr) return Fail(error, "This build cannot read the project's tracks.");
-    Track track;
-    if (!readTrack(element, storedKind, &track, project, error)) return false;
-    out->push_back(std::move(track));
-  }
-  return true;
-}
-
-bool IsPositionalTitleName(const std::wstring& name) {
-  if (name.size() < 2 || name[0] != L'T') return false;
-  return std::all_of(name.begin() + 1, name.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
-}
-
-bool ReadMarker(const Json& value, Marker* out, std::string* error) {
-  if (!value.IsObject()) return Fail(error, "Expected a marker object.");
-  Marker marker;
-  unsigned long long id = 0;
-  if (!ReadDocumentId(value["id"], "marker", &id, error)) return false;
-  marker.id = id;
-  marker.time = value["time"].AsInt(0);
-  marker.duration = value["duration"].AsInt(0);
-  if (marker.time < 0 || marker.duration < 0) return Fail(error, "A marker contains an invalid time range.");
-  marker.name = value["name"].AsWide(L"");
-  marker.comment = value["comment"].AsWide(L"");
-  marker.color = static_cast<int32_t>(value["color"].AsInt(0));
-  marker.kind = value["kind"].AsStringRef() == "beat" ? 1 : 0;
-  *out = std::move(marker);
-  return true;
+// The track codec raises a plain counter; the project's is kept in step.
+bool ReadTracks(const Json& sequence, const char* key, StoredTrackKind kind, std::vector<Track>* out,
+                Project& project, std::string* error) {
+  unsigned long long counter = project.IdCounter();
+  const bool ok = ReadTrackList(sequence, key, kind, out, &counter, error);
+  project.RegisterId(counter);
+  return ok;
 }
 
 // Registers every id that is set, then gives the unset ones fresh ids.
@@ -121,13 +94,13 @@ bool ReadSequence(const Json& value, Sequence* out, Project& project, std::strin
   d.workAreaIn = std::max<long long>(0, value["workAreaIn"].AsInt(0));
   d.workAreaOut = std::max<long long>(d.workAreaIn, value["workAreaOut"].AsInt(0));
 
-  if (!ReadTrackList(value, "videoTracks", 0, &d.videoTracks, project, error) ||
-      !ReadTrackList(value, "audioTracks", 1, &d.audioTracks, project, error)) {
+  if (!ReadTracks(value, "videoTracks", StoredTrackKind::Video, &d.videoTracks, project, error) ||
+      !ReadTracks(value, "audioTracks", StoredTrackKind::Audio, &d.audioTracks, project, error)) {
     return false;
   }
   if (!value["titleTracks"].IsNull()) {
     std::vector<Track> titles;
-    if (!ReadTrackList(value, "titleTracks", 2, &titles, project, error)) return false;
+    if (!ReadTracks(value, "titleTracks", StoredTrackKind::Title, &titles, project, error)) return false;
     for (Track& track : titles) {
       if (track.ClipCount() == 0 && track.Transitions().empty()) continue;
       if (IsPositionalTitleName(track.Name())) track.SetName(L"V" + std::to_wstring(d.videoTracks.size() + 1));
@@ -136,7 +109,7 @@ bool ReadSequence(const Json& value, Sequence* out, Project& project, std::strin
     if (hadOldTitleTracks != nullptr) *hadOldTitleTracks = true;
   }
   if (!value["transcriptTracks"].IsNull() &&
-      !ReadTrackList(value, "transcriptTracks", 3, &d.transcriptTracks, project, error)) {
+      !ReadTracks(value, "transcriptTracks", StoredTrackKind::Transcript, &d.transcriptTracks, project, error)) {
     return false;
   }
   if (!value["transcriptLocale"].IsNull()) d.transcriptLocale = value["transcriptLocale"].AsWide(L"");
@@ -221,6 +194,9 @@ bool ReadSequence(const Json& value, Sequence* out, Project& project, std::strin
     sequence.EnsureUnique().selection = std::move(ids);
   }
   project.RegisterId(id);
+  MigrateNestedAudioOwnership(sequence, [&project](uint64_t sequenceId) {
+    return project.FindSequence(sequenceId) != nullptr;
+  });
   *out = std::move(sequence);
   return true;
 }

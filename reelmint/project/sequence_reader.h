@@ -2,8 +2,8 @@
 // Reading one sequence object of the project document into a sequence of
 // the project being read: required keys, defaults and clamps, the upgrade of
 // the old separate title tracks, markers, transcript groups and selection.
-// Tracks with their clips and transitions go through the installed track
-// codec (ProjectObjectCodecs::readTrack).
+// Tracks with their clips and transitions, and markers, go through their
+// object codecs.
 //
 // Sizes and rates are clamped from above too, so that a file cannot make
 // the renderer allocate gigantic frames or audio buffers.

@@ -4,7 +4,9 @@
 
 #include "reelmint/project/project.h"
 #include "reelmint/project/project_file.h"
+#include "reelmint/project/sequence_json.h"
 #include "reelmint/project/tests/json_test_values.h"
+#include "reelmint/project/tests/project_fixture.h"
 
 namespace rmt::project {
 namespace {
@@ -152,7 +154,18 @@ TEST(ProjectDocumentJson, SeededProjectsRoundTrip) {
       style.textCase = static_cast<CaptionTextCase>(values.Int(0, 3));
       project.AddCaptionStyle(style);
     }
+    for (int i = values.Int(1, 2); i > 0; --i) {
+      Sequence& sequence =
+          project.CreateSequence(values.Text(), zo::Rational{values.Flag() ? 25 : 30, 1}, values.Int(16, 4096),
+                                 values.Int(16, 4096), values.Int(8000, 96000), SequenceKind::Timeline, 0);
+      if (values.Flag()) {
+        Clip title = testing::MakeClip(project.NextId(), ClipKind::Title, 0, 0, 254016000000LL * values.Int(1, 5));
+        title.title.text = values.Text();
+        ASSERT_TRUE(sequence.TracksOfKind(TrackKind::Video)[0].Insert(title));
+      }
+    }
     project.SaveFreeformLayout(1, L"Layout " + std::to_wstring(seed));
+    ASSERT_TRUE(project.CheckInvariants()) << seed;
     Project back;
     std::string error;
     const Json written = ProjectToJson(project);
@@ -163,6 +176,11 @@ TEST(ProjectDocumentJson, SeededProjectsRoundTrip) {
     EXPECT_EQ(back.Bins(), project.Bins()) << seed;
     EXPECT_EQ(back.CaptionStyles(), project.CaptionStyles()) << seed;
     EXPECT_EQ(back.IdCounter(), project.IdCounter()) << seed;
+    ASSERT_EQ(back.Sequences().size(), project.Sequences().size());
+    for (size_t i = 0; i < back.Sequences().size(); ++i) {
+      EXPECT_EQ(SequenceJson(back.Sequences()[i]), SequenceJson(project.Sequences()[i])) << seed;
+    }
+    EXPECT_EQ(back.ActiveSequenceId(), project.ActiveSequenceId());
   }
 }
 
