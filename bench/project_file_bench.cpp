@@ -19,7 +19,7 @@ using rmt::project::Project;
 // bulkiest top-level records a project can hold without media codecs.
 Project BigProject() {
   Project project;
-  for (int i = 0; i < 48000; ++i) {
+  for (int i = 0; i < 70000; ++i) {
     rmt::project::CaptionStyle style;
     style.name = L"Caption style " + std::to_wstring(i);
     style.look.text = std::wstring(400, L'a' + static_cast<wchar_t>(i % 26));
