@@ -145,3 +145,40 @@ TEST(SequenceReader, MarkersGroupsAndCaptions) {
 
 }  // namespace
 }  // namespace rmt::project
+
+#include "reelmint/project/sequence_json.h"
+#include "reelmint/project/track_json.h"
+#include "reelmint/project/tests/project_fixture.h"
+
+namespace rmt::project {
+namespace {
+
+TEST(SequenceReader, OldTitleTracksJoinTheVideoTracks) {
+  Project project;
+  Sequence& made = project.CreateSequence(L"S", {25, 1}, 1920, 1080, 48000, SequenceKind::Timeline, 0);
+  Track second(project.NextId(), TrackKind::Video, L"V2");
+  made.TracksOfKind(TrackKind::Video).push_back(second);
+  Track t1(project.NextId(), TrackKind::Video, L"T1");
+  ASSERT_TRUE(t1.Insert(testing::MakeClip(project.NextId(), ClipKind::Title, 0, 0, 254016000000LL)));
+  Track t2(project.NextId(), TrackKind::Video, L"T2");
+  Json json = SequenceJson(made);
+  Json titles{Json::Array{}};
+  for (const Track* track : {&t1, &t2}) {
+    Json t = TrackJson(*track);
+    t.Set("kind", "title");
+    titles.Push(std::move(t));
+  }
+  json.Set("titleTracks", std::move(titles));
+  Sequence s;
+  bool oldTitles = false;
+  std::string error;
+  ASSERT_TRUE(ReadSequence(json, &s, project, &error, &oldTitles)) << error;
+  EXPECT_TRUE(oldTitles);
+  const auto& video = s.Fields().videoTracks;
+  ASSERT_EQ(video.size(), 3u);
+  EXPECT_EQ(video[2].Name(), L"V3");
+  EXPECT_EQ(video[2].ClipCount(), 1u);
+}
+
+}  // namespace
+}  // namespace rmt::project
