@@ -1,0 +1,23 @@
+#pragma once
+// The file form of a motion-graphic definition: canvas, fit, timing, fonts,
+// sound cues, parameters with their bindings, frame rate, stage colour and
+// labels. Scene nodes and the authoring state are not held by this record:
+// a definition object carrying nodes or an "authoring" state is refused with
+// a sentence rather than read with them left out.
+
+#include <string>
+
+#include "zo/platform/json.h"
+
+namespace rmt::project {
+
+struct GraphicDefinition;
+
+// Never fails.
+zo::platform::Json SerializeGraphicDefinition(const GraphicDefinition& definition);
+// Reads into a fresh definition, validates it and replaces `out` whole only
+// on success; otherwise `out` is untouched and `error` (may be null) holds
+// one sentence.
+bool DeserializeGraphicDefinition(const zo::platform::Json& value, GraphicDefinition* out, std::string* error);
+
+}  // namespace rmt::project
