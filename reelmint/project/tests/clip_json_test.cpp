@@ -11,15 +11,10 @@
 namespace rmt::project {
 namespace {
 
+using testing::Parse;
 using testing::ThroughText;
 using testing::ValueSource;
 using zo::platform::Json;
-
-Json Parse(const std::string& text) {
-  Json json;
-  EXPECT_TRUE(Json::Parse(text, &json)) << text;
-  return json;
-}
 
 Clip RandomClip(ValueSource& s) {
   Clip c;

@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "zo/core/curve.h"
 #include "zo/platform/json.h"
 
@@ -55,6 +57,13 @@ inline zo::platform::Json ThroughText(const zo::platform::Json& json) {
   zo::platform::Json parsed;
   if (!zo::platform::Json::Parse(json.Write(), &parsed)) return zo::platform::Json();
   return parsed;
+}
+
+// Parses a test's JSON text; a text that does not parse fails the test.
+inline zo::platform::Json Parse(const std::string& text) {
+  zo::platform::Json json;
+  EXPECT_TRUE(zo::platform::Json::Parse(text, &json)) << text;
+  return json;
 }
 
 }  // namespace rmt::project::testing

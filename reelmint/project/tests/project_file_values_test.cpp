@@ -7,6 +7,7 @@
 #include <string>
 
 #include "reelmint/project/curve_json.h"
+#include "reelmint/project/tests/json_test_values.h"
 #include "zo/core/color.h"
 #include "zo/core/curve.h"
 #include "zo/core/tick_time.h"
@@ -14,13 +15,8 @@
 namespace rmt::project {
 namespace {
 
+using testing::Parse;
 using zo::platform::Json;
-
-Json Parse(const std::string& text) {
-  Json json;
-  EXPECT_TRUE(Json::Parse(text, &json)) << text;
-  return json;
-}
 
 TEST(DocumentIdTest, ReadsRangeRoundingAndRefusals) {
   unsigned long long id = 77;
