@@ -10,6 +10,7 @@
 #include <random>
 #include <set>
 
+#include "reelmint/project/clip_move_commands.h"
 #include "reelmint/project/clip_placement_commands.h"
 #include "reelmint/project/clip_removal_commands.h"
 #include "reelmint/project/clip_split_commands.h"
@@ -281,6 +282,77 @@ TEST(AddEdit, SplitsTargetsLinksAndFades) {
   EXPECT_EQ(rig.Push(SetClipFade(rig.seq, 2, true, kSecond)), zo::PushOutcome::Refused);  // locked
 }
 
+
+TEST(MoveClips, BoundsNothingToDoAndNewTracks) {
+  Rig rig;
+  ASSERT_TRUE(rig.V(0).Insert(MakeClip(1, ClipKind::Video, 0, kSecond, kSecond)));
+  ASSERT_TRUE(rig.A(0).Insert(MakeClip(2, ClipKind::Audio, 0, kSecond, kSecond)));
+  EXPECT_EQ(MoveClips(rig.seq, {1}, 0, 0), nullptr);
+  EXPECT_EQ(rig.Push(MoveClipsTo(rig.seq, {{1, rig.V(0).Id(), false}}, 0, MoveMode::Refuse, std::nullopt, false)),
+            zo::PushOutcome::NoChange);
+  EXPECT_EQ(rig.Push(MoveClips(rig.seq, {1}, -kSecond - 1, 0)), zo::PushOutcome::Refused);
+  EXPECT_EQ(rig.Push(MoveClips(rig.seq, {1}, LLONG_MAX, 0)), zo::PushOutcome::Refused);
+  EXPECT_EQ(rig.Push(MoveClips(rig.seq, {1}, -kSecond, 0)), zo::PushOutcome::Applied);
+  EXPECT_EQ(rig.C(1)->timelineStart, 0);
+  NewTrackRequest request;
+  request.kind = TrackKind::Video;
+  request.secondKind = TrackKind::Audio;
+  request.withSecond = true;
+  EXPECT_EQ(rig.Push(MoveClipsTo(rig.seq, {{2, 0, true}}, 0, MoveMode::Refuse, request, false)),
+            zo::PushOutcome::Applied);
+  EXPECT_EQ(rig.Seq().FindTrackOfClip(2)->Name(), L"A3");
+  request.withSecond = false;
+  const size_t videoTracks = rig.Seq().TracksOfKind(TrackKind::Video).size();
+  EXPECT_EQ(rig.Push(MoveClipsTo(rig.seq, {{2, 0, true}}, 0, MoveMode::Refuse, request, false)),
+            zo::PushOutcome::Refused);
+  EXPECT_EQ(rig.Seq().TracksOfKind(TrackKind::Video).size(), videoTracks);  // no new track left behind
+}
+
+TEST(MoveClips, TransitionTravelsWithBothClipsAndCrossfadePlans) {
+  Rig rig;
+  ASSERT_TRUE(rig.V(0).Insert(MakeClip(1, ClipKind::Video, 0, 0, 2 * kSecond)));
+  ASSERT_TRUE(rig.V(0).Insert(MakeClip(2, ClipKind::Video, 0, 2 * kSecond, 2 * kSecond)));
+  ASSERT_TRUE(rig.V(0).AddTransition(2 * kSecond, TransitionType{0}, 10 * kFrame, TransitionAlignment::Centered, 900));
+  const uint64_t v2 = rig.V(1).Id();
+  EXPECT_EQ(rig.Push(MoveClipsTo(rig.seq, {{1, v2, false}, {2, v2, false}}, kSecond, MoveMode::Refuse, std::nullopt,
+                                 false)),
+            zo::PushOutcome::Applied);
+  ASSERT_EQ(rig.V(1).Transitions().size(), 1u);
+  EXPECT_EQ(rig.V(1).Transitions()[0].id, 900u);
+  EXPECT_EQ(rig.V(1).Transitions()[0].cutPoint, 3 * kSecond);
+  EXPECT_TRUE(rig.V(0).Transitions().empty());
+  ASSERT_TRUE(rig.A(0).Insert(MakeClip(3, ClipKind::Audio, 0, 0, 4 * kSecond)));
+  ASSERT_TRUE(rig.A(1).Insert(MakeClip(4, ClipKind::Audio, 0, 10 * kSecond, 2 * kSecond)));
+  EXPECT_EQ(rig.Push(MoveClipsTo(rig.seq, {{4, rig.A(0).Id(), false}}, -7 * kSecond, MoveMode::Overwrite,
+                                 std::nullopt, true)),
+            zo::PushOutcome::Applied);
+  ASSERT_EQ(rig.A(0).Transitions().size(), 1u);
+  EXPECT_EQ(static_cast<int>(rig.A(0).Transitions()[0].type), 55);
+  EXPECT_EQ(rig.A(0).Transitions()[0].cutPoint, 3 * kSecond);
+}
+
+TEST(DuplicateClips, CopiesRelinkAndMayNotLandOnTheirOriginals) {
+  Rig rig;
+  ASSERT_TRUE(rig.V(0).Insert(MakeFxClip(1, ClipKind::Video, 0, 2 * kSecond, 50, 70)));
+  ASSERT_TRUE(rig.A(0).Insert(MakeFxClip(2, ClipKind::Audio, 0, 2 * kSecond, 50, 71)));
+  EXPECT_EQ(rig.Push(DuplicateClips(rig.seq, {1, 2}, 5 * kSecond, 0, MoveMode::Refuse, std::nullopt)),
+            zo::PushOutcome::Applied);
+  const Clip* v = rig.V(0).ClipAt(5 * kSecond);
+  const Clip* a = rig.A(0).ClipAt(5 * kSecond);
+  ASSERT_NE(v, nullptr);
+  ASSERT_NE(a, nullptr);
+  EXPECT_NE(v->linkGroupId, 50u);
+  EXPECT_NE(v->linkGroupId, 0u);
+  EXPECT_EQ(v->linkGroupId, a->linkGroupId);
+  EXPECT_NE(v->effects[0].id, 70u);
+  EXPECT_EQ(rig.Push(DuplicateClips(rig.seq, {1}, 10 * kSecond, 0, MoveMode::Refuse, std::nullopt)),
+            zo::PushOutcome::Applied);
+  EXPECT_EQ(rig.V(0).ClipAt(10 * kSecond)->linkGroupId, 0u);
+  EXPECT_NE(DuplicateClipsToIssue(rig.project, rig.seq, {{1, 0, false}}, kSecond, MoveMode::Overwrite, std::nullopt)
+                .find(L"made from"),
+            std::wstring::npos);
+}
+
 // --- Seeded random model test ----------------------------------------------
 
 // Fills the rig: linked V1/A1 pairs with effects, material on V2 and A2, a
@@ -465,6 +537,19 @@ TEST(TimelineModel, SplitAndFadeFamily) {
     }
   };
   for (uint64_t seed : {7, 8, 9}) RunModel(make, seed);
+}
+
+TEST(TimelineModel, MoveAndDuplicateFamily) {
+  const Maker make = [](Rig& rig, std::mt19937_64& random) -> std::unique_ptr<zo::Command<Project>> {
+    const std::vector<uint64_t> ids = RandomClips(rig, random);
+    const long long delta = (static_cast<long long>(random() % 200) - 100) * kFrame;
+    const MoveMode mode = static_cast<MoveMode>(random() % 3);
+    std::vector<ClipMove> moves;
+    for (uint64_t id : ids) moves.push_back({id, random() % 4 == 0 ? RandomTrack(rig, random) : 0, false});
+    if (random() % 2 == 0) return MoveClipsTo(rig.seq, moves, delta, mode, std::nullopt, random() % 2 == 0);
+    return DuplicateClipsTo(rig.seq, moves, delta, mode, std::nullopt);
+  };
+  for (uint64_t seed : {12, 13, 14}) RunModel(make, seed);
 }
 
 // --- Interval oracle ---------------------------------------------------------
