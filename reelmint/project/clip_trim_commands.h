@@ -42,6 +42,22 @@ std::unique_ptr<zo::Command<Project>> TrimClips(uint64_t sequenceId, std::vector
 std::wstring TrimClipsIssue(const Project& project, uint64_t sequenceId, const std::vector<ClipTrim>& trims,
                             bool ripple);
 
+// "Slip": moves the source range under the clips by `delta` source ticks
+// (SlipClips) or by the source that `delta` timeline ticks show
+// (SlipClipsInTimeline), narrowed to the handles all clips have. No command
+// for no ids or a zero delta.
+std::unique_ptr<zo::Command<Project>> SlipClips(uint64_t sequenceId, std::vector<uint64_t> clipIds, long long delta);
+std::unique_ptr<zo::Command<Project>> SlipClipsInTimeline(uint64_t sequenceId, std::vector<uint64_t> clipIds,
+                                                          long long delta);
+std::wstring SlipClipsIssue(const Project& project, uint64_t sequenceId, const std::vector<uint64_t>& clipIds,
+                            long long delta, bool timelineDelta);
+
+// "Slide": moves the clips by `delta` while the touching neighbours give or
+// take the difference. No command for no ids or a zero delta.
+std::unique_ptr<zo::Command<Project>> SlideClips(uint64_t sequenceId, std::vector<uint64_t> clipIds, long long delta);
+std::wstring SlideClipsIssue(const Project& project, uint64_t sequenceId, const std::vector<uint64_t>& clipIds,
+                             long long delta);
+
 }  // namespace commands
 
 }  // namespace rmt::project

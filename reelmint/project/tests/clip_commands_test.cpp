@@ -398,6 +398,53 @@ TEST(TrimClips, RippleRefusesWhenASyncLockedTrackCannotFollow) {
   EXPECT_EQ(rig.Push(TrimClip(rig.seq, 1, TrimEdge::Tail, 3 * kSecond, true)), zo::PushOutcome::Applied);
 }
 
+
+TEST(SlipClips, ClampsToHandlesAndFollowsDirection) {
+  Rig rig;
+  Clip c = MakeClip(1, ClipKind::Video, 0, 0, kSecond);
+  c.sourceIn = kSecond;
+  c.sourceOut = 2 * kSecond;
+  ASSERT_TRUE(rig.V(0).Insert(c));
+  EXPECT_EQ(SlipClips(rig.seq, {1}, 0), nullptr);
+  EXPECT_EQ(rig.Push(SlipClips(rig.seq, {1, 1}, -5 * kSecond)), zo::PushOutcome::Applied);
+  EXPECT_EQ(rig.C(1)->sourceIn, 0);
+  EXPECT_EQ(rig.C(1)->sourceOut, kSecond);
+  EXPECT_EQ(rig.Push(SlipClips(rig.seq, {1}, -kFrame)), zo::PushOutcome::Refused);
+  EXPECT_EQ(rig.Push(SlipClipsInTimeline(rig.seq, {1}, -kFrame)), zo::PushOutcome::Applied);
+  EXPECT_EQ(rig.C(1)->sourceIn, kFrame);  // forward clip: content later means source earlier, and back
+  Clip r = MakeClip(2, ClipKind::Video, 0, 2 * kSecond, kSecond);
+  r.sourceIn = kSecond;
+  r.sourceOut = 2 * kSecond;
+  r.reverse = true;
+  ASSERT_TRUE(rig.V(1).Insert(r));
+  EXPECT_EQ(rig.Push(SlipClipsInTimeline(rig.seq, {2}, kFrame)), zo::PushOutcome::Applied);
+  EXPECT_EQ(rig.C(2)->sourceIn, kSecond + kFrame);
+}
+
+TEST(SlideClips, NeighboursAbsorbOrRefuse) {
+  Rig rig;
+  ASSERT_TRUE(rig.V(0).Insert(MakeClip(1, ClipKind::Video, 0, 0, 2 * kSecond)));
+  Clip mid = MakeClip(2, ClipKind::Video, 0, 2 * kSecond, kSecond);
+  ASSERT_TRUE(rig.V(0).Insert(mid));
+  Clip after = MakeClip(3, ClipKind::Video, 0, 3 * kSecond, 2 * kSecond);
+  after.sourceIn = kSecond;
+  after.sourceOut = 3 * kSecond;
+  ASSERT_TRUE(rig.V(0).Insert(after));
+  EXPECT_EQ(rig.Push(SlideClips(rig.seq, {2}, -10 * kFrame)), zo::PushOutcome::Applied);
+  EXPECT_EQ(rig.C(1)->timelineDuration, 2 * kSecond - 10 * kFrame);
+  EXPECT_EQ(rig.C(2)->timelineStart, 2 * kSecond - 10 * kFrame);
+  EXPECT_EQ(rig.C(3)->timelineStart, 3 * kSecond - 10 * kFrame);
+  EXPECT_EQ(rig.C(3)->sourceIn, kSecond - 10 * kFrame);
+  // Shrinking the left neighbour below one frame is refused.
+  EXPECT_EQ(rig.Push(SlideClips(rig.seq, {2}, -2 * kSecond + 10 * kFrame)), zo::PushOutcome::Refused);
+  // A slide into a gap with no touching neighbours is a plain move.
+  ASSERT_TRUE(rig.V(1).Insert(MakeClip(4, ClipKind::Video, 0, 10 * kSecond, kSecond)));
+  ASSERT_TRUE(rig.V(1).Insert(MakeClip(5, ClipKind::Video, 0, 13 * kSecond, kSecond)));
+  EXPECT_EQ(rig.Push(SlideClips(rig.seq, {4}, kSecond)), zo::PushOutcome::Applied);
+  EXPECT_EQ(rig.C(4)->timelineStart, 11 * kSecond);
+  EXPECT_NE(SlideClipsIssue(rig.project, rig.seq, {4}, 2 * kSecond + kFrame), L"");
+}
+
 // --- Seeded random model test ----------------------------------------------
 
 // Fills the rig: linked V1/A1 pairs with effects, material on V2 and A2, a
@@ -609,6 +656,18 @@ TEST(TimelineModel, TrimFamily) {
     return TrimClips(rig.seq, trims, random() % 2 == 0);
   };
   for (uint64_t seed : {15, 16, 17}) RunModel(make, seed);
+}
+
+TEST(TimelineModel, SlipAndSlideFamily) {
+  const Maker make = [](Rig& rig, std::mt19937_64& random) -> std::unique_ptr<zo::Command<Project>> {
+    const long long delta = (static_cast<long long>(random() % 60) - 30) * kFrame + static_cast<long long>(random() % 7);
+    switch (random() % 3) {
+      case 0: return SlipClips(rig.seq, RandomClips(rig, random), delta);
+      case 1: return SlipClipsInTimeline(rig.seq, RandomClips(rig, random), delta);
+      default: return SlideClips(rig.seq, RandomClips(rig, random), delta);
+    }
+  };
+  for (uint64_t seed : {18, 19, 20}) RunModel(make, seed);
 }
 
 // --- Interval oracle ---------------------------------------------------------
