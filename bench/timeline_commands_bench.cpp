@@ -140,15 +140,15 @@ void CopyFloor(benchmark::State& state, int tracks) {
 void BM_FloorCopyAllTracks(benchmark::State& s) { CopyFloor(s, kTracks); }
 void BM_FloorCopyOneTrack(benchmark::State& s) { CopyFloor(s, 1); }
 
-BENCHMARK(BM_InsertAtZeroApply)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_InsertAtZeroUndo)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SplitAllTracksApply)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SplitAllTracksUndo)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RippleDeleteApply)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RippleDeleteUndo)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_NudgeOneClipApply)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_NudgeOneClipUndo)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FloorCopyAllTracks)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FloorCopyOneTrack)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertAtZeroApply)->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_InsertAtZeroUndo)->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_SplitAllTracksApply)->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_SplitAllTracksUndo)->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_RippleDeleteApply)->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_RippleDeleteUndo)->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_NudgeOneClipApply)->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_NudgeOneClipUndo)->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_FloorCopyAllTracks)->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_FloorCopyOneTrack)->Unit(benchmark::kMicrosecond)->Iterations(5);
 
 }  // namespace
