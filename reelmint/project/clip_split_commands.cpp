@@ -107,6 +107,12 @@ EditResult ApplyAddEditCuts(Project& project, Sequence& sequence, const AddEditT
     if (clip != nullptr && HasLinkedSoundCues(sequence, *clip)) {
       return Refused(reason, L"Splitting a graphic with sound cues is not available in this version.");
     }
+    // Dividing a transcript's words between the halves belongs to the
+    // transcript model, which does not offer it yet; cutting would leave
+    // every word on both halves.
+    if (clip != nullptr && clip->kind == ClipKind::Transcript && !clip->transcript.words.empty()) {
+      return Refused(reason, L"Splitting a transcript clip is not available in this version.");
+    }
     if (t.linkGroupId != 0) ++linkCounts[t.linkGroupId];
   }
   std::unordered_map<uint64_t, uint64_t> freshLinks;
@@ -123,9 +129,6 @@ EditResult ApplyAddEditCuts(Project& project, Sequence& sequence, const AddEditT
     Clip* right = rightId == 0 ? nullptr : track->FindClip(rightId);
     if (right == nullptr) return Refused(reason, L"A clip could not be split at this time.");
     for (Effect& effect : right->effects) effect.id = project.NextId();
-    // Dividing a transcript clip's words between the halves is the
-    // transcript model's; it is not available yet, so the halves keep what
-    // Track::SplitAt gives them.
     if (t.linkGroupId != 0) {
       const auto fresh = freshLinks.find(t.linkGroupId);
       right->linkGroupId = fresh == freshLinks.end() ? 0 : fresh->second;

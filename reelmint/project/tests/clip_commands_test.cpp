@@ -281,6 +281,12 @@ TEST(AddEdit, SplitsTargetsLinksAndFades) {
   EXPECT_EQ(rig.C(1)->fadeIn, kSecond);
   EXPECT_EQ(rig.Push(SetClipFade(rig.seq, 1, true, 10 * kSecond)), zo::PushOutcome::NoChange);
   EXPECT_EQ(rig.Push(SetClipFade(rig.seq, 2, true, kSecond)), zo::PushOutcome::Refused);  // locked
+  // Transcript words cannot be divided yet: such a split is refused, named.
+  Track* transcript = command_detail::AppendTrack(rig.project, rig.Seq(), TrackKind::Transcript);
+  Clip words = MakeClip(7, ClipKind::Transcript, 0, 0, 4 * kSecond);
+  words.transcript.words.emplace_back();
+  ASSERT_TRUE(transcript->Insert(words));
+  EXPECT_NE(AddEditOnClipsIssue(rig.project, rig.seq, kSecond, {7}, false).find(L"transcript"), std::wstring::npos);
 }
 
 
