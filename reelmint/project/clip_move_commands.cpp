@@ -202,15 +202,7 @@ command_detail::ReasonedEditFunction MoveFunction(std::vector<ClipMove> moves, l
       }
       if (!track->AddTransition(cut, copy.type, copy.duration, copy.alignment, copy.id)) continue;
       for (Transition& placed : track->EnsureUniqueTransitions()) {
-        if (placed.id != copy.id) continue;
-        placed.params = copy.params;
-        placed.package = copy.package;
-        placed.packageVersion = copy.packageVersion;
-        placed.packageSeed = copy.packageSeed;
-        placed.soundId = copy.soundId;
-        placed.soundMediaId = copy.soundMediaId;
-        placed.freeze = copy.freeze;
-        placed.freezePhase = copy.freezePhase;
+        if (placed.id == copy.id) placed.CopyAuthoredLookFrom(copy);
       }
     }
     for (const Crossfade& c : crossfades) {
