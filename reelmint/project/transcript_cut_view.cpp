@@ -9,6 +9,7 @@
 #include "reelmint/project/sequence.h"
 #include "reelmint/project/track.h"
 #include "reelmint/project/transcript_segmentation.h"
+#include "zo/audio/feature_track.h"
 
 namespace rmt::project {
 namespace {
@@ -134,12 +135,55 @@ bool IsPureTranscriptCut(const Sequence& sequence) {
   return true;
 }
 
+namespace {
+
+// A gap is quiet when no envelope row of the audio under its start reaches
+// `quietDecibels` below the track's reference level.
+bool GapIsQuiet(const Sequence& sequence, const TranscriptCutLine& gap, const TranscriptCutSettings& settings,
+                const TranscriptCutEnvelopes& envelopes) {
+  const Clip* clip = nullptr;
+  for (const Track& track : sequence.TracksOfKind(TrackKind::Audio)) {
+    const Clip* under = track.ClipAt(gap.start);
+    if (under != nullptr && under->timelineStart <= gap.start && gap.start < ClipEnd(*under)) {
+      clip = under;
+      break;
+    }
+  }
+  if (clip == nullptr || clip->sourceId == 0) return false;
+  const zo::audio::FeatureTrack* features = envelopes.For(clip->sourceId, clip->streamIndex);
+  if (features == nullptr || !features->Valid() || features->channelCount == 0 || features->RowCount() == 0) {
+    return false;
+  }
+  const long long a = clip->SourceTicksAt(gap.start);
+  const long long b = clip->SourceTicksAt(SaturatingSub(gap.end, 1));
+  const double secondsPerRow = features->SecondsPerRow();
+  if (!(secondsPerRow > 0)) return false;
+  const auto rowAt = [&](long long ticks) {
+    return std::floor(std::max(static_cast<double>(ticks) / static_cast<double>(zo::kTicksPerSecond) / secondsPerRow, 0.0));
+  };
+  const double rows = static_cast<double>(features->RowCount());
+  const double first = rowAt(std::min(a, b));
+  if (!(first < rows)) return false;
+  const double last = std::min(rowAt(std::max(a, b)), rows - 1);
+  constexpr float kFloorDb = -90.0f;
+  constexpr float kCeilingDb = 0.0f;
+  const float reference = zo::audio::DecibelsFromBandLevel(std::clamp(features->rmsReference, 0.0f, 1.0f), kFloorDb, kCeilingDb);
+  const float threshold = reference - (settings.quietDecibels > 0 ? settings.quietDecibels : 0.0f);
+  const uint32_t channels = features->channelCount;
+  for (size_t row = static_cast<size_t>(first); row <= static_cast<size_t>(last); ++row) {
+    uint8_t loudest = 0;
+    for (uint32_t c = 0; c < channels; ++c) loudest = std::max(loudest, features->rms[row * channels + c]);
+    if (loudest != 0 && zo::audio::DecibelsFromBandLevel(loudest / 255.0f, kFloorDb, kCeilingDb) >= threshold) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 TranscriptCutView BuildTranscriptCutView(const Sequence& sequence, const TranscriptCutSettings& settings,
                                          const TranscriptCutEnvelopes* envelopes) {
-  // Quiet gaps need the audio feature tracks, which this library does not
-  // read; without them no gap is quiet.
-  (void)envelopes;
-  (void)settings.quietDecibels;
   TranscriptCutView view;
   view.duration = sequence.Duration();
   view.pureTranscriptCut = IsPureTranscriptCut(sequence);
@@ -222,6 +266,11 @@ TranscriptCutView BuildTranscriptCutView(const Sequence& sequence, const Transcr
   builder.FillPause(cursor, view.duration, coverage, &lines);
   std::stable_sort(lines.begin(), lines.end(),
                    [](const TranscriptCutLine& a, const TranscriptCutLine& b) { return a.start < b.start; });
+  if (envelopes != nullptr) {
+    for (TranscriptCutLine& line : lines) {
+      if (line.kind == TranscriptLineKind::Gap) line.quiet = GapIsQuiet(sequence, line, settings, *envelopes);
+    }
+  }
   for (const TranscriptCutLine& line : lines) {
     switch (line.kind) {
       case TranscriptLineKind::Gap:

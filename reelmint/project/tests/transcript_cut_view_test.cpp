@@ -6,6 +6,7 @@
 #include "reelmint/project/sequence.h"
 #include "reelmint/project/track.h"
 #include "reelmint/project/transcript_reading.h"
+#include "zo/audio/feature_track.h"
 
 namespace rmt::project {
 namespace {
@@ -77,6 +78,54 @@ TEST(TranscriptCutViewTest, LinesOfASequence) {
   EXPECT_EQ(TranscriptCutRangesFor(view, chosen), (std::vector<std::pair<long long, long long>>{{0, 3 * S}}));
   EXPECT_STREQ(TranscriptLineKindName(static_cast<K>(9)), L"speech");
   EXPECT_STREQ(TranscriptLineKindName(K::Unrecognized), L"unrecognized");
+}
+
+// Loud (byte 255) everywhere but from 0.9 s to 3.1 s, where the level (byte 50,
+// about -72 dB) stays far below the 0 dB reference.
+class Envelopes : public TranscriptCutEnvelopes {
+ public:
+  Envelopes() {
+    track_.sampleRate = 48000;
+    track_.channelCount = 2;
+    track_.rmsReference = 1.0f;
+    const size_t rows = 8 * 48000 / zo::audio::kFeatureRowFrames;
+    for (size_t row = 0; row < rows; ++row) {
+      const double seconds = static_cast<double>(row) * track_.SecondsPerRow();
+      const uint8_t level = seconds >= 0.9 && seconds < 3.1 ? 50 : 255;
+      track_.rms.push_back(row % 2 == 0 ? level : 0);  // the louder channel counts
+      track_.rms.push_back(row % 2 == 0 ? 0 : level);
+    }
+  }
+  const zo::audio::FeatureTrack* For(uint64_t mediaId, int32_t) const override {
+    return mediaId == 7 ? &track_ : nullptr;
+  }
+
+ private:
+  zo::audio::FeatureTrack track_;
+};
+
+TEST(TranscriptCutViewTest, GapsAreQuietWhereTheAudioStaysBelowTheReference) {
+  Fixture f;
+  f.AddTranscript({TranscriptWord{0, S, L"hello", 1, false}, TranscriptWord{3 * S, 4 * S, L"world", 1, true}}, {3 * S});
+  const Envelopes envelopes;
+  const TranscriptCutView view = BuildTranscriptCutView(f.sequence, {}, &envelopes);
+  ASSERT_EQ(view.lines.size(), 5u);
+  EXPECT_TRUE(view.lines[1].quiet);   // 1 s to 3 s
+  EXPECT_FALSE(view.lines[3].quiet);  // 4 s to 5 s is loud
+  EXPECT_EQ(view.quietTicks, 2 * S);
+
+  // Without a track for the media, or with an invalid one, nothing is quiet.
+  f.sequence.FindTrack(2)->FindClip(11)->sourceId = 8;
+  EXPECT_EQ(BuildTranscriptCutView(f.sequence, {}, &envelopes).quietTicks, 0);
+
+  zo::audio::FeatureTrack broken;
+  broken.sampleRate = 0;
+  broken.channelCount = 3;
+  EXPECT_FALSE(broken.Valid());
+  EXPECT_EQ(broken.SecondsPerRow(), 0.0);
+  EXPECT_FLOAT_EQ(zo::audio::DecibelsFromBandLevel(0.5f, -90, 0), -45);
+  EXPECT_FLOAT_EQ(zo::audio::DecibelsFromBandLevel(2.0f, -90, 0), 0);
+  EXPECT_FLOAT_EQ(zo::audio::DecibelsFromBandLevel(0.5f, 0, -90), 0);
 }
 
 TEST(TranscriptCutViewTest, WithoutWordsOnlyUnrecognized) {
