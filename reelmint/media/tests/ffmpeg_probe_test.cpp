@@ -177,6 +177,32 @@ TEST(FFmpegProbe, ReadsTagsRotationAndRamCopies) {
   EXPECT_EQ(ram.info.name, L"memory.wav");
 }
 
+// A JPEG copy with an EXIF block whose orientation is 6 (90 degrees clockwise).
+fs::path WriteExifRotatedJpeg(const fs::path& jpeg, const fs::path& out) {
+  std::ifstream in(jpeg, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string tiff("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 26);
+  const std::string app1 = std::string("Exif\0\0", 6) + tiff;
+  std::string segment("\xFF\xE1", 2);
+  segment += static_cast<char>((app1.size() + 2) >> 8);
+  segment += static_cast<char>((app1.size() + 2) & 0xFF);
+  std::ofstream(out, std::ios::binary) << bytes.substr(0, 2) << segment << app1 << bytes.substr(2);
+  return out;
+}
+
+TEST(FFmpegProbe, StillsTakeTheirRotationFromTheFirstFrame) {
+  RMT_REQUIRE_TEST_MEDIA(dir);
+  const CoreMediaProbeResult rotated = ProbeMediaCore(WriteExifRotatedJpeg(dir / "still.jpg", dir / "probe-rot.jpg"));
+  ASSERT_EQ(rotated.error, "");
+  EXPECT_EQ(rotated.info.rotationDegrees, 90);
+  EXPECT_EQ(rotated.info.color.transfer, rmt::project::ColorTransfer::Srgb);
+  // The same bytes under a video name are not decoded for a rotation.
+  const CoreMediaProbeResult video = ProbeMediaCore(WriteExifRotatedJpeg(dir / "still.jpg", dir / "probe-rot.mov"));
+  ASSERT_EQ(video.error, "");
+  EXPECT_EQ(video.info.rotationDegrees, 0);
+  EXPECT_EQ(ProbeMediaCore(dir / "still.jpg").info.rotationDegrees, 0);
+}
+
 TEST(FFmpegProbe, FailuresSayWhy) {
   RMT_REQUIRE_TEST_MEDIA(dir);
   const fs::path text = dir / "probe-text.mp4";

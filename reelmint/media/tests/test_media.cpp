@@ -19,7 +19,7 @@ struct Recipe {
 };
 
 // Each a few frames; the whole set is made in well under a second.
-constexpr std::array<Recipe, 8> kRecipes = {{
+constexpr std::array<Recipe, 9> kRecipes = {{
     {"h264.mp4",
      "-f lavfi -i testsrc=size=64x48:rate=25:duration=0.2 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=0.2 "
      "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -metadata title=Hello -metadata artist=Maker -shortest"},
@@ -31,6 +31,7 @@ constexpr std::array<Recipe, 8> kRecipes = {{
     {"rotated.mp4", "-i {dir}/h264.mp4 -c copy -metadata:s:v:0 rotate=90"},
     {"clip.ts", "-i {dir}/h264.mp4 -c copy"},
     {"still.png", "-f lavfi -i testsrc=size=32x24:rate=1 -frames:v 1"},
+    {"still.jpg", "-f lavfi -i testsrc=size=32x24:rate=1 -frames:v 1"},
     {"anim.gif", "-f lavfi -i testsrc=size=32x24:rate=10:duration=0.5"},
     {"single.gif", "-f lavfi -i testsrc=size=32x24:rate=10 -frames:v 1"},
 }};
