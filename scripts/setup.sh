@@ -15,6 +15,7 @@ packages=(
   libjpeg-turbo-progs netpbm
   pulseaudio libpulse-dev
   sox ffmpeg
+  libavcodec-dev libavformat-dev libavutil-dev libswresample-dev libswscale-dev
   nlohmann-json3-dev rapidjson-dev
 )
 

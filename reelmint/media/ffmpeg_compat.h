@@ -1,0 +1,33 @@
+#pragma once
+// The few FFmpeg calls that differ between the libraries this builds against
+// (Debian's 5.1, libavformat 59) and newer releases.
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+}
+
+#include <cstddef>
+#include <cstdint>
+
+namespace rmt::media::ffcompat {
+
+// The display matrix that the container attached to `stream`, or null.
+inline const uint8_t* StreamDisplayMatrix(const AVStream* stream, std::size_t* size) {
+  *size = 0;
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+  const AVPacketSideData* data = av_packet_side_data_get(stream->codecpar->coded_side_data,
+                                                         stream->codecpar->nb_coded_side_data,
+                                                         AV_PKT_DATA_DISPLAYMATRIX);
+  if (data == nullptr) return nullptr;
+  *size = data->size;
+  return data->data;
+#else
+  return av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, size);
+#endif
+}
+
+inline int ChannelCount(const AVCodecParameters* par) { return par->ch_layout.nb_channels; }
+
+}  // namespace rmt::media::ffcompat
