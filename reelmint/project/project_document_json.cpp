@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "reelmint/project/graphic_definition_json.h"
+#include "reelmint/project/media_json.h"
 #include "reelmint/project/project.h"
 #include "reelmint/project/project_file.h"
 #include "reelmint/project/project_file_values.h"
@@ -368,17 +369,7 @@ void RecordEditorStamp(const EditorStamp& stamp, ProjectLoadReport* report) {
   report->savedByNewerEditor = SavedByNewerEditor(stamp.product, stamp.buildNumber, kBuildNumber);
 }
 
-ProjectMediaCodec& InstalledProjectMediaCodec() {
-  static ProjectMediaCodec codecs;
-  return codecs;
-}
-
-Json ProjectJson(const Project& project, bool* complete) {
-  if (complete != nullptr) *complete = true;
-  const ProjectMediaCodec& codecs = InstalledProjectMediaCodec();
-  auto missing = [&] {
-    if (complete != nullptr) *complete = false;
-  };
+Json ProjectJson(const Project& project) {
   Json document = Json::MakeObject();
   document.Set("version", kProjectDocumentVersion);
   const std::string build = CurrentEditorBuildTimestamp();
@@ -390,10 +381,7 @@ Json ProjectJson(const Project& project, bool* complete) {
   document.Set("activeSequenceId", project.ActiveSequenceId());
 
   Json media{Json::Array{}};
-  for (const auto& item : project.Media()) {
-    if (codecs.mediaJson == nullptr) missing();
-    else media.Push(codecs.mediaJson(*item, project.Path()));
-  }
+  for (const auto& item : project.Media()) media.Push(MediaJson(*item, project.Path()));
   document.Set("media", std::move(media));
 
   Json sequences{Json::Array{}};
@@ -427,7 +415,7 @@ Json ProjectJson(const Project& project, bool* complete) {
   return document;
 }
 
-Json ProjectToJson(const Project& project) { return ProjectJson(project, nullptr); }
+Json ProjectToJson(const Project& project) { return ProjectJson(project); }
 
 bool ReadProjectJson(const Json& document, const std::filesystem::path& path, Project* project,
                      std::string* error, int32_t* correctedClipCount, int32_t* trimmedClipCount,
@@ -450,7 +438,6 @@ bool ReadProjectJson(const Json& document, const std::filesystem::path& path, Pr
     return Fail(error, "The project is missing a required collection.");
   }
 
-  const ProjectMediaCodec& codecs = InstalledProjectMediaCodec();
   Project result;
   result.EnsureUniqueSequences().clear();
   result.EnsureUniqueGraphicDefinitions().clear();
@@ -461,9 +448,8 @@ bool ReadProjectJson(const Json& document, const std::filesystem::path& path, Pr
   result.SetPath(path);
 
   for (const Json& element : document["media"].AsArray()) {
-    if (codecs.readMedia == nullptr) return Fail(error, "This build cannot read the project's media items.");
     MediaItem item;
-    if (!codecs.readMedia(element, &item, result, error)) return false;
+    if (!ReadMedia(element, &item, &result, error)) return false;
     result.AppendMediaForProjectIO(std::move(item));
   }
 

@@ -16,7 +16,6 @@
 namespace rmt::project {
 
 class Project;
-struct MediaItem;
 
 inline constexpr int64_t kProjectDocumentVersion = 15;
 
@@ -45,19 +44,9 @@ bool SavedByNewerEditor(std::string_view product, int64_t buildNumber, int64_t c
 EditorStamp EditorStampFromDocument(const zo::platform::Json& document);
 void RecordEditorStamp(const EditorStamp& stamp, ProjectLoadReport* report);
 
-// The object codec the document calls for media items, installed by the
-// library that owns it. While it is missing, a project holding media cannot
-// be written (ProjectJson reports it) or read (the read fails with a
-// sentence): it is never silently thinned.
-struct ProjectMediaCodec {
-  zo::platform::Json (*mediaJson)(const MediaItem& item, const std::filesystem::path& projectPath) = nullptr;
-  bool (*readMedia)(const zo::platform::Json& value, MediaItem* item, Project& project, std::string* error) = nullptr;
-};
-ProjectMediaCodec& InstalledProjectMediaCodec();
-
-// The document of a project snapshot. `complete` (may be null) is set false
-// when some object had no codec to write it and was left out.
-zo::platform::Json ProjectJson(const Project& project, bool* complete);
+// The document of a project snapshot; media items are written relative to
+// the project's own path.
+zo::platform::Json ProjectJson(const Project& project);
 zo::platform::Json ProjectToJson(const Project& project);
 
 // Reads a document into a new project whose path is `path`; `project` is

@@ -54,9 +54,8 @@ bool SaveProject(Project& project, const std::filesystem::path& path, std::strin
   Project copy = project;
   copy.SetPath(path);
   copy.SetName(NameFromPath(path));
-  bool complete = true;
-  const std::string text = ProjectJson(copy, &complete).Write(0);
-  if (!complete || !zo::platform::CommitTextFile(path, text)) {
+  const std::string text = ProjectJson(copy).Write(0);
+  if (!zo::platform::CommitTextFile(path, text)) {
     return Fail(error, "The project file could not be written.");
   }
 

@@ -1,7 +1,6 @@
 #include "reelmint/project/sequence_json.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -20,10 +19,6 @@ constexpr TranscriptRules kDefaultRules{42, 2, 254'016'000'000LL, 1'778'112'000'
 
 int32_t Low32(long long value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }
 
-int32_t Divisor(const Json& value) {
-  const int32_t d = Low32(value.AsInt(0));
-  return d == 1 || d == 2 || d == 4 || d == 8 || d == 16 ? d : 0;
-}
 
 Json MarkerJson(const Marker& marker) {
   Json json = Json::MakeObject();
@@ -59,31 +54,7 @@ Json RulesJson(const TranscriptRules& rules) {
   return json;
 }
 
-TranscriptRules ReadRules(const Json& value) {
-  TranscriptRules rules;
-  rules.charsPerLine = std::max(Low32(value["charsPerLine"].AsInt(kDefaultRules.charsPerLine)), 1);
-  rules.maxLines = std::max(Low32(value["maxLines"].AsInt(kDefaultRules.maxLines)), 1);
-  rules.minDuration = std::max<long long>(value["minDuration"].AsInt(kDefaultRules.minDuration), 1);
-  rules.maxDuration = std::max<long long>(value["maxDuration"].AsInt(kDefaultRules.maxDuration), rules.minDuration);
-  rules.minGap = std::max<long long>(value["minGap"].AsInt(kDefaultRules.minGap), 0);
-  rules.charsPerSecond = value["charsPerSecond"].AsDouble(kDefaultRules.charsPerSecond);
-  if (!(rules.charsPerSecond > 0)) rules.charsPerSecond = kDefaultRules.charsPerSecond;
-  return rules;
-}
 
-// Raises the counter with every id read, then gives each entry without one a
-// fresh id above them.
-template <typename List>
-void FixUpIds(List& list, unsigned long long* idCounter) {
-  for (const auto& entry : list) {
-    if (entry.id != 0) RaiseIdCounter(idCounter, entry.id);
-  }
-  unsigned long long local = 0;
-  unsigned long long* counter = idCounter ? idCounter : &local;
-  for (auto& entry : list) {
-    if (entry.id == 0 && *counter < std::numeric_limits<unsigned long long>::max()) entry.id = ++*counter;
-  }
-}
 
 }  // namespace
 
@@ -216,137 +187,6 @@ Json SequenceJson(const Sequence& sequence) {
   for (uint64_t id : d.selection) selection.emplace_back(id);
   json.Set("selection", Json(std::move(selection)));
   return json;
-}
-
-bool ReadSequence(const Json& value, Sequence* out, const SequenceReadContext& context, std::string* error,
-                  bool* titleTracksSeen) {
-  if (!value.IsObject()) return FailWith(error, "Expected a sequence object.");
-  unsigned long long id = 0;
-  if (!ReadDocumentId(value["id"], "sequence", &id, error)) return false;
-  if (id == 0) return FailWith(error, "A sequence has an invalid id.");
-  Sequence sequence;
-  Sequence::Data& d = sequence.EnsureUnique();
-  d.id = id;
-  d.name = value["name"].AsWide(L"Sequence");
-  const std::string kind = value["kind"].AsString(std::string());
-  if (kind.empty() || kind == "timeline" || kind == "easy") {
-    d.kind = SequenceKind::Timeline;
-  } else if (kind == "image_sequence") {
-    d.kind = SequenceKind::ImageSequence;
-  } else if (kind == "transcript_cut") {
-    d.kind = SequenceKind::TranscriptCut;
-  } else {
-    return FailWith(error, "A sequence has an unsupported kind.");
-  }
-  zo::Rational rate{0, 1};
-  zo::Rational aspect{0, 1};
-  if (!ReadRational(value["frameRate"], &rate, nullptr) || !ReadRational(value["pixelAspect"], &aspect, nullptr) ||
-      rate.num == 0 || aspect.num == 0) {
-    return FailWith(error, "A sequence has invalid rate data.");
-  }
-  d.frameRate = rate;
-  d.pixelAspect = aspect;
-  d.width = std::max(Low32(value["width"].AsInt(1920)), 1);
-  d.height = std::max(Low32(value["height"].AsInt(1080)), 1);
-  d.sampleRate = std::max(Low32(value["sampleRate"].AsInt(48000)), 8000);
-  BlendSpace blend = BlendSpace::Linear;
-  ParseBlendSpace(value["blendSpace"].AsString("linear").c_str(), blend);
-  d.blendSpace = blend;
-  d.channelCount = std::clamp(Low32(value["channelCount"].AsInt(2)), 1, 8);
-  d.previewDivisor = Divisor(value["previewDivisor"]);
-  d.pausedDivisor = Divisor(value["pausedDivisor"]);
-  d.playhead = SnapPlayhead(value["playhead"].AsInt(0), d.frameRate);
-  d.inPoint = value["inPoint"].AsInt(kNoMark);
-  d.outPoint = value["outPoint"].AsInt(kNoMark);
-  d.workAreaIn = std::max<long long>(value["workAreaIn"].AsInt(0), 0);
-  d.workAreaOut = std::max<long long>(value["workAreaOut"].AsInt(0), d.workAreaIn);
-
-  unsigned long long* counter = context.idCounter;
-  if (!ReadTrackList(value, "videoTracks", StoredTrackKind::Video, &d.videoTracks, counter, error) ||
-      !ReadTrackList(value, "audioTracks", StoredTrackKind::Audio, &d.audioTracks, counter, error)) {
-    return false;
-  }
-  if (!value["titleTracks"].IsNull()) {
-    std::vector<Track> titles;
-    if (!ReadTrackList(value, "titleTracks", StoredTrackKind::Title, &titles, counter, error)) return false;
-    for (Track& track : titles) {
-      if (track.ClipCount() == 0 && track.Transitions().empty()) continue;
-      if (IsPositionalTitleName(track.Name())) track.SetName(L"V" + std::to_wstring(d.videoTracks.size() + 1));
-      d.videoTracks.push_back(std::move(track));
-    }
-    if (titleTracksSeen) *titleTracksSeen = true;
-  }
-  if (!value["transcriptTracks"].IsNull() &&
-      !ReadTrackList(value, "transcriptTracks", StoredTrackKind::Transcript, &d.transcriptTracks, counter, error)) {
-    return false;
-  }
-  if (!value["transcriptLocale"].IsNull()) d.transcriptLocale = value["transcriptLocale"].AsWide(std::wstring());
-
-  const Json& captions = value["captions"];
-  if (!captions.IsNull()) {
-    if (!captions.IsObject()) return FailWith(error, "Sequence captions must be an object.");
-    d.captions.enabled = captions["enabled"].AsBool(false);
-    const auto source = static_cast<uint64_t>(captions["sourceTrack"].AsInt(0));
-    const Track* track = source != 0 ? sequence.FindTrack(source) : nullptr;
-    d.captions.sourceTrack = track && track->Kind() == TrackKind::Transcript ? source : 0;
-    const auto style = static_cast<uint64_t>(captions["style"].AsInt(0));
-    d.captions.style = style != 0 && context.hasCaptionStyle && context.hasCaptionStyle(style) ? style : 0;
-  }
-  const Json& rules = value["readingRules"];
-  if (!rules.IsNull()) {
-    if (!rules.IsObject()) return FailWith(error, "Sequence reading rules must be an object.");
-    d.readingRules = ReadRules(rules);
-  }
-  const Json& active = value["activeTracks"];
-  if (!active.IsNull()) {
-    if (!active.IsObject()) return FailWith(error, "Sequence active tracks must be an object.");
-    d.activeTracks.video = static_cast<uint64_t>(active["video"].AsInt(0));
-    d.activeTracks.transcript = static_cast<uint64_t>(active["transcript"].AsInt(0));
-    d.activeTracks.audio = static_cast<uint64_t>(active["audio"].AsInt(0));
-  }
-  sequence.NormalizeActiveTracks();
-
-  const Json& markers = value["markers"];
-  if (!markers.IsNull() && !markers.IsArray()) return FailWith(error, "Sequence markers must be an array.");
-  Sequence::MarkerList& markerList = sequence.EnsureUniqueMarkers();
-  for (const Json& element : markers.AsArray()) {
-    Marker marker;
-    if (!ReadMarker(element, &marker, error)) return false;
-    markerList.push_back(std::move(marker));
-  }
-  FixUpIds(markerList, counter);
-
-  const Json& groups = value["transcriptGroups"];
-  if (!groups.IsNull() && !groups.IsArray()) return FailWith(error, "Sequence transcript groups must be an array.");
-  Sequence::TranscriptGroupList& groupList = sequence.EnsureUniqueTranscriptGroups();
-  for (const Json& element : groups.AsArray()) {
-    if (!element.IsObject()) return FailWith(error, "A transcript group must be an object.");
-    TranscriptGroup group;
-    group.id = static_cast<uint64_t>(element["id"].AsInt(0));
-    group.name = element["name"].AsWide(std::wstring());
-    group.start = element["start"].AsInt(0);
-    group.end = element["end"].AsInt(0);
-    group.color = Low32(element["color"].AsInt(0));
-    group.collapsed = element["collapsed"].AsBool(false);
-    if (0 <= group.start && group.start < group.end) groupList.push_back(std::move(group));
-  }
-  FixUpIds(groupList, counter);
-
-  const Json& selection = value["selection"];
-  if (!selection.IsNull() && !selection.IsArray()) return FailWith(error, "Sequence selection must be an array.");
-  std::vector<uint64_t> selected;
-  for (const Json& element : selection.AsArray()) {
-    const auto clipId = static_cast<uint64_t>(element.AsInt(0));
-    if (clipId == 0 || !static_cast<const Sequence&>(sequence).FindClip(clipId)) continue;
-    if (std::find(selected.begin(), selected.end(), clipId) != selected.end()) continue;
-    selected.push_back(clipId);
-  }
-  if (selected != sequence.Fields().selection) sequence.EnsureUnique().selection = std::move(selected);
-
-  RaiseIdCounter(counter, id);
-  MigrateNestedAudioOwnership(sequence, context.hasSequence);
-  if (out) *out = std::move(sequence);
-  return true;
 }
 
 }  // namespace rmt::project

@@ -12,23 +12,9 @@
 
 namespace rmt::project {
 
-// What the sequence reader needs of the project being loaded.
-struct SequenceReadContext {
-  // The project's id counter; raised to every id read. May be null.
-  unsigned long long* idCounter = nullptr;
-  // Whether the project already holds a caption style with this id.
-  std::function<bool(uint64_t)> hasCaptionStyle;
-  // Whether the project already holds a sequence with this id (during a load,
-  // the sequences stored earlier in the document).
-  std::function<bool(uint64_t)> hasSequence;
-};
-
 zo::platform::Json SequenceJson(const Sequence& sequence);
 
-// On success `*out` holds the new sequence. `titleTracksSeen` (may be null)
-// becomes true when the object carries legacy title tracks; never cleared.
-bool ReadSequence(const zo::platform::Json& value, Sequence* out, const SequenceReadContext& context,
-                  std::string* error, bool* titleTracksSeen);
+// The document reads sequences with ReadSequence (sequence_reader.h).
 bool ReadMarker(const zo::platform::Json& value, Marker* out, std::string* error);
 
 // "T" followed by one or more digits 0-9.

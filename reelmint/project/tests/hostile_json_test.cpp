@@ -11,7 +11,11 @@
 
 #include "reelmint/project/clip_json.h"
 #include "reelmint/project/effect_factory.h"
+#include "reelmint/project/media_item.h"
+#include "reelmint/project/media_json.h"
+#include "reelmint/project/project.h"
 #include "reelmint/project/sequence_json.h"
+#include "reelmint/project/sequence_reader.h"
 #include "reelmint/project/title_json.h"
 
 namespace rmt::project {
@@ -104,7 +108,38 @@ TEST(HostileJsonTest, TitleAndSequenceReadersOnMutatedObjects) {
   sequence.EnsureUnique().captions.enabled = true;
   Mutate(SequenceJson(sequence), [](const Json& json, std::string* error) {
     Sequence out;
-    return ReadSequence(json, &out, {}, error, nullptr);
+    Project project;
+    return ReadSequence(json, &out, project, error, nullptr);
+  });
+}
+
+TEST(HostileJsonTest, MediaReaderOnMutatedObjects) {
+  MediaItem item;
+  item.id = 3;
+  item.path = "/nowhere/a.mov";
+  item.animatedImage = true;
+  item.fontFamilies = {L"Serif"};
+  item.audioEdit.extracted = true;
+  item.beats.present = true;
+  item.beats.ticks = {1, 2};
+  item.sceneColors.present = true;
+  item.sceneColors.runs = {{1, 2, 3, 4}};
+  MediaTrackedTarget target;
+  target.frameCount = 1;
+  target.samples = std::make_shared<const std::vector<TrackedTargetSample>>(1);
+  item.trackedTargets = {target};
+  MediaStabilization stabilization;
+  stabilization.frameCount = 1;
+  stabilization.samples = std::make_shared<const std::vector<StabilizationSample>>(1);
+  item.stabilization = stabilization;
+  Json base = MediaJson(item, {});
+  base.Set("stabilize", Json(Json::Object{{"ticks", Json(Json::Array{Json(1)})}, {"x", Json(Json::Array{Json(0.5)})},
+                                          {"y", Json(Json::Array{Json(0.5)})}}));
+  Mutate(base, [](const Json& json, std::string* error) {
+    MediaItem out;
+    Project project;
+    project.SetPath("/nowhere/p/cut.reelmint");
+    return ReadMedia(json, &out, &project, error);
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reelmint/project/media_json.h"
 #include "reelmint/project/project.h"
 #include "reelmint/project/project_file.h"
 #include "reelmint/project/sequence_json.h"
@@ -164,6 +165,13 @@ TEST(ProjectDocumentJson, SeededProjectsRoundTrip) {
         ASSERT_TRUE(sequence.TracksOfKind(TrackKind::Video)[0].Insert(title));
       }
     }
+    for (int i = values.Int(0, 3); i > 0; --i) {
+      MediaItem media = testing::MakeMedia("/p/media/clip" + std::to_string(i) + ".mov");
+      media.name = values.Text();
+      media.frameRate = zo::Rational{values.Flag() ? 25 : 30000, values.Flag() ? 1 : 1001};
+      media.fontFamilies = {values.Text() + L"f"};
+      project.AddMedia(std::move(media), values.Flag() ? 0 : project.Bins().back().id);
+    }
     project.SaveFreeformLayout(1, L"Layout " + std::to_wstring(seed));
     ASSERT_TRUE(project.CheckInvariants()) << seed;
     Project back;
@@ -181,6 +189,15 @@ TEST(ProjectDocumentJson, SeededProjectsRoundTrip) {
       EXPECT_EQ(SequenceJson(back.Sequences()[i]), SequenceJson(project.Sequences()[i])) << seed;
     }
     EXPECT_EQ(back.ActiveSequenceId(), project.ActiveSequenceId());
+    // The media files do not exist here, so the items come back offline;
+    // everything else the file stores is the same.
+    ASSERT_EQ(back.Media().size(), project.Media().size());
+    for (size_t i = 0; i < back.Media().size(); ++i) {
+      EXPECT_TRUE(back.Media()[i]->offline);
+      Json expected = MediaJson(*project.Media()[i], {});
+      expected.Set("offline", true);
+      EXPECT_EQ(MediaJson(*back.Media()[i], {}), expected) << seed;
+    }
   }
 }
 

@@ -175,6 +175,40 @@ TEST(ProjectSave, ALockHeldByAnotherProcessFailsAfterFiveSeconds) {
   for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
 }
 
+TEST(ProjectLoad, MediaFollowsAProjectFolderThatMoved) {
+  TestFolder folder;
+  const fs::path first = folder.work() / "show" / "cut.reelmint";
+  fs::create_directories(first.parent_path() / "clips");
+  WriteBytes(first.parent_path() / "clips" / "a.mov", "x");
+  Project project;
+  MediaItem item;
+  item.path = first.parent_path() / "clips" / "a.mov";
+  item.frameRate = zo::Rational{25, 1};
+  item.duration = 100;
+  const uint64_t id = project.AddMedia(item, 0).id;
+  std::string error;
+  ASSERT_TRUE(SaveProject(project, first, &error, nullptr)) << error;
+
+  Project loaded;
+  ASSERT_TRUE(LoadProject(first, &loaded, nullptr, &error)) << error;
+  ASSERT_NE(loaded.FindMedia(id), nullptr);
+  EXPECT_FALSE(loaded.FindMedia(id)->offline);
+  EXPECT_EQ(loaded.FindMedia(id)->relativePath, fs::path("clips/a.mov"));
+
+  // The whole folder moves: the item is found through its relative path.
+  fs::rename(folder.work() / "show", folder.work() / "moved");
+  const fs::path moved = folder.work() / "moved" / "cut.reelmint";
+  ASSERT_TRUE(LoadProject(moved, &loaded, nullptr, &error)) << error;
+  EXPECT_FALSE(loaded.FindMedia(id)->offline);
+  EXPECT_EQ(loaded.FindMedia(id)->path, moved.parent_path() / "clips" / "a.mov");
+
+  // Gone altogether: the project still opens, with the item offline.
+  fs::remove(moved.parent_path() / "clips" / "a.mov");
+  ASSERT_TRUE(LoadProject(moved, &loaded, nullptr, &error)) << error;
+  EXPECT_TRUE(loaded.FindMedia(id)->offline);
+  EXPECT_EQ(loaded.FindMedia(id)->offlineReason, MediaOfflineReason::FileMissing);
+}
+
 TEST(ProjectLoad, FallsBackToTheBackupOfACorruptPrimary) {
   TestFolder folder;
   const fs::path file = folder.work() / "cut.reelmint";

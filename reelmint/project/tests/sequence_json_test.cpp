@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "reelmint/project/project.h"
+#include "reelmint/project/sequence_reader.h"
 #include "reelmint/project/track_json.h"
 #include "reelmint/project/tests/json_test_values.h"
 
@@ -65,12 +67,12 @@ TEST(SequenceJsonTest, SeededRoundTripsWriteTheSameObject) {
     const Sequence sequence = RandomSequence(source);
     const Json written = SequenceJson(sequence);
     Sequence back;
-    unsigned long long counter = 0;
+    Project project;
     std::string error;
-    ASSERT_TRUE(ReadSequence(ThroughText(written), &back, {&counter, {}, {}}, &error, nullptr)) << error;
+    ASSERT_TRUE(ReadSequence(ThroughText(written), &back, project, &error, nullptr)) << error;
     EXPECT_EQ(SequenceJson(back), written) << i;
     EXPECT_EQ(*back.Fields().markers, *sequence.Fields().markers);
-    EXPECT_GE(counter, 3000u);
+    EXPECT_GE(project.IdCounter(), 3000u);
   }
 }
 
@@ -81,10 +83,11 @@ Json SequenceText(const std::string& extra) {
 
 TEST(SequenceJsonTest, ClampsDefaultsAndSnappedPlayhead) {
   Sequence s;
+  Project project;
   ASSERT_TRUE(ReadSequence(SequenceText(R"("kind": "easy", "width": 0, "channelCount": 12, "sampleRate": 4000,
       "previewDivisor": 3, "workAreaIn": 100, "workAreaOut": 50, "playhead": 12700800000, "blendSpace": "Gamma",
       "readingRules": {"maxDuration": 5, "minDuration": 10, "charsPerSecond": 0})"),
-                           &s, {}, nullptr, nullptr));
+                           &s, project, nullptr, nullptr));
   const Sequence::Data& d = s.Fields();
   EXPECT_EQ(d.kind, SequenceKind::Timeline);
   EXPECT_EQ(d.name, L"Sequence");
@@ -108,7 +111,7 @@ TEST(SequenceJsonTest, ClampsDefaultsAndSnappedPlayhead) {
 
 TEST(SequenceJsonTest, MarkerIdsGroupsSelectionAndReferences) {
   Sequence s;
-  unsigned long long counter = 3;
+  Project project;
   const std::string track = R"({"id": 2, "kind": "video", "clips": [{"id": 5, "kind": "video", "timelineDuration": 10,
       "speed": {"rate": {"num": 1}}, "motion": {"positionX": {}, "positionY": {}, "scale": {}, "scaleWidth": {},
       "rotation": {}, "anchorX": {}, "anchorY": {}}, "opacity": {"opacity": {}}, "crop": {"left": {}, "top": {},
@@ -117,7 +120,7 @@ TEST(SequenceJsonTest, MarkerIdsGroupsSelectionAndReferences) {
       "transcriptGroups": [{"start": 5, "end": 5}, {"start": 1, "end": 2}],
       "selection": [5, 5, 0, 99], "captions": {"enabled": true, "sourceTrack": 2, "style": 9})");
   json.Set("videoTracks", Json(Json::Array{Parse(track)}));
-  ASSERT_TRUE(ReadSequence(json, &s, {&counter, [](uint64_t) { return false; }, {}}, nullptr, nullptr));
+  ASSERT_TRUE(ReadSequence(json, &s, project, nullptr, nullptr));
   ASSERT_EQ(s.Fields().markers->size(), 2u);
   EXPECT_EQ((*s.Fields().markers)[1].id, 8u);
   ASSERT_EQ(s.Fields().transcriptGroups->size(), 1u);
@@ -142,16 +145,17 @@ TEST(SequenceJsonTest, LegacyTitleTracksMerge) {
                                 {"id": 8, "type": "crossDissolve", "duration": 1}], "clips": []})"),
                             Parse(R"({"id": 5, "kind": "title", "name": "T9", "clips": []})")}));
   Sequence s;
+  Project project;
   bool seen = false;
   std::string error;
-  ASSERT_TRUE(ReadSequence(json, &s, {}, &error, &seen)) << error;
+  ASSERT_TRUE(ReadSequence(json, &s, project, &error, &seen)) << error;
   EXPECT_TRUE(seen);
   ASSERT_EQ(s.Fields().videoTracks.size(), 3u);
   EXPECT_EQ(s.Fields().videoTracks[1].Name(), L"V2");
   EXPECT_EQ(s.Fields().videoTracks[2].Name(), L"Lower thirds");
   seen = false;
   Json empty = SequenceText(R"("titleTracks": [])");
-  ASSERT_TRUE(ReadSequence(empty, &s, {}, nullptr, &seen));
+  ASSERT_TRUE(ReadSequence(empty, &s, project, nullptr, &seen));
   EXPECT_TRUE(seen);
   EXPECT_TRUE(IsPositionalTitleName(L"T12"));
   EXPECT_FALSE(IsPositionalTitleName(L"T"));
@@ -206,8 +210,9 @@ TEST(SequenceJsonTest, Refusals) {
   for (const Case& c : cases) {
     Sequence s;
     s.EnsureUnique().name = L"kept";
+    Project project;
     std::string error;
-    EXPECT_FALSE(ReadSequence(c.json, &s, {}, &error, nullptr)) << c.json.Write();
+    EXPECT_FALSE(ReadSequence(c.json, &s, project, &error, nullptr)) << c.json.Write();
     EXPECT_EQ(error, c.sentence) << c.json.Write();
     EXPECT_EQ(s.Fields().name, L"kept");
   }
