@@ -258,7 +258,9 @@ bool Track::MoveTo(uint64_t clipId, long long start) {
   moving.MakeUnique().timelineStart = start;
   const size_t to = LowerBound(start);
   clips.insert(clips.begin() + static_cast<std::ptrdiff_t>(to), std::move(moving));
-  RebuildClipIndex();
+  // A clip that keeps its place leaves every position as it was: the index
+  // (often shared with an undo snapshot) needs no copy.
+  if (to != static_cast<size_t>(at)) RebuildClipIndex();
   return true;
 }
 

@@ -512,6 +512,13 @@ TEST(TrackTest, MoveToRefusesOverlapsAndReorders) {
   EXPECT_EQ(Starts(track), (std::vector<long long>{7 * F, 15 * F, 30 * F}));
   EXPECT_FALSE(track.MoveTo(2, 11 * F));
   EXPECT_TRUE(track.CheckInvariants(k25));
+
+  // A nudge that keeps the clip's place leaves the snapshot's index shared.
+  const Track snapshot = track;
+  EXPECT_TRUE(track.MoveTo(1, 16 * F));
+  EXPECT_TRUE(track.Fields().clipIndex.SharesWith(snapshot.Fields().clipIndex));
+  EXPECT_EQ(track.FindClip(1)->timelineStart, 16 * F);
+  EXPECT_TRUE(track.CheckInvariants(k25));
 }
 
 // --- Trims ---
