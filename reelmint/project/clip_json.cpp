@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 #include "reelmint/project/curve_json.h"
 #include "reelmint/project/effect_factory.h"
 #include "reelmint/project/effect_json.h"
 #include "reelmint/project/graphic_parameter_value_json.h"
+#include "reelmint/project/mask_json.h"
 #include "reelmint/project/motion_json.h"
 #include "reelmint/project/project_file_values.h"
 #include "reelmint/project/title_json.h"
@@ -22,6 +24,7 @@ namespace {
 using zo::platform::Json;
 
 constexpr size_t kMaxChannels = 64;
+constexpr size_t kMaxMasks = 32;
 constexpr EffectType kParticleSystemType{39};
 
 Json Ticks(long long value) { return Json(static_cast<int64_t>(value)); }
@@ -224,6 +227,13 @@ Json ClipJson(const Clip& clip) {
   effects.reserve(clip.effects.size());
   for (const Effect& effect : clip.effects) effects.push_back(EffectJson(effect));
   json.Set("effects", Json(std::move(effects)));
+  if (!clip.masks.empty()) {
+    Json::Array masks;
+    masks.reserve(clip.masks.size());
+    for (const Mask& mask : clip.masks) masks.push_back(MaskJson(mask, true));
+    json.Set("masks", Json(std::move(masks)));
+    json.Set("alphaMaskId", Id(clip.alphaMaskId));
+  }
   return json;
 }
 
@@ -363,13 +373,33 @@ bool ReadClip(const Json& value, Clip* out, unsigned long long* idCounter, std::
     clip.effects.push_back(std::move(effect));
   }
 
-  // Masks have no file form in this module yet; a clip that carries any is
-  // refused rather than loaded without them and saved back without them.
   const Json& masks = value["masks"];
   if (!masks.IsNull() && !masks.IsArray()) return FailWith(error, "Clip masks must be an array.");
-  if (masks.Size() > 32) return FailWith(error, "A clip exceeds the 32-mask limit.");
-  if (masks.Size() > 0) return FailWith(error, "This clip's masks cannot be read by this version.");
-  if (value["alphaMaskId"].AsInt(0) != 0) return FailWith(error, "The clip's alpha mask is missing.");
+  if (masks.Size() > kMaxMasks) return FailWith(error, "A clip exceeds the 32-mask limit.");
+  // Masks, contours and points draw their ids from one set per clip.
+  std::unordered_set<uint64_t> maskIds;
+  auto claim = [&](uint64_t id, const char* repeated) {
+    if (!maskIds.insert(id).second) return FailWith(error, repeated);
+    RaiseIdCounter(idCounter, id);
+    return true;
+  };
+  clip.masks.reserve(masks.Size());
+  for (const Json& element : masks.AsArray()) {
+    Mask mask;
+    if (!ReadMask(element, &mask, error)) return false;
+    if (!claim(mask.id, "Mask ids must be unique within a clip.")) return false;
+    for (const MaskContour& contour : mask.contours) {
+      if (!claim(contour.id, "Mask contour ids must be unique within a clip.")) return false;
+      for (const MaskPoint& point : contour.points) {
+        if (!claim(point.id, "Mask point ids must be unique within a clip.")) return false;
+      }
+    }
+    clip.masks.push_back(std::move(mask));
+  }
+  clip.alphaMaskId = static_cast<uint64_t>(value["alphaMaskId"].AsInt(0));
+  if (clip.alphaMaskId != 0 && !clip.FindMask(clip.alphaMaskId)) {
+    return FailWith(error, "The clip's alpha mask is missing.");
+  }
   for (const Effect& effect : clip.effects) {
     if (effect.maskId != 0 && !clip.FindMask(effect.maskId)) return FailWith(error, "An effect's mask is missing.");
   }

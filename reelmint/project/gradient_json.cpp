@@ -82,7 +82,7 @@ Json GradientJson(const Gradient& gradient) {
 }
 
 bool ReadGradient(const Json& value, Gradient* out, std::string* error) {
-  if (!value.IsObject()) return FailWith(error, "Expected a gradient object.");
+  if (!out || !value.IsObject()) return FailWith(error, "Expected a gradient object.");
   Gradient g;
   g.shape = EnumOr(kShapeTokens, value["shape"], g.shape);
   g.repeat = EnumOr(kRepeatTokens, value["repeat"], g.repeat);
@@ -95,37 +95,42 @@ bool ReadGradient(const Json& value, Gradient* out, std::string* error) {
   }
   const Json& colors = value["colorStops"];
   const Json& opacities = value["opacityStops"];
-  if ((!colors.IsNull() && !colors.IsArray()) || (!opacities.IsNull() && !opacities.IsArray())) {
-    return FailWith(error, "Gradient stops must be arrays.");
-  }
-  if (colors.Size() > kMaxGradientStops || opacities.Size() > kMaxGradientStops) {
-    return FailWith(error, "A gradient carries too many stops.");
-  }
-  std::set<uint64_t> ids;
+  if (!colors.IsArray() || !opacities.IsArray()) return FailWith(error, "Gradient stops must be arrays.");
+  // Ids read as signed integers, so one beyond the signed range reads as 0
+  // and is refused with the stop.
   for (const Json& s : colors.AsArray()) {
     GradientColorStop stop;
-    if (!s.IsObject() || !ReadCurves(s, {{"offset", &stop.offset}, {"red", &stop.red}, {"green", &stop.green},
-                                          {"blue", &stop.blue}, {"midpoint", &stop.midpoint}})) {
+    if (!s.IsObject() || s["id"].AsInt(0) == 0 ||
+        !ReadCurves(s, {{"offset", &stop.offset}, {"red", &stop.red}, {"green", &stop.green},
+                        {"blue", &stop.blue}, {"midpoint", &stop.midpoint}})) {
       return FailWith(error, "A gradient color stop is invalid.");
     }
-    stop.id = s["id"].AsUint(0);
+    stop.id = static_cast<uint64_t>(s["id"].AsInt(0));
     stop.interpolation = EnumOr(kInterpolationTokens, s["interpolation"], GradientStopInterpolation::Linear);
-    if (!ids.insert(stop.id).second) return FailWith(error, "A gradient repeats a stop id.");
     g.colorStops.push_back(std::move(stop));
   }
-  ids.clear();
   for (const Json& s : opacities.AsArray()) {
     GradientOpacityStop stop;
-    if (!s.IsObject() ||
+    if (!s.IsObject() || s["id"].AsInt(0) == 0 ||
         !ReadCurves(s, {{"offset", &stop.offset}, {"alpha", &stop.alpha}, {"midpoint", &stop.midpoint}})) {
       return FailWith(error, "A gradient opacity stop is invalid.");
     }
-    stop.id = s["id"].AsUint(0);
+    stop.id = static_cast<uint64_t>(s["id"].AsInt(0));
     stop.interpolation = EnumOr(kInterpolationTokens, s["interpolation"], GradientStopInterpolation::Linear);
-    if (!ids.insert(stop.id).second) return FailWith(error, "A gradient repeats a stop id.");
     g.opacityStops.push_back(std::move(stop));
   }
-  if (out) *out = std::move(g);
+  // Colour and opacity stops draw their ids from one set.
+  std::set<uint64_t> ids;
+  for (const GradientColorStop& stop : g.colorStops) {
+    if (!ids.insert(stop.id).second) return FailWith(error, "A gradient repeats a stop id.");
+  }
+  for (const GradientOpacityStop& stop : g.opacityStops) {
+    if (!ids.insert(stop.id).second) return FailWith(error, "A gradient repeats a stop id.");
+  }
+  if (g.colorStops.size() > kMaxGradientStops || g.opacityStops.size() > kMaxGradientStops) {
+    return FailWith(error, "A gradient carries too many stops.");
+  }
+  *out = std::move(g);
   return true;
 }
 

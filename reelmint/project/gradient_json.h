@@ -13,8 +13,10 @@ namespace rmt::project {
 inline constexpr size_t kMaxGradientStops = 16;
 
 zo::platform::Json GradientJson(const Gradient& gradient);
-// Unknown tokens read as the defaults; stops must be objects with readable
-// curves, unique ids within their kind and at most 16 of a kind.
+// Unknown tokens read as the defaults; the geometry curves and both stop lists
+// are required. Stops must be objects with a non-zero id and readable curves;
+// ids are unique across both lists, and a list holds at most 16 stops. The
+// target (null refused) is replaced only on success.
 bool ReadGradient(const zo::platform::Json& value, Gradient* out, std::string* error);
 
 }  // namespace rmt::project

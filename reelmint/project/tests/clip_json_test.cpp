@@ -180,7 +180,50 @@ TEST(ClipJsonTest, ReadsDefaultsClampsAndLegacyMutes) {
   ASSERT_TRUE(ReadClip(MinimalClip(R"({"sourceIn": 7, "sourceOut": 7})"), &clip, nullptr, nullptr));
 }
 
+TEST(ClipJsonTest, MasksRoundTripAndRaiseTheIdCounter) {
+  ValueSource source(3);
+  Clip clip = RandomClip(source);
+  clip.effects.clear();
+  clip.masks.push_back(MakeMask(MaskShape::Rectangle, 900, 901));
+  Mask path = MakeMask(MaskShape::Path, 910, 911);
+  for (uint64_t id : {912, 913, 5000}) {
+    MaskPoint p;
+    p.id = id;
+    p.x = source.Curve();
+    path.contours.front().points.push_back(p);
+  }
+  path.contours.front().optionCurves[L"Combine"] = zo::Curve{2, {}};
+  clip.masks.push_back(path);
+  clip.alphaMaskId = 910;
+  Effect blur = MakeEffect(EffectType{0}, 40);
+  blur.maskId = 900;
+  clip.effects.push_back(blur);
+
+  const Json json = ClipJson(clip);
+  EXPECT_EQ(json["masks"].Size(), 2u);
+  Clip back;
+  unsigned long long counter = 0;
+  std::string error;
+  ASSERT_TRUE(ReadClip(ThroughText(json), &back, &counter, &error)) << error;
+  EXPECT_TRUE(back == clip);
+  EXPECT_EQ(counter, std::max<unsigned long long>(5000, clip.id));
+
+  // Without masks neither key is written, and a zero alpha mask reads.
+  clip.masks.clear();
+  clip.alphaMaskId = 0;
+  clip.effects.clear();
+  const Json plain = ClipJson(clip);
+  EXPECT_FALSE(plain.Has("masks"));
+  EXPECT_FALSE(plain.Has("alphaMaskId"));
+  EXPECT_TRUE(ReadClip(MinimalClip(R"({"alphaMaskId": 0, "masks": null})"), &back, nullptr, &error)) << error;
+}
+
+// Mask 1 with contour 2.
+const std::string kMask1 = R"({"version": 1, "id": 1, "name": "A", "contours": [{"id": 2, "shape": "ellipse"}]})";
+
 TEST(ClipJsonTest, RefusalsKeepTheClip) {
+  std::string masks33;
+  for (int i = 0; i < 33; ++i) masks33 += i ? ",{}" : "{}";
   std::string levels65 = "[";
   for (int i = 0; i < 65; ++i) levels65 += i ? ",1" : "1";
   levels65 += "]";
@@ -222,6 +265,16 @@ TEST(ClipJsonTest, RefusalsKeepTheClip) {
       {R"({"effects": [{"id": 1, "type": "nope"}]})", "An effect has an invalid id or type."},
       {R"({"effects": [{"id": 1, "type": "gaussianBlur", "maskId": 4}]})", "An effect's mask is missing."},
       {R"({"masks": 3})", "Clip masks must be an array."},
+      {R"({"masks": [{"version": 2}]})", "The mask version or contour list is invalid."},
+      {R"({"masks": [)" + kMask1 + "," + kMask1 + "]}", "Mask ids must be unique within a clip."},
+      {R"({"masks": [)" + kMask1 +
+           R"(, {"version": 1, "id": 3, "name": "B", "contours": [{"id": 1, "shape": "rectangle"}]}]})",
+       "Mask contour ids must be unique within a clip."},
+      {R"({"masks": [)" + kMask1 + R"(, {"version": 1, "id": 3, "name": "B", "contours": [{"id": 4,
+           "shape": "path", "points": [{"id": 5}, {"id": 2}, {"id": 6}]}]}]})",
+       "Mask point ids must be unique within a clip."},
+      {R"({"masks": [)" + masks33 + "]}", "A clip exceeds the 32-mask limit."},
+      {R"({"masks": [)" + kMask1 + R"(], "alphaMaskId": 2})", "The clip's alpha mask is missing."},
       {R"({"alphaMaskId": 9})", "The clip's alpha mask is missing."},
       {R"({"timelineDuration": 0})", "A clip contains an invalid time range."},
       {R"({"sourceIn": 5, "sourceOut": 4})", "A clip contains an invalid time range."},

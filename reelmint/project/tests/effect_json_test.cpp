@@ -262,25 +262,41 @@ TEST(GradientJsonTest, RoundTripAndRefusals) {
     ASSERT_TRUE(ReadGradient(ThroughText(GradientJson(g)), &back, nullptr));
     EXPECT_EQ(back, g);
   }
-  std::string many = R"({"angle": {}, "centerX": {}, "centerY": {}, "scale": {}, "aspect": {}, "colorStops": [)";
-  for (int i = 0; i < 17; ++i) many += std::string(i ? "," : "") + "{}";
-  many += "]}";
+  const std::string geometry = R"("angle": {}, "centerX": {}, "centerY": {}, "scale": {}, "aspect": {})";
+  auto stops = [&](const std::string& colors, const std::string& opacities) {
+    return "{" + geometry + R"(, "colorStops": [)" + colors + R"(], "opacityStops": [)" + opacities + "]}";
+  };
+  const std::string color = R"({"offset": {}, "red": {}, "green": {}, "blue": {}, "midpoint": {}, "id": )";
+  const std::string opacity = R"({"offset": {}, "alpha": {}, "midpoint": {}, "id": )";
+  std::string colors16;
+  std::string opacities17;
+  for (int i = 1; i <= 17; ++i) {
+    if (i <= 16) colors16 += (i > 1 ? "," : "") + color + std::to_string(i) + "}";
+    opacities17 += (i > 1 ? "," : "") + opacity + std::to_string(100 + i) + "}";
+  }
   struct Case {
     std::string text;
     const char* sentence;
   } cases[] = {
       {"1", "Expected a gradient object."},
       {R"({"angle": {}})", "A gradient has an invalid geometry curve."},
-      {R"({"angle": {}, "centerX": {}, "centerY": {}, "scale": {}, "aspect": {}, "opacityStops": {}})",
-       "Gradient stops must be arrays."},
-      {R"({"angle": {}, "centerX": {}, "centerY": {}, "scale": {}, "aspect": {}, "colorStops": [{}]})",
-       "A gradient color stop is invalid."},
-      {R"({"angle": {}, "centerX": {}, "centerY": {}, "scale": {}, "aspect": {}, "opacityStops": [1]})",
-       "A gradient opacity stop is invalid."},
-      {R"({"angle": {}, "centerX": {}, "centerY": {}, "scale": {}, "aspect": {}, "opacityStops": [
-          {"offset": {}, "alpha": {}, "midpoint": {}}, {"offset": {}, "alpha": {}, "midpoint": {}}]})",
-       "A gradient repeats a stop id."},
-      {many, "A gradient carries too many stops."},
+      {R"({"centerX": {}, "centerY": {}, "scale": {}, "aspect": {}, "colorStops": [], "opacityStops": []})",
+       "A gradient has an invalid geometry curve."},
+      {"{" + geometry + R"(, "colorStops": [], "opacityStops": {}})", "Gradient stops must be arrays."},
+      // Both lists are required, and checked before any stop is looked at.
+      {"{" + geometry + R"(, "colorStops": [7]})", "Gradient stops must be arrays."},
+      {"{" + geometry + R"(, "colorStops": null, "opacityStops": []})", "Gradient stops must be arrays."},
+      {stops("{}", ""), "A gradient color stop is invalid."},
+      {stops(color + "0}", ""), "A gradient color stop is invalid."},
+      {stops(color + "9223372036854775808}", ""), "A gradient color stop is invalid."},
+      {stops("", "1"), "A gradient opacity stop is invalid."},
+      {stops("", R"({"offset": {}, "alpha": {}, "midpoint": {}})"), "A gradient opacity stop is invalid."},
+      {stops("", opacity + "3}," + opacity + "3}"), "A gradient repeats a stop id."},
+      {stops(color + "7}", opacity + "7}"), "A gradient repeats a stop id."},
+      {stops(colors16 + "," + color + "17}", ""), "A gradient carries too many stops."},
+      {stops("", opacities17), "A gradient carries too many stops."},
+      // The repeat check comes before the count check.
+      {stops(colors16, opacities17 + "," + opacity + "1}"), "A gradient repeats a stop id."},
   };
   for (const Case& c : cases) {
     Gradient g;
@@ -290,6 +306,11 @@ TEST(GradientJsonTest, RoundTripAndRefusals) {
     EXPECT_EQ(error, c.sentence) << c.text;
     EXPECT_TRUE(g.reverse);
   }
+  Gradient g;
+  EXPECT_TRUE(ReadGradient(Parse(stops(colors16, opacities17.substr(0, opacities17.rfind(",{")))), &g, nullptr));
+  EXPECT_EQ(g.colorStops.size(), 16u);
+  EXPECT_EQ(g.opacityStops.size(), 16u);
+  EXPECT_FALSE(ReadGradient(Parse(stops("", "")), nullptr, nullptr));
 }
 
 }  // namespace
