@@ -151,6 +151,32 @@ TEST(ProjectItemCommands, FreeformMovesClampAlignAndReset) {
   EXPECT_EQ(at(rig.m2).size, FreeformItemSize::Medium);
 }
 
+TEST(ProjectItemCommands, ResetLaysFiveItemsInThreeColumnsFromTheRoundedTopLeft) {
+  Rig rig;
+  std::vector<uint64_t> ids;
+  for (const char* path : {"/m/c.mov", "/m/d.mov", "/m/e.mov", "/m/f.mov", "/m/h.mov"}) {
+    ids.push_back(rig.project.AddMedia(MakeMedia(path), rig.g).id);
+  }
+  rig.project.EnsureUniqueBins();
+  Bin& bin = *rig.project.FindBin(rig.g);
+  EnsureCurrentFreeformItems(bin);
+  int32_t offset = 1000;
+  for (FreeformItemPlacement& p : bin.freeformItems) {
+    p.x = offset + 7;
+    p.y = offset + 3;
+    offset += 500;
+  }
+  EXPECT_EQ(rig.Push(ResetFreeformItemsToGrid(rig.g, ids)), PushOutcome::Applied);
+  std::vector<std::pair<int32_t, int32_t>> placed;
+  for (const FreeformItemPlacement& p : rig.B(rig.g).freeformItems) {
+    if (std::find(ids.begin(), ids.end(), p.itemId) != ids.end()) placed.emplace_back(p.x, p.y);
+  }
+  const std::vector<std::pair<int32_t, int32_t>> expected = {
+      {1008, 1008}, {1192, 1008}, {1376, 1008}, {1008, 1144}, {1192, 1144}};
+  EXPECT_EQ(placed, expected);
+  EXPECT_EQ(rig.Push(ResetFreeformItemsToGrid(rig.g, ids)), PushOutcome::NoChange);
+}
+
 TEST(ProjectItemCommands, FreeformLayouts) {
   Rig rig;
   EXPECT_EQ(SaveFreeformLayout(rig.root, L""), nullptr);
