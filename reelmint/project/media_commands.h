@@ -1,0 +1,81 @@
+#pragma once
+// Undoable edits of the project's media items and of the clips that use
+// them: importing, deleting, renaming, interpreting and relinking media, the
+// poster frame and the label colour. Each is a ProjectEdit.
+//
+// A factory given unusable arguments answers no command. A refusal leaves
+// the project unchanged; an edit that would change nothing reports nothing to
+// do. Each command but the import has an Issue twin that answers, without
+// changing anything, the sentence explaining why it would be refused (empty
+// when it would apply or have nothing to do). Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "reelmint/project/project.h"
+#include "zo/core/command.h"
+
+namespace rmt::project {
+
+// "Link Media" for 0 or 1 entries, else "Link <n> Media Files".
+std::wstring RelinkAreaCommandLabel(size_t count);
+
+// After a relink: the video clips of an animated image restart their cycle
+// with the item's duration (other items' clips lose any cycle). Answers the
+// number of clips changed.
+size_t RefreshAnimatedImageClips(Project& project, uint64_t mediaId);
+// After a relink to a shorter file: clips reading beyond the item's end end
+// there (keeping at least one tick of source) and the transitions of their
+// tracks are re-anchored. Stills and animated images are left alone. Answers
+// the number of clips changed.
+size_t ShortenClipsToMedia(Project& project, uint64_t mediaId);
+
+namespace commands {
+
+struct MediaRelinkEntry {
+  uint64_t mediaId = 0;
+  MediaItem replacement;
+};
+
+// "Import Media" into `binId` (0: the root); files already in the project
+// are skipped. No command for an empty list.
+std::unique_ptr<zo::Command<Project>> AddMedia(std::vector<MediaItem> items, uint64_t binId);
+std::wstring AddMediaIssue(const Project& project, const std::vector<MediaItem>& items, uint64_t binId);
+
+// Deleting media items: RemoveProjectItems with media ids only.
+std::unique_ptr<zo::Command<Project>> RemoveMedia(std::vector<uint64_t> mediaIds);
+
+// "Rename Media". No command for a name of only white space.
+std::unique_ptr<zo::Command<Project>> RenameMedia(uint64_t mediaId, const std::wstring& name);
+std::wstring RenameMediaIssue(const Project& project, uint64_t mediaId, const std::wstring& name);
+
+// "Interpret Footage": the interpretation and colour override of the items;
+// a chosen audio stream (0 or more) is set on the items' audio clips. Ids of
+// 0 are dropped; no command when none remains.
+std::unique_ptr<zo::Command<Project>> InterpretFootage(std::vector<uint64_t> mediaIds,
+                                                       MediaInterpretation interpretation, ColorInfo color);
+std::wstring InterpretFootageIssue(const Project& project, const std::vector<uint64_t>& mediaIds,
+                                   const MediaInterpretation& interpretation, const ColorInfo& color);
+
+// "Link Media": the item reads another file. No command for id 0, an
+// offline replacement or one without a path.
+std::unique_ptr<zo::Command<Project>> RelinkMedia(uint64_t mediaId, MediaItem replacement);
+std::wstring RelinkMediaIssue(const Project& project, uint64_t mediaId, const MediaItem& replacement);
+
+// Many relinks as one step, labelled `label` or RelinkAreaCommandLabel.
+// Unusable entries are dropped first; no command when none remains.
+std::unique_ptr<zo::Command<Project>> RelinkMediaArea(std::vector<MediaRelinkEntry> entries, std::wstring label);
+
+// "Set Poster Frame" / "Clear Poster Frame" (kNoPosterFrame clears).
+std::unique_ptr<zo::Command<Project>> SetMediaPosterFrame(uint64_t mediaId, long long ticks);
+std::wstring SetMediaPosterFrameIssue(const Project& project, uint64_t mediaId, long long ticks);
+
+// "Set Media Label Color". No command for a colour outside 0..9 or no ids.
+std::unique_ptr<zo::Command<Project>> SetMediaLabelColor(std::vector<uint64_t> mediaIds, int32_t color);
+std::wstring SetMediaLabelColorIssue(const Project& project, const std::vector<uint64_t>& mediaIds, int32_t color);
+
+}  // namespace commands
+
+}  // namespace rmt::project
