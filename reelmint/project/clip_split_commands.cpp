@@ -13,6 +13,7 @@ namespace rmt::project::commands {
 namespace {
 
 using command_detail::EditResult;
+using command_detail::Refuse;
 
 bool Inside(const Clip& clip, long long t) {
   return t > clip.timelineStart && t - clip.timelineStart < clip.timelineDuration;
@@ -54,11 +55,6 @@ bool HasLinkedSoundCues(const Sequence& sequence, const Clip& graphic) {
   return false;
 }
 
-EditResult Refused(std::wstring* reason, const wchar_t* text) {
-  if (reason != nullptr) *reason = text;
-  return EditResult::Refused;
-}
-
 }  // namespace
 
 AddEditTargeting ResolveAddEditTargets(const Sequence& sequence, long long time, uint64_t trackId, bool allTracks,
@@ -98,20 +94,20 @@ AddEditTargeting ResolveAddEditOnClips(const Sequence& sequence, long long time,
 
 EditResult ApplyAddEditCuts(Project& project, Sequence& sequence, const AddEditTargeting& targeting,
                             std::wstring* reason) {
-  if (targeting.targetOnLockedTrack) return Refused(reason, L"A clip to split lies on a locked track.");
-  if (targeting.linkedOnLockedTrack) return Refused(reason, L"A linked clip to split lies on a locked track.");
-  if (targeting.targets.empty()) return Refused(reason, L"There is no clip to split at this time.");
+  if (targeting.targetOnLockedTrack) return Refuse(reason, L"A clip to split lies on a locked track.");
+  if (targeting.linkedOnLockedTrack) return Refuse(reason, L"A linked clip to split lies on a locked track.");
+  if (targeting.targets.empty()) return Refuse(reason, L"There is no clip to split at this time.");
   std::unordered_map<uint64_t, int32_t> linkCounts;
   for (const AddEditTarget& t : targeting.targets) {
     const Clip* clip = std::as_const(sequence).FindClip(t.clipId);
     if (clip != nullptr && HasLinkedSoundCues(sequence, *clip)) {
-      return Refused(reason, L"Splitting a graphic with sound cues is not available in this version.");
+      return Refuse(reason, L"Splitting a graphic with sound cues is not available in this version.");
     }
     // Dividing a transcript's words between the halves belongs to the
     // transcript model, which does not offer it yet; cutting would leave
     // every word on both halves.
     if (clip != nullptr && clip->kind == ClipKind::Transcript && !clip->transcript.words.empty()) {
-      return Refused(reason, L"Splitting a transcript clip is not available in this version.");
+      return Refuse(reason, L"Splitting a transcript clip is not available in this version.");
     }
     if (t.linkGroupId != 0) ++linkCounts[t.linkGroupId];
   }
@@ -124,10 +120,10 @@ EditResult ApplyAddEditCuts(Project& project, Sequence& sequence, const AddEditT
   const zo::Rational rate = sequence.Fields().frameRate;
   for (const AddEditTarget& t : targeting.targets) {
     Track* track = sequence.FindTrack(t.trackId);
-    if (track == nullptr) return Refused(reason, L"A track changed while the clips were being split.");
+    if (track == nullptr) return Refuse(reason, L"A track changed while the clips were being split.");
     const uint64_t rightId = track->SplitAt(targeting.cutTime, project.NextId(), rate);
     Clip* right = rightId == 0 ? nullptr : track->FindClip(rightId);
-    if (right == nullptr) return Refused(reason, L"A clip could not be split at this time.");
+    if (right == nullptr) return Refuse(reason, L"A clip could not be split at this time.");
     for (Effect& effect : right->effects) effect.id = project.NextId();
     if (t.linkGroupId != 0) {
       const auto fresh = freshLinks.find(t.linkGroupId);

@@ -13,11 +13,7 @@ namespace rmt::project::commands {
 namespace {
 
 using command_detail::EditResult;
-
-EditResult Refused(std::wstring* reason, std::wstring text) {
-  if (reason != nullptr) *reason = std::move(text);
-  return EditResult::Refused;
-}
+using command_detail::Refuse;
 
 long long EndOf(const Clip& c) {
   long long end = 0;
@@ -74,22 +70,22 @@ EditResult ApplyClipTrims(Project& project, Sequence& sequence, const std::vecto
     if (clip == nullptr || clip->graphicHostId == 0 || trimmed.count(clip->graphicHostId) == 0) continue;
     const Clip* host = std::as_const(sequence).FindClip(clip->graphicHostId);
     if (host != nullptr && host->kind == ClipKind::Graphic) {
-      return Refused(reason, L"Trimming a graphic together with its sound cues is not available in this version.");
+      return Refuse(reason, L"Trimming a graphic together with its sound cues is not available in this version.");
     }
   }
   std::vector<TrimRecord> records;
   std::unordered_set<uint64_t> handled;
   for (const ClipTrim& t : trims) {
-    if (!handled.insert(t.clipId).second) return Refused(reason, L"A clip is named twice in the trim.");
+    if (!handled.insert(t.clipId).second) return Refuse(reason, L"A clip is named twice in the trim.");
     const Track* track = std::as_const(sequence).FindTrackOfClip(t.clipId);
-    if (track == nullptr) return Refused(reason, L"A clip to trim no longer exists.");
-    if (track->Fields().locked) return Refused(reason, L"A clip to trim lies on a locked track.");
+    if (track == nullptr) return Refuse(reason, L"A clip to trim no longer exists.");
+    if (track->Fields().locked) return Refuse(reason, L"A clip to trim lies on a locked track.");
     const Clip& clip = *track->FindClip(t.clipId);
     const TrimEdge edge = t.edge == TrimEdge::Head ? TrimEdge::Head : TrimEdge::Tail;
     const long long target = zo::SnapToNearestFrame(t.time, rate);
     const long long current = edge == TrimEdge::Head ? clip.timelineStart : EndOf(clip);
     if (target != current && !ClipAfterTrim(project, clip, edge, target, rate)) {
-      return Refused(reason, L"The trim is outside the available media.");
+      return Refuse(reason, L"The trim is outside the available media.");
     }
     records.push_back({track->Id(), t.clipId, edge, clip.timelineStart, EndOf(clip), target, clip.linkGroupId});
   }
@@ -104,15 +100,15 @@ EditResult ApplyClipTrims(Project& project, Sequence& sequence, const std::vecto
     if (!ripple) {
       const bool ok = r.edge == TrimEdge::Head ? track->TrimHead(r.clipId, r.target, rate)
                                                : track->TrimTail(r.clipId, r.target, rate);
-      if (!ok) return Refused(reason, L"The trim is blocked by timeline material.");
+      if (!ok) return Refuse(reason, L"The trim is blocked by timeline material.");
       moved = true;
       continue;
     }
     Track scratch(track->Id(), track->Kind(), track->Name());
-    if (!scratch.Insert(*track->FindClip(r.clipId))) return Refused(reason, L"The clip cannot be trimmed.");
+    if (!scratch.Insert(*track->FindClip(r.clipId))) return Refuse(reason, L"The clip cannot be trimmed.");
     const bool ok = r.edge == TrimEdge::Head ? scratch.TrimHead(r.clipId, r.target, rate)
                                              : scratch.TrimTail(r.clipId, r.target, rate);
-    if (!ok) return Refused(reason, L"The trim would leave the clip too short or outside its media.");
+    if (!ok) return Refuse(reason, L"The trim would leave the clip too short or outside its media.");
     Clip result = *scratch.FindClip(r.clipId);
     long long point = r.oldEnd;
     for (const TrimRecord& o : records) {
@@ -139,7 +135,7 @@ EditResult ApplyClipTrims(Project& project, Sequence& sequence, const std::vecto
       events.push_back({point, delta, {}, {}});
       match = &events.back();
     }
-    if (match->pinned.count(r.trackId) != 0) return Refused(reason, L"Two trimmed clips of one track ripple from one point.");
+    if (match->pinned.count(r.trackId) != 0) return Refuse(reason, L"Two trimmed clips of one track ripple from one point.");
     match->tracks.push_back(r.trackId);
     match->pinned[r.trackId] = r.clipId;
   }
@@ -148,17 +144,17 @@ EditResult ApplyClipTrims(Project& project, Sequence& sequence, const std::vecto
                      [](const RippleTrimEvent& a, const RippleTrimEvent& b) { return a.at > b.at; });
     for (const RippleTrimEvent& e : events) {
       std::wstring issue = command_detail::RippleShiftIssue(sequence, e.tracks, e.at, e.delta, e.pinned);
-      if (!issue.empty()) return Refused(reason, std::move(issue));
+      if (!issue.empty()) return Refuse(reason, std::move(issue));
       command_detail::ShiftRippleTracks(sequence, e.tracks, e.at, e.delta, e.pinned);
     }
     for (const Track* track : std::as_const(sequence).AllTracks()) {
-      if (!track->CheckInvariants(rate)) return Refused(reason, L"The trim would make clips overlap.");
+      if (!track->CheckInvariants(rate)) return Refuse(reason, L"The trim would make clips overlap.");
     }
   } else {
     for (uint64_t id : touchedTracks) {
       Track* track = sequence.FindTrack(id);
       track->SortClips();
-      if (!track->CheckInvariants(rate)) return Refused(reason, L"The trim would make clips overlap.");
+      if (!track->CheckInvariants(rate)) return Refuse(reason, L"The trim would make clips overlap.");
     }
   }
   return moved ? EditResult::Applied : EditResult::NothingToDo;

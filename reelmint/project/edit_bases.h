@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "reelmint/project/param_id.h"
 #include "reelmint/project/playback_changes.h"
@@ -34,6 +35,17 @@ enum class EditResult : int32_t {
   Applied = 1,
   NothingToDo = 2,  // put back; the push reports nothing to do
 };
+
+// Writes a refusal's sentence for the caller and answers Refused; a null
+// reason is allowed where nobody asks why.
+inline EditResult Refuse(std::wstring& reason, std::wstring sentence) {
+  reason = std::move(sentence);
+  return EditResult::Refused;
+}
+inline EditResult Refuse(std::wstring* reason, std::wstring sentence) {
+  if (reason != nullptr) *reason = std::move(sentence);
+  return EditResult::Refused;
+}
 
 class SequenceEdit : public zo::Command<Project>, public PlaybackScopedCommand {
  public:

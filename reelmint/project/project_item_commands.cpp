@@ -35,15 +35,11 @@ namespace commands {
 namespace {
 
 using command_detail::EditResult;
+using command_detail::Refuse;
 using command_detail::ReasonedProjectEditFunction;
 using Ids = std::vector<uint64_t>;
 
 constexpr const wchar_t* kNoBin = L"The folder no longer exists.";
-
-EditResult Refuse(std::wstring& reason, const wchar_t* sentence) {
-  reason = sentence;
-  return EditResult::Refused;
-}
 
 std::unique_ptr<zo::Command<Project>> Make(const wchar_t* label, ReasonedProjectEditFunction edit, bool derived) {
   return command_detail::MakeReasonedProjectEdit(label, std::move(edit), derived);

@@ -30,6 +30,7 @@ namespace commands {
 namespace {
 
 using command_detail::EditResult;
+using command_detail::Refuse;
 using command_detail::ReasonedEditFunction;
 
 constexpr const wchar_t* kNoTrack = L"The track no longer exists.";
@@ -38,11 +39,6 @@ constexpr const wchar_t* kLocked = L"The track is locked.";
 std::unique_ptr<zo::Command<Project>> Make(std::wstring label, uint64_t sequenceId, ReasonedEditFunction edit,
                                            bool affectsDerivedOutput) {
   return command_detail::MakeReasonedEdit(std::move(label), sequenceId, std::move(edit), affectsDerivedOutput);
-}
-
-EditResult Refuse(std::wstring& reason, const wchar_t* sentence) {
-  reason = sentence;
-  return EditResult::Refused;
 }
 
 ReasonedEditFunction SceneColorsFunction(uint64_t trackId, bool show) {
