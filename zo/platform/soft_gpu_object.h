@@ -50,16 +50,15 @@ class SoftGpuObject : public std::enable_shared_from_this<SoftGpuObject> {
   std::string Label() const;
   void SetLabel(std::string label);
 
-  /// The object behind `handle`, or null when `handle` is null or not a live
-  /// software GPU object.
-  static SoftGpuObject* FromHandle(const void* handle);
+  /// The object behind `handle`, retained, or null when `handle` is null or
+  /// not a live software GPU object. Handles are looked up among the live
+  /// objects, never read through, so any pointer may be passed.
+  static std::shared_ptr<SoftGpuObject> Retain(const void* handle);
 
  protected:
   explicit SoftGpuObject(SoftGpuObjectKind kind);
 
  private:
-  static constexpr uint32_t kMagic = 0x5a4f4750;  // marks a live object
-  uint32_t magic_ = kMagic;
   SoftGpuObjectKind kind_;
   uint64_t uniqueId_;
   mutable std::mutex labelMutex_;
@@ -73,10 +72,9 @@ struct SoftGpuKindOf;
 /// handle is null or names an object of another kind.
 template <class T>
 std::shared_ptr<T> SoftGpuRetain(const void* handle) {
-  SoftGpuObject* object = SoftGpuObject::FromHandle(handle);
+  std::shared_ptr<SoftGpuObject> object = SoftGpuObject::Retain(handle);
   if (object == nullptr || object->Kind() != SoftGpuKindOf<T>::kValue) return nullptr;
-  std::shared_ptr<SoftGpuObject> strong = object->weak_from_this().lock();
-  return std::static_pointer_cast<T>(std::move(strong));
+  return std::static_pointer_cast<T>(std::move(object));
 }
 
 }  // namespace zo::platform

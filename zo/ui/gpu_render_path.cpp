@@ -128,12 +128,7 @@ std::uint64_t MinimumPresentIntervalNanoseconds(double fps) {
 
 GpuRenderPath::GpuRenderPath() : impl_(std::make_unique<Impl>()) {}
 
-GpuRenderPath::~GpuRenderPath() {
-  if (impl_->holdsFrameToken) {
-    impl_->frameTokens.release();
-    impl_->holdsFrameToken = false;
-  }
-}
+GpuRenderPath::~GpuRenderPath() = default;
 
 bool GpuRenderPath::Initialize(void* view, std::uint32_t width, std::uint32_t height) {
   if (view == nullptr || width == 0 || height == 0) return false;

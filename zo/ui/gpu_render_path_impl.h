@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <semaphore>
 
 #include "zo/ui/frame_scheduler.h"
 #include "zo/ui/glyph_atlas.h"
@@ -21,10 +20,7 @@ namespace zo::ui::render {
 
 class GpuRenderPath::Impl {
  public:
-  // Frames that may be on the device at once.
-  static constexpr std::ptrdiff_t kFrameTokens = 3;
-
-  Impl() : scheduler(3), frameTokens(kFrameTokens) {}
+  Impl() : scheduler(3) {}
 
   std::shared_ptr<SharedSoftGpu> shared;
   std::weak_ptr<platform::SoftGpuLayer> layer;
@@ -36,8 +32,6 @@ class GpuRenderPath::Impl {
   GlyphAtlas atlas;
   std::shared_ptr<platform::SoftGpuTexture> atlasTexture;  // R8 unorm, kAtlasSize square, shader read
   std::int64_t uploadedAtlasGeneration = -1;               // -1: nothing uploaded yet
-  std::counting_semaphore<kFrameTokens> frameTokens;
-  bool holdsFrameToken = false;
   std::uint64_t minimumPresentInterval = 0;  // nanoseconds
   // The frame loop and its view of the batcher and atlas (declared last: they
   // go first). The loop keeps its own frame tokens, which outlive the path

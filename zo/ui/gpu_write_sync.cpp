@@ -36,7 +36,7 @@ std::mutex& GpuWriteMutex() {
 // The identity of the texture behind a handle; 0 for a handle that is not a
 // texture of the software device.
 uint64_t TextureIdentity(const void* texture) {
-  const auto object = zo::platform::SoftGpuObject::FromHandle(texture);
+  const auto object = zo::platform::SoftGpuObject::Retain(texture);
   return object != nullptr && object->Kind() == zo::platform::SoftGpuObjectKind::kTexture ? object->UniqueId() : 0;
 }
 
