@@ -17,6 +17,7 @@ packages=(
   sox ffmpeg
   libavcodec-dev libavformat-dev libavutil-dev libswresample-dev libswscale-dev
   nlohmann-json3-dev rapidjson-dev
+  libpugixml-dev
 )
 
 missing=()
