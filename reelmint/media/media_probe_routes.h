@@ -1,5 +1,7 @@
 #pragma once
-// The readers the media probe routes Lottie, SVG and font files to.
+// The readers the media probe routes Lottie, SVG and font files to: the SVG
+// probe mapped onto a media item, the font probe, and the Lottie route, which
+// reports that its reader is not in this build.
 
 #include <filesystem>
 #include <string>

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "reelmint/media/animated_gif_info.h"
+#include "reelmint/media/font_probe.h"
 #include "reelmint/media/tests/test_media.h"
 
 namespace rmt::media {
@@ -112,14 +113,75 @@ TEST(MediaProbe, FailuresBecomeUserSentences) {
   EXPECT_EQ(ProbeMedia("a.mp4", nullptr).error, "The RAM media asset is empty.");
 }
 
-TEST(MediaProbe, ReadersNotInThisBuildSaySo) {
-  for (const char* name : {"a.lottie", "a.svg", "a.ttf"}) {
-    const MediaProbeResult result = ProbeMedia(name);
-    EXPECT_NE(result.error.find("not available"), std::string::npos) << name;
-    EXPECT_EQ(result.path, fs::path(name));
-  }
-  const auto text = std::make_shared<const std::vector<uint8_t>>(std::vector<uint8_t>{'<', 's', 'v', 'g', '>'});
-  EXPECT_EQ(ProbeMedia("a.svg", text).item.fileSize, 5u);
+TEST(MediaProbe, LottieReaderNotInThisBuildSaysSo) {
+  const MediaProbeResult result = ProbeMedia("a.lottie");
+  EXPECT_EQ(result.error, "Reading Lottie animations is not available in this version of Reelmint.");
+  EXPECT_EQ(result.path, fs::path("a.lottie"));
+}
+
+fs::path ProbeDir() {
+  const fs::path dir = fs::path(::testing::TempDir()) / "media_probe_routes_test";
+  fs::create_directories(dir);
+  return dir;
+}
+
+TEST(MediaProbe, SvgStillsAndAnimations) {
+  const fs::path still = ProbeDir() / "still.SVG";
+  std::ofstream(still) << "<svg width=\"64\" height=\"32.4\"><rect width=\"9\" height=\"9\"/><use/><text/></svg>";
+  const MediaProbeResult r = ProbeMedia(still);
+  ASSERT_TRUE(r.Succeeded()) << r.error;
+  const rmt::project::MediaItem& item = r.item;
+  EXPECT_EQ(item.name, L"still.SVG");
+  EXPECT_EQ(item.width, 64);
+  EXPECT_EQ(item.height, 32);
+  EXPECT_EQ(item.codec, L"svg");
+  EXPECT_EQ(item.pixelFormat, L"bgra");
+  EXPECT_EQ(item.videoStreams, 1);
+  EXPECT_EQ(item.alphaMode, rmt::project::MediaAlphaMode::Premultiplied);
+  EXPECT_EQ(item.color.matrix, rmt::project::ColorMatrix::Rgb);
+  EXPECT_EQ(item.color.transfer, rmt::project::ColorTransfer::Srgb);
+  EXPECT_TRUE(item.stillImage);
+  EXPECT_EQ(item.frameRate.num, 25);
+  EXPECT_EQ(item.duration, 10160640000LL);
+  EXPECT_FALSE(item.offline);
+  EXPECT_NE(item.identityLow, 0u);
+  EXPECT_EQ(item.metadata.description,
+            L"Some SVG features are not drawn: text, symbol reuse. Convert those to paths for a complete picture.");
+
+  const std::string animated =
+      "<svg width=\"8\" height=\"8\"><circle r=\"2\"><animate attributeName=\"r\" from=\"1\" to=\"2\" dur=\"2s\"/>"
+      "</circle></svg>";
+  const auto bytes = std::make_shared<const std::vector<uint8_t>>(animated.begin(), animated.end());
+  const MediaProbeResult a = ProbeMedia("clip.svg", bytes);
+  ASSERT_TRUE(a.Succeeded()) << a.error;
+  EXPECT_FALSE(a.item.stillImage);
+  EXPECT_EQ(a.item.frameRate.num, 30);
+  EXPECT_EQ(a.item.duration, 508032000000LL);
+  EXPECT_EQ(a.item.videoDuration, 508032000000LL);
+  EXPECT_EQ(a.item.fileSize, animated.size());
+  EXPECT_EQ(a.item.identityLow, 0u) << "bytes in memory record no identity";
+
+  const std::string scripted = "<svg width=\"8\" height=\"8\" onload=\"x()\"/>";
+  const MediaProbeResult s =
+      ProbeMedia("s.svg", std::make_shared<const std::vector<uint8_t>>(scripted.begin(), scripted.end()));
+  EXPECT_EQ(s.item.metadata.description,
+            L"Some SVG features are not drawn: SVG scripts. This SVG is currently shown as a still image; its "
+            L"animation is not evaluated.");
+
+  const MediaProbeResult missing = ProbeMedia(ProbeDir() / "missing.svg");
+  EXPECT_EQ(missing.error, "The SVG file was not found or is not a regular file.");
+  EXPECT_EQ(missing.item.width, 0);
+}
+
+TEST(MediaProbe, FontsGoToTheFontReader) {
+  const fs::path font = ProbeDir() / "probe.TTF";
+  ASSERT_TRUE(WriteMinimalTrueTypeFile(font, L"Route Face"));
+  const MediaProbeResult r = ProbeMedia(font);
+  ASSERT_TRUE(r.Succeeded()) << r.error;
+  EXPECT_EQ(r.item.fontFamilies, std::vector<std::wstring>{L"Route Face"});
+  EXPECT_EQ(r.item.codec, L"opentype");
+  // The in-memory form ignores the bytes of a font and reads the path.
+  EXPECT_EQ(ProbeMedia(font, nullptr).item.fontFamilies, std::vector<std::wstring>{L"Route Face"});
 }
 
 }  // namespace
