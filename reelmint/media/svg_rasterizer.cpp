@@ -65,7 +65,8 @@ class EdgeList {
   std::vector<Edge> edges_;
 };
 
-void FlattenCubic(Vec p0, Vec p1, Vec p2, Vec p3, int depth, const EdgeList& band, std::vector<Vec>& out) {
+void FlattenCubic(Vec p0, Vec p1, Vec p2, Vec p3, int depth, const EdgeList& band, std::vector<Vec>& out,
+                  size_t& budget) {
   // A curve entirely above or below the band crosses no scan line of it: its
   // chord stands in for it.
   const double minY = std::min({p0.y, p1.y, p2.y, p3.y});
@@ -75,8 +76,9 @@ void FlattenCubic(Vec p0, Vec p1, Vec p2, Vec p3, int depth, const EdgeList& ban
   const double d2 = std::fabs((p1.x - p3.x) * dy - (p1.y - p3.y) * dx);
   const double d3 = std::fabs((p2.x - p3.x) * dy - (p2.y - p3.y) * dx);
   const bool flat = (d2 + d3) * (d2 + d3) < kTolerance * (dx * dx + dy * dy);
-  if (depth >= kMaxCurveDepth || maxY <= band.Top() || minY >= band.Bottom() || flat || band.Full()) {
+  if (depth >= kMaxCurveDepth || maxY <= band.Top() || minY >= band.Bottom() || flat || budget == 0) {
     out.push_back(p3);
+    if (budget > 0) --budget;
     return;
   }
   const Vec p01{(p0.x + p1.x) / 2, (p0.y + p1.y) / 2};
@@ -85,8 +87,8 @@ void FlattenCubic(Vec p0, Vec p1, Vec p2, Vec p3, int depth, const EdgeList& ban
   const Vec p012{(p01.x + p12.x) / 2, (p01.y + p12.y) / 2};
   const Vec p123{(p12.x + p23.x) / 2, (p12.y + p23.y) / 2};
   const Vec mid{(p012.x + p123.x) / 2, (p012.y + p123.y) / 2};
-  FlattenCubic(p0, p01, p012, mid, depth + 1, band, out);
-  FlattenCubic(mid, p123, p23, p3, depth + 1, band, out);
+  FlattenCubic(p0, p01, p012, mid, depth + 1, band, out, budget);
+  FlattenCubic(mid, p123, p23, p3, depth + 1, band, out, budget);
 }
 
 struct Polyline {
@@ -99,6 +101,9 @@ std::vector<Polyline> Flatten(const SvgShape& shape, double scale, double rowOff
   // Strokes reach `margin` beyond their centre line: the band test widens.
   EdgeList reach(band.Top() - margin, band.Bottom() + margin);
   std::vector<Polyline> out;
+  // Past this many points curves are kept as chords: a hostile file cannot
+  // make the outline grow without bound.
+  size_t budget = kMaxEdges;
   for (const SvgContour& contour : shape.contours) {
     Polyline line;
     line.closed = contour.closed;
@@ -106,7 +111,7 @@ std::vector<Polyline> Flatten(const SvgShape& shape, double scale, double rowOff
     line.points.push_back(map(contour.points[0]));
     for (size_t i = 1; i + 2 < contour.points.size(); i += 3) {
       FlattenCubic(line.points.back(), map(contour.points[i]), map(contour.points[i + 1]),
-                   map(contour.points[i + 2]), 0, reach, line.points);
+                   map(contour.points[i + 2]), 0, reach, line.points, budget);
     }
     out.push_back(std::move(line));
   }
