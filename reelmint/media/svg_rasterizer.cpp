@@ -15,7 +15,7 @@ constexpr int kSubsamples = 5;
 constexpr float kTolerance = 0.25f;       // flattening error, pixels
 constexpr int kMaxCurveDepth = 10;        // at most 1024 lines per curve
 constexpr size_t kMaxEdges = 1u << 20;    // per shape and paint: hostile files stop here
-constexpr size_t kMaxDashSteps = 1u << 18;  // dash and gap ends per shape
+constexpr size_t kMaxDashSteps = 1u << 16;  // dash and gap ends per shape
 
 struct Vec {
   double x = 0;
@@ -332,8 +332,8 @@ class Paint {
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
 
-void Fill(std::vector<Edge>& edges, bool evenOdd, const Paint& paint, uint8_t* premul, int width, int rows,
-          size_t stride) {
+void Fill(std::vector<Edge>& edges, bool evenOdd, const Paint& paint, float opacity, uint8_t* premul, int width,
+          int rows, size_t stride) {
   if (edges.empty()) return;
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
   std::vector<float> cover(static_cast<size_t>(width) + 2);
@@ -388,7 +388,7 @@ void Fill(std::vector<Edge>& edges, bool evenOdd, const Paint& paint, uint8_t* p
     uint8_t* row = premul + static_cast<size_t>(y) * stride;
     for (int x = minX; x <= maxX; ++x) {
       level += run[static_cast<size_t>(x)];
-      const float coverage = std::min(1.0f, cover[static_cast<size_t>(x)] + level);
+      const float coverage = std::min(1.0f, cover[static_cast<size_t>(x)] + level) * opacity;
       cover[static_cast<size_t>(x)] = 0;
       run[static_cast<size_t>(x)] = 0;
       if (coverage <= 0) continue;
@@ -421,16 +421,30 @@ void DrawSvgBand(const SvgImage& image, float scale, int firstRow, uint8_t* rgba
           edges.Line(line.points[i], line.points[(i + 1) % line.points.size()]);
         }
       }
-      Fill(edges.Edges(), shape.evenOdd, Paint(shape.fill, scale, firstRow), rgba, width, rows, stride);
+      Fill(edges.Edges(), shape.evenOdd, Paint(shape.fill, scale, firstRow), 1.0f, rgba, width, rows, stride);
     }
     const double halfWidth = shape.strokeWidth * scale / 2;
     if (shape.stroke.type != SvgPaintType::None && halfWidth > 0 && std::isfinite(halfWidth)) {
       EdgeList edges(0, rows, width);
       const double margin = halfWidth * std::max(1.0f, shape.miterLimit) + 1;
       std::vector<Polyline> lines = Flatten(shape, scale, firstRow, edges, margin);
-      if (!shape.dashes.empty()) lines = Dash(lines, shape.dashes, shape.dashOffset, scale);
+      float opacity = 1;
+      if (!shape.dashes.empty()) {
+        double period = 0;
+        double on = 0;
+        for (size_t i = 0; i < shape.dashes.size(); ++i) {
+          period += shape.dashes[i];
+          if (i % 2 == 0) on += shape.dashes[i];
+        }
+        if (period * scale < 1 && period > 0) {
+          // A pattern finer than a pixel shows as its average coverage.
+          opacity = static_cast<float>(on / period);
+        } else {
+          lines = Dash(lines, shape.dashes, shape.dashOffset, scale);
+        }
+      }
       for (const Polyline& line : lines) StrokeLine(edges, line, shape, halfWidth);
-      Fill(edges.Edges(), false, Paint(shape.stroke, scale, firstRow), rgba, width, rows, stride);
+      Fill(edges.Edges(), false, Paint(shape.stroke, scale, firstRow), opacity, rgba, width, rows, stride);
     }
   }
   for (int y = 0; y < rows; ++y) {

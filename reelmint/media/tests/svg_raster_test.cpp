@@ -152,6 +152,14 @@ TEST(SvgRaster, HostileGeometryStaysBounded) {
       "<path d=\"M0 19 H1e6\" stroke=\"blue\" stroke-dasharray=\"0.0001\"/>");
   ASSERT_TRUE(r.Usable()) << r.error;
   EXPECT_EQ(r.width, 20);
+  const SvgRaster dashes = Draw(
+      "<path d=\"M0 19.5 H1e6\" stroke=\"blue\" stroke-dasharray=\"0.0001\"/>"
+      "<path d=\"M0 0.5 H1e6\" stroke=\"blue\" stroke-dasharray=\"1.5\"/>");
+  // A dash pattern finer than a pixel shows as its average: half covered
+  // under a half-on pattern.
+  EXPECT_NEAR(Pixel(dashes, 5, 19)[3], 128, 1);
+  EXPECT_EQ(Pixel(dashes, 2, 0)[3], 0) << "the gap of the 1.5-pixel dashes";
+  EXPECT_EQ(Pixel(dashes, 1, 0)[3], 128) << "half a row of the first dash";
 }
 
 TEST(SvgRaster, FilesAreCountedAndReadErrorsWorded) {
