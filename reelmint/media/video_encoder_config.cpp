@@ -318,13 +318,11 @@ void ConfigureVideoOptions(AVDictionary** options, const VideoEncoderChoice& can
       if (cbr) Set(options, "nal-hrd", "cbr");
     } else {
       // libx265 reads neither the context level nor a "level" option.
-      std::string params;
-      if (level > 0) {
-        const int tenths = level / 3;  // code = level × 30; x265 takes level × 10
-        params = "level-idc=" + std::to_string(tenths);
-      }
-      if (cbr) params += std::string(params.empty() ? "" : ":") + "hrd=1:strict-cbr=1";
-      if (!params.empty()) Set(options, "x265-params", params.c_str());
+      // x265 logs on its own; keep it to errors like FFmpeg's log.
+      std::string params = "log-level=error";
+      if (level > 0) params += ":level-idc=" + std::to_string(level / 3);  // code = level × 30; x265 takes × 10
+      if (cbr) params += ":hrd=1:strict-cbr=1";
+      Set(options, "x265-params", params.c_str());
     }
   } else if (name == "ffv1") {
     Set(options, "level", "3");

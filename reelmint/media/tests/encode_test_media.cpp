@@ -1,7 +1,9 @@
 #include "reelmint/media/tests/encode_test_media.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -58,11 +60,21 @@ std::string RunTool(const std::vector<std::string>& args, int* status) {
 }
 
 bool HaveFfmpegTools() {
+  // Looked up on PATH rather than run: every test runs in a process of its own.
   static const bool have = [] {
-    int a = -1, b = -1;
-    RunTool({"ffmpeg", "-version"}, &a);
-    RunTool({"ffprobe", "-version"}, &b);
-    return a == 0 && b == 0;
+    const char* path = std::getenv("PATH");
+    auto found = [&](const char* tool) {
+      std::string list = path != nullptr ? path : "";
+      size_t start = 0;
+      while (start <= list.size()) {
+        const size_t end = std::min(list.find(':', start), list.size());
+        const std::filesystem::path candidate = std::filesystem::path(list.substr(start, end - start)) / tool;
+        if (access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+      }
+      return false;
+    };
+    return found("ffmpeg") && found("ffprobe");
   }();
   return have;
 }

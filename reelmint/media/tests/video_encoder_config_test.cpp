@@ -209,7 +209,7 @@ TEST(VideoEncoderConfigTest, BFramesProfilesAndLevels) {
     EXPECT_EQ(c.context->profile, FF_PROFILE_HEVC_MAIN_10);
     EXPECT_EQ(c.context->pix_fmt, AV_PIX_FMT_YUV420P10LE);
     EXPECT_EQ(c.Option("profile"), "main10");
-    EXPECT_EQ(c.Option("x265-params"), "level-idc=41:hrd=1:strict-cbr=1");
+    EXPECT_EQ(c.Option("x265-params"), "log-level=error:level-idc=41:hrd=1:strict-cbr=1");
     EXPECT_EQ(c.resolved.bitDepth, 10);
   }
 }
