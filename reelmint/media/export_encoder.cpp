@@ -64,6 +64,12 @@ int64_t FrameTicks(int64_t n, const zo::Rational& rate) {
 
 void NoFree(void*, uint8_t*) {}
 
+// The second-pass statistics belong to us, not to the codec context.
+void FreeVideoContext(AVCodecContext** context) {
+  if (*context != nullptr) av_freep(&(*context)->stats_in);
+  avcodec_free_context(context);
+}
+
 }  // namespace
 
 namespace detail {
@@ -238,7 +244,7 @@ void Encoder::Impl::Reset() {
   audio_.Close();
   captions_.Reset();
   captionsOn_ = false;
-  avcodec_free_context(&video_);
+  FreeVideoContext(&video_);
   readback_.reset();
   queue_.reset();
   device_.reset();
@@ -395,7 +401,7 @@ bool Encoder::Impl::OpenVideoEncoder() {
     av_dict_free(&options);
     if (code < 0) {
       lastError = code;
-      avcodec_free_context(&context);
+      FreeVideoContext(&context);
       continue;
     }
     video_ = context;

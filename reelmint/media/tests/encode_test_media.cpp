@@ -13,6 +13,10 @@
 #include "zo/platform/soft_gpu_device.h"
 #include "zo/platform/soft_gpu_resources.h"
 
+// libx265's 10-bit encoder keeps one allocation for the life of the process;
+// it is not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libx265.so\n"; }
+
 namespace rmt::media::testing {
 namespace {
 

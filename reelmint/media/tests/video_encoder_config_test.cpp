@@ -125,6 +125,7 @@ struct Configured {
   }
   ~Configured() {
     av_dict_free(&options);
+    if (context != nullptr) av_freep(&context->stats_in);
     avcodec_free_context(&context);
   }
   std::string Option(const char* key) const {
