@@ -30,4 +30,26 @@ inline const uint8_t* StreamDisplayMatrix(const AVStream* stream, std::size_t* s
 
 inline int ChannelCount(const AVCodecParameters* par) { return par->ch_layout.nb_channels; }
 
+// The duration of a frame sent to an encoder, in its time base.
+inline void SetFrameDuration(AVFrame* frame, int64_t duration) {
+#if LIBAVUTIL_VERSION_MAJOR >= 58
+  frame->duration = duration;
+#else
+  frame->pkt_duration = duration;
+#endif
+}
+
+// Marks a frame sent to an encoder as a key frame, or clears the mark.
+inline void SetFrameKey(AVFrame* frame, bool key) {
+#if LIBAVUTIL_VERSION_MAJOR >= 59 || (LIBAVUTIL_VERSION_MAJOR == 58 && LIBAVUTIL_VERSION_MINOR >= 7)
+  if (key) {
+    frame->flags |= AV_FRAME_FLAG_KEY;
+  } else {
+    frame->flags &= ~AV_FRAME_FLAG_KEY;
+  }
+#else
+  frame->key_frame = key ? 1 : 0;
+#endif
+}
+
 }  // namespace rmt::media::ffcompat
