@@ -6,9 +6,12 @@
 #include <tuple>
 #include <unordered_set>
 
+#include <string_view>
+
 #include "reelmint/project/commands_edit.h"
 #include "reelmint/project/edit_helpers.h"
-#include <string_view>
+#include "reelmint/project/effect_factory.h"
+#include "reelmint/project/visualization_presets.h"
 
 namespace rmt::project::commands {
 
@@ -43,6 +46,12 @@ bool IsLottieMedia(const MediaItem& media) {
   return EqualsAsciiNoCase(media.path.extension().u8string(), ".lottie");
 }
 
+// sourceOut - sourceIn for a non-empty range, held at the largest tick count.
+long long SourceLength(long long sourceIn, long long sourceOut) {
+  const __int128 span = static_cast<__int128>(sourceOut) - sourceIn;
+  return span > LLONG_MAX ? LLONG_MAX : static_cast<long long>(span);
+}
+
 void FrameClip(const Project& project, const Sequence& sequence, Clip& clip) {
   const Motion& motion = clip.motion;
   if (motion.IsAnimated() || !motion.positionX.keys.empty() || !motion.positionY.keys.empty()) return;
@@ -71,8 +80,7 @@ void FrameClip(const Project& project, const Sequence& sequence, Clip& clip) {
 
 long long MediaPlacementDuration(const MediaItem& media, long long sourceIn, long long sourceOut) {
   if (sourceIn >= sourceOut) return 0;
-  const __int128 span = static_cast<__int128>(sourceOut) - sourceIn;
-  const long long length = span > LLONG_MAX ? LLONG_MAX : static_cast<long long>(span);
+  const long long length = SourceLength(sourceIn, sourceOut);
   if (media.animatedImage) {
     if (media.animatedImageLoopCount < 0) return length;
     if (media.animatedImageLoopCount == 0) return kFiveSeconds;
@@ -82,6 +90,102 @@ long long MediaPlacementDuration(const MediaItem& media, long long sourceIn, lon
   }
   if (media.stillImage && sourceOut <= media.duration) return kFiveSeconds;
   return length;
+}
+
+std::vector<ClipPlacement> MakePlacements(const MediaItem& media, long long sourceIn, long long sourceOut,
+                                          long long time, uint64_t videoTrackId, uint64_t audioTrackId,
+                                          bool videoOnNewTrack, bool audioOnNewTrack,
+                                          std::optional<VisualizationStyle> visualization, int stream,
+                                          ClipKind streamKind, bool allAudioStreams) {
+  std::vector<ClipPlacement> placements;
+  const long long duration = MediaPlacementDuration(media, sourceIn, sourceOut);
+  if (sourceIn >= sourceOut || duration <= 0) return placements;
+  const long long length = SourceLength(sourceIn, sourceOut);
+  const bool single = stream >= 0 && !allAudioStreams;
+  // A single stream names a video or an audio stream; any other kind
+  // selects nothing.
+  if (single && streamKind != ClipKind::Video && streamKind != ClipKind::Audio) return placements;
+  const bool singleVideo = single && streamKind == ClipKind::Video;
+  const bool singleAudio = single && streamKind == ClipKind::Audio;
+  const int32_t audioCount = media.audioStreams;
+  const int32_t videoCount = media.videoStreams;
+  const int32_t defaultAudio = media.interpretation.audioStreamIndex >= 0 &&
+                                       media.interpretation.audioStreamIndex < audioCount
+                                   ? media.interpretation.audioStreamIndex
+                                   : 0;
+
+  const auto make = [&](ClipKind kind, int32_t streamIndex) {
+    Clip clip;
+    clip.kind = kind;
+    clip.sourceId = media.id;
+    clip.streamIndex = streamIndex;
+    clip.sourceIn = sourceIn;
+    clip.timelineStart = std::max(0LL, time);
+    clip.timelineDuration = duration;
+    clip.name = media.name;
+    const bool picture = kind == ClipKind::Video && (media.stillImage || media.animatedImage);
+    clip.sourceOut = picture ? sourceIn + duration : sourceOut;
+    if (kind == ClipKind::Video) {
+      clip.motion.scaleMode = ScaleMode::AspectFit;
+      if (media.animatedImage) {
+        clip.cycleStart = sourceIn;
+        clip.cycleDuration = length;
+        const int32_t loops = media.animatedImageLoopCount;
+        clip.playCount = loops < 0 ? 1 : loops == 0 ? 0 : std::min(loops, 999) + 1;
+      }
+    }
+    return clip;
+  };
+  const auto place = [&](Clip clip, uint64_t trackId, bool newTrack) {
+    ClipPlacement placement;
+    placement.trackId = trackId;
+    placement.clip = std::move(clip);
+    placement.newTrack = newTrack;
+    placement.newTrackIndex = -1;
+    placements.push_back(std::move(placement));
+  };
+
+  const bool videoTrack = videoTrackId != 0 || videoOnNewTrack;
+  const bool audioTrack = audioTrackId != 0 || audioOnNewTrack;
+  if (videoTrack && !singleAudio && videoCount > 0) {
+    const int32_t index = singleVideo ? stream : 0;
+    if (index < videoCount) {
+      Clip clip = make(ClipKind::Video, index);
+      if (singleVideo && videoCount > 1) clip.name += L" - " + MediaStreamLabel(false, index, videoCount);
+      place(std::move(clip), videoTrackId, videoOnNewTrack);
+    }
+  } else if (!single && visualization.has_value() && audioCount > 0 && videoCount == 0 && videoTrack) {
+    Clip clip = make(ClipKind::Visualization, 0);
+    Effect effect = MakeEffect(EffectType{40}, 0);
+    if (EffectParam* style = effect.Find(L"Style")) {
+      style->value = zo::Curve{static_cast<double>(static_cast<int32_t>(*visualization)), {}};
+    }
+    ApplyVisualizationStyleTuning(effect, *visualization);
+    clip.effects.push_back(std::move(effect));
+    place(std::move(clip), videoTrackId, videoOnNewTrack);
+  }
+
+  if (!singleVideo && (audioTrack || allAudioStreams) && audioCount > 0) {
+    const bool suffix = (allAudioStreams || singleAudio) && audioCount > 1;
+    const auto audioClip = [&](int32_t index) {
+      Clip clip = make(ClipKind::Audio, index);
+      if (suffix) clip.name += L" - " + MediaStreamLabel(true, index, audioCount);
+      return clip;
+    };
+    if (allAudioStreams) {
+      for (int32_t index = 0; index < audioCount; ++index) {
+        if (index == 0) {
+          place(audioClip(index), audioTrackId, audioOnNewTrack);
+        } else {
+          place(audioClip(index), 0, true);
+        }
+      }
+    } else {
+      const int32_t index = singleAudio ? stream : defaultAudio;
+      if (index < audioCount) place(audioClip(index), audioTrackId, audioOnNewTrack);
+    }
+  }
+  return placements;
 }
 
 bool ApplyPlacements(Project& project, Sequence& sequence, std::vector<ClipPlacement>& placements, EditMode mode,

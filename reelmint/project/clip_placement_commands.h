@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "reelmint/project/project.h"
+#include "reelmint/project/visualization_style.h"
 #include "zo/core/command.h"
 
 namespace rmt::project {
@@ -50,6 +51,21 @@ struct NewTrackRequest {
 // it loops for ever, at most 1000 plays), else the range itself; 0 for an
 // empty range.
 long long MediaPlacementDuration(const MediaItem& media, long long sourceIn, long long sourceOut);
+
+// The clips of `media`'s range [sourceIn, sourceOut) at `time` (0 when
+// negative): its video (stream `stream` when a single video stream is asked
+// for, else stream 0), or for sound-only media a music visualisation of
+// `visualization`'s style, on the video track; then its audio (the asked
+// stream, every stream with `allAudioStreams`, else the interpretation's
+// default) on the audio track. A track is given by a non-zero id or its
+// new-track flag. A `stream` of 0 or more selects one stream of
+// `streamKind` (Video or Audio; any other kind places nothing) and leaves
+// out the other kind. Empty when nothing can be placed.
+std::vector<ClipPlacement> MakePlacements(const MediaItem& media, long long sourceIn, long long sourceOut,
+                                          long long time, uint64_t videoTrackId, uint64_t audioTrackId,
+                                          bool videoOnNewTrack, bool audioOnNewTrack,
+                                          std::optional<VisualizationStyle> visualization, int stream,
+                                          ClipKind streamKind, bool allAudioStreams);
 
 // Places the clips; false refuses the whole edit (with a sentence in
 // `reason` when given). The placements are updated in place (snapped starts,

@@ -7,6 +7,7 @@
 
 #include "reelmint/project/commands_edit.h"
 #include "reelmint/project/edit_helpers.h"
+#include "reelmint/project/transcript_splits.h"
 
 namespace rmt::project::commands {
 
@@ -103,12 +104,6 @@ EditResult ApplyAddEditCuts(Project& project, Sequence& sequence, const AddEditT
     if (clip != nullptr && HasLinkedSoundCues(sequence, *clip)) {
       return Refuse(reason, L"Splitting a graphic with sound cues is not available in this version.");
     }
-    // Dividing a transcript's words between the halves belongs to the
-    // transcript model, which does not offer it yet; cutting would leave
-    // every word on both halves.
-    if (clip != nullptr && clip->kind == ClipKind::Transcript && !clip->transcript.words.empty()) {
-      return Refuse(reason, L"Splitting a transcript clip is not available in this version.");
-    }
     if (t.linkGroupId != 0) ++linkCounts[t.linkGroupId];
   }
   std::unordered_map<uint64_t, uint64_t> freshLinks;
@@ -125,6 +120,8 @@ EditResult ApplyAddEditCuts(Project& project, Sequence& sequence, const AddEditT
     Clip* right = rightId == 0 ? nullptr : track->FindClip(rightId);
     if (right == nullptr) return Refuse(reason, L"A clip could not be split at this time.");
     for (Effect& effect : right->effects) effect.id = project.NextId();
+    PartitionTranscriptAtCut(*track, targeting.cutTime, t.clipId, rightId);
+    right = track->FindClip(rightId);
     if (t.linkGroupId != 0) {
       const auto fresh = freshLinks.find(t.linkGroupId);
       right->linkGroupId = fresh == freshLinks.end() ? 0 : fresh->second;

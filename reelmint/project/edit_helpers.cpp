@@ -8,6 +8,7 @@
 
 #include "reelmint/project/project.h"
 #include "reelmint/project/saturating_ticks.h"
+#include "reelmint/project/transcript_splits.h"
 
 namespace rmt::project {
 
@@ -165,6 +166,7 @@ bool SplitDirectAt(Project& project, Sequence& sequence, const std::vector<uint6
   struct Noted {
     uint64_t trackId;
     uint64_t linkGroupId;
+    uint64_t clipId;
   };
   std::vector<Noted> noted;
   std::unordered_map<uint64_t, int32_t> linkCounts;
@@ -173,7 +175,7 @@ bool SplitDirectAt(Project& project, Sequence& sequence, const std::vector<uint6
     if (track == nullptr) continue;
     const Clip* clip = track->ClipAt(at);
     if (clip == nullptr || clip->timelineStart >= at) continue;
-    noted.push_back({id, clip->linkGroupId});
+    noted.push_back({id, clip->linkGroupId, clip->id});
     if (clip->linkGroupId != 0) ++linkCounts[clip->linkGroupId];
   }
   std::unordered_map<uint64_t, uint64_t> freshLinks;
@@ -190,9 +192,8 @@ bool SplitDirectAt(Project& project, Sequence& sequence, const std::vector<uint6
     Clip* right = track->FindClip(rightId);
     if (right == nullptr) continue;
     for (Effect& effect : right->effects) effect.id = project.NextId();
-    // Dividing a transcript clip's words between the pieces belongs to the
-    // transcript model; until it is available the right piece keeps the
-    // words as Track::SplitAt leaves them.
+    PartitionTranscriptAtCut(*track, at, n.clipId, rightId);
+    right = track->FindClip(rightId);
     if (n.linkGroupId != 0) {
       const auto fresh = freshLinks.find(n.linkGroupId);
       right->linkGroupId = fresh == freshLinks.end() ? 0 : fresh->second;

@@ -7,22 +7,26 @@
 #include "reelmint/project/effect_tables.h"
 #include "reelmint/project/post_effect.h"
 #include "reelmint/project/transcript_reading.h"
+#include "reelmint/project/visualization_params.h"
 
 namespace rmt::project {
 namespace {
+
+constexpr EffectType kMusicVisualizationEffectType{40};
 
 // The parameter list of `type`, recognised in the catalogue's order: the
 // post effects by their description rows, then the tables selected by type.
 // Captions take the list built for the first caption style preset and the
 // default reading rules. Families whose tables are not part of the model yet (analog
 // finish, overlays, backdrops, time, timecode, tape, look, creative,
-// particles, visualization, border, audio, cutout, follow, lens, aperture,
+// particles, border, audio, cutout, follow, lens, aperture,
 // analog TV, receiver and the zoom, tube and bokeh looks) start empty.
 std::vector<EffectParam> TableOf(EffectType type) {
   if (IsPostEffect(type)) return PostEffectParams(type);
   if (type == kCaptionsEffectType) {
     return CaptionEffectParams(MakeCaptionStyle(CaptionStylePreset::Broadcast), DefaultTranscriptRules());
   }
+  if (type == kMusicVisualizationEffectType) return VisualizationParams();
   if (!IsEffectType(type)) return {};
   return BasicEffectParams(static_cast<int32_t>(type));
 }

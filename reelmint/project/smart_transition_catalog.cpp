@@ -1,6 +1,7 @@
 #include "reelmint/project/smart_transition_catalog.h"
 
 #include "reelmint/project/smart_transition_table.h"
+#include "reelmint/project/transition_catalog.h"
 
 namespace rmt::project {
 namespace {
@@ -25,7 +26,7 @@ uint64_t SplitMix(uint64_t v) {
 
 const std::vector<TransitionPackage>& SmartTransitionCatalog() {
   // A function-local static is built once under the compiler's guard.
-  static const std::vector<TransitionPackage> catalog = BuildSmartTransitionCatalog();
+  static const std::vector<TransitionPackage> catalog = BuildCatalog();
   return catalog;
 }
 
@@ -35,6 +36,18 @@ const TransitionPackage* FindSmartTransition(std::string_view id) {
     if (package.id == id) return &package;
   }
   return nullptr;
+}
+
+std::vector<EffectParam> SmartTransitionParams(std::string_view id) {
+  const TransitionPackage* package = FindSmartTransition(id);
+  return package != nullptr ? package->params : std::vector<EffectParam>{};
+}
+
+std::wstring PlacedTransitionName(TransitionType type, std::string_view packageId) {
+  if (type == kSmartTransitionType) {
+    if (const TransitionPackage* package = FindSmartTransition(packageId)) return package->name;
+  }
+  return TransitionName(type);
 }
 
 uint64_t MakeSmartTransitionSeed(std::string_view packageId, uint64_t transitionId, long long time) {

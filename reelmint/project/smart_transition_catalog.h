@@ -47,6 +47,12 @@ const std::vector<TransitionPackage>& SmartTransitionCatalog();
 // The package with exactly `id`, or null; an empty id finds nothing without
 // building the catalogue.
 const TransitionPackage* FindSmartTransition(std::string_view id);
+// A copy of the package's parameter list; empty for an id that names no
+// package.
+std::vector<EffectParam> SmartTransitionParams(std::string_view id);
+// The name a placed transition shows: its package's name for a Smart
+// Transition (type 57) of a known package, else the type's own name.
+std::wstring PlacedTransitionName(TransitionType type, std::string_view packageId);
 // The random seed of a placed transition of `packageId` with project id
 // `transitionId` at `time`: SplitMix64 steps over the id, the FNV-1a hash of
 // the package id and the time.

@@ -560,7 +560,7 @@ EffectParam MakeParam(const ParamRow& row) {
 
 }  // namespace
 
-std::vector<TransitionPackage> BuildSmartTransitionCatalog() {
+std::vector<TransitionPackage> BuildCatalog() {
   std::vector<TransitionPackage> catalog;
   catalog.reserve(std::size(kPackages));
   for (const PackageRow& row : kPackages) {

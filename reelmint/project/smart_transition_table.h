@@ -8,6 +8,6 @@
 namespace rmt::project {
 
 // The 74 shipped packages in catalogue order.
-std::vector<TransitionPackage> BuildSmartTransitionCatalog();
+std::vector<TransitionPackage> BuildCatalog();
 
 }  // namespace rmt::project

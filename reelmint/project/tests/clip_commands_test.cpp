@@ -281,12 +281,55 @@ TEST(AddEdit, SplitsTargetsLinksAndFades) {
   EXPECT_EQ(rig.C(1)->fadeIn, kSecond);
   EXPECT_EQ(rig.Push(SetClipFade(rig.seq, 1, true, 10 * kSecond)), zo::PushOutcome::NoChange);
   EXPECT_EQ(rig.Push(SetClipFade(rig.seq, 2, true, kSecond)), zo::PushOutcome::Refused);  // locked
-  // Transcript words cannot be divided yet: such a split is refused, named.
-  Track* transcript = command_detail::AppendTrack(rig.project, rig.Seq(), TrackKind::Transcript);
+}
+
+TEST(AddEdit, SplitsATranscriptClipBetweenItsHalves) {
+  Rig rig;
+  Track* track = command_detail::AppendTrack(rig.project, rig.Seq(), TrackKind::Transcript);
+  const uint64_t trackId = track->Id();
   Clip words = MakeClip(7, ClipKind::Transcript, 0, 0, 4 * kSecond);
-  words.transcript.words.emplace_back();
-  ASSERT_TRUE(transcript->Insert(words));
-  EXPECT_NE(AddEditOnClipsIssue(rig.project, rig.seq, kSecond, {7}, false).find(L"transcript"), std::wstring::npos);
+  for (long long t : {0LL, kSecond / 2, kSecond, 3 * kSecond}) {
+    words.transcript.words.push_back({t, t + kSecond / 4, L"w" + std::to_wstring(t / kFrame), 1, false});
+  }
+  words.transcript.breakTicks = {kSecond / 2, kSecond, 2 * kSecond};
+  words.transcript.userEdited = true;
+  ASSERT_TRUE(track->Insert(words));
+  const std::string before = DumpSequence(rig.Seq());
+  const Transcript whole = rig.C(7)->transcript;
+
+  EXPECT_EQ(AddEditOnClipsIssue(rig.project, rig.seq, kSecond, {7}, false), L"");
+  ASSERT_EQ(rig.Push(AddEditOnClips(rig.seq, kSecond, {7}, false)), zo::PushOutcome::Applied);
+  const Track& after = *std::as_const(rig.Seq()).FindTrack(trackId);
+  ASSERT_EQ(after.ClipCount(), 2u);
+  const Transcript& left = after.ClipAtPosition(0).transcript;
+  const Transcript& right = after.ClipAtPosition(1).transcript;
+  ASSERT_EQ(left.words.size(), 2u);
+  ASSERT_EQ(right.words.size(), 2u);
+  EXPECT_EQ(right.words[0].sourceStart, kSecond);  // a word at the cut starts the right half
+  EXPECT_EQ(left.breakTicks, (std::vector<long long>{kSecond / 2}));
+  EXPECT_EQ(right.breakTicks, (std::vector<long long>{2 * kSecond}));  // the break at the cut is gone
+  EXPECT_TRUE(left.userEdited && right.userEdited);
+
+  rig.history.Undo(rig.project);
+  EXPECT_EQ(DumpSequence(rig.Seq()), before);
+  EXPECT_EQ(rig.C(7)->transcript, whole);
+}
+
+TEST(AddEdit, InsertGapDividesTranscriptWordsToo) {
+  Rig rig;
+  Track* track = command_detail::AppendTrack(rig.project, rig.Seq(), TrackKind::Transcript);
+  const uint64_t trackId = track->Id();
+  Clip words = MakeClip(7, ClipKind::Transcript, 0, 0, 4 * kSecond);
+  words.transcript.words = {{0, kSecond, L"a", 1, false}, {2 * kSecond, 3 * kSecond, L"b", 1, false}};
+  ASSERT_TRUE(track->Insert(words));
+  // Off the frame grid the left piece ends short of the cut; it is still
+  // found as the cut clip itself.
+  command_detail::SplitDirectAt(rig.project, rig.Seq(), {trackId}, kSecond + kSecond / 2);
+  const Track& after = *std::as_const(rig.Seq()).FindTrack(trackId);
+  ASSERT_EQ(after.ClipCount(), 2u);
+  ASSERT_EQ(after.ClipAtPosition(0).transcript.words.size(), 1u);
+  ASSERT_EQ(after.ClipAtPosition(1).transcript.words.size(), 1u);
+  EXPECT_EQ(after.ClipAtPosition(1).transcript.words[0].text, L"b");
 }
 
 

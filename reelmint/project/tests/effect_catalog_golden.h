@@ -79,7 +79,54 @@ E 36|lightLeak|Light Leak|Overlay||0
 E 37|gradientWash|Gradient Wash|Overlay||0
 E 38|softNoise|Soft Noise|Overlay||0
 E 39|particleSystem|Particle System|Generate||0
-E 40|musicVisualization|Music Visualization|Generate||0
+E 40|musicVisualization|Music Visualization|Generate||47
+  Style|1|0|0|70|1|0|1|00000||Bars,Curve,Scroll,Ring,Orb,Terrain,Dots,Burst,Drift,Warp,Liquid,Aurora,Caustics,Nebula,Smoke,Ripples,Grid Horizon,Starfield,Tunnel,Light Bars,Rotozoom,Twister,Truchet,Halftone Wave,Metaballs,Escape,Kaleidoscope,Voronoi,Flow,Volume,Corridor,Refract,Edge,Paper Cut,Woodcut,Watercolor,Stained Glass,Woven,Circuit,Dunes,Op Art,Pixel Skyline,Lacquer,Vortex,Interference,Plasma,Prism Waves,Silk,Electric Filaments,Wavefold,Spiral Echo,Spectral Matrix,Chrome,Pastel Terraces,Cloud Cushions,Candy Melt,Comic Swell,Midnight Facets,Nocturne Rings,Velvet Hearts,Porcelain Hearts,Midnight Hearts,Rosewater,Scarlet Paper,Love Letters,Ink Hearts,Blush Stickers,Chromatic Orchard,Watching Garden,Melted Checkers,Lunar Ink
+  Intensity|0|100|0|200|0.5|0|0|10000||
+  Amplitude|0|100|0|200|0.5|0|0|10000||
+  Speed|0|100|0|300|0.5|0|0|10000||
+  Reaction|0|100|0|200|0.5|0|0|10000||
+  Beat Falloff|0|142.85714285714286|20|2000|1|0|0|00000|ms|
+  Beat Cooldown|0|0|0|2000|1|0|0|00000|ms|
+  Frequency Blend|0|0|0|100|0.5|0|0|10000||
+  Onset Amount|0|0|0|100|0.5|0|0|10000||
+  Sensitivity|0|100|0|400|0.5|0|0|10000||
+  Attack|0|20|0|500|0.5|0|0|00000|ms|
+  Release|0|250|0|2000|1|0|0|00000|ms|
+  Time Smoothing|0|0|0|1000|1|4294967296|0|00000|ms|
+  Smoothing|0|25|0|100|0.4|9799826196383400171|0|10000||
+  Bands|0|48|4|128|0.3|9799826196383400171|0|00000||
+  Low Frequency|0|40|20|2000|0.5|9799826196383400171|0|00010|Hz|
+  High Frequency|0|16000|200|20000|4|9799826196383400171|0|00010|Hz|
+  Mirror|1|0|0|3|1|3|0|00000||None,Horizontal,Vertical,Both
+  Channels|1|0|0|1|1|4294967307|0|00000||Mono,Left and Right
+  Fill|0|70|10|100|0.4|4294967369|0|10000||
+  Round Caps|0|1|0|1|0.01|1|0|00100||
+  Peak Hold|0|0|0|1|0.01|9|0|00100||
+  Peak Fall|0|800|100|3000|2|9|0|00000|ms|
+  Inner Radius|0|35|0|90|0.4|8|0|10000||
+  Window|0|4|0.5|30|0.02|4|0|00000|s|
+  Playhead|0|50|0|100|0.4|4|0|10000||
+  Depth|0|32|4|128|0.3|96|0|00000||
+  Perspective|0|60|0|100|0.4|32|0|10000||
+  Size|0|40|10|100|0.4|144|0|10000||
+  Rings|0|1|0|1|0.01|16|0|00100||
+  Shape|1|0|0|1|1|4294967296|0|00000||Wave,Bars
+  Edge|1|0|0|3|1|4294967296|0|00000||Bottom,Top,Left,Right
+  Align|1|0|0|2|1|4294967296|0|00000||Start,Center,End
+  Length|0|55|10|100|0.4|4294967296|0|10000||
+  Fade|0|40|0|100|0.4|4294967296|0|10000||
+  Height|0|10|2|60|0.3|4294967296|0|10000||
+  Blur|0|60|0|100|0.4|4294967296|0|10000||
+  Baseline|0|8|0|50|0.3|4294967296|0|10000||
+  Ambient|0|25|0|100|0.4|4294967296|0|10000||
+  Sway|0|15|0|100|0.4|4294967296|0|10000||
+  Symmetric|0|0|0|1|0.01|4294967296|0|00100||
+  Color|2|0|0|1|0.01|0|0|00000||
+  Color Along|1|0|0|2|1|8589934591|0|00000||Height,Frequency,Time
+  Glow|0|30|0|100|0.4|8589934591|0|10000||
+  Beat Response|1|1|0|3|1|0|0|00000||None,Pulse,Flash,Punch
+  Beat Amount|0|40|0|100|0.4|0|0|10000||
+  Offset|0|0|-2000|2000|1|0|0|00000|ms|
 E 41|border|Border|Detail|Frames an opaque placed picture and can cast a rectangular shadow. For a shadow that follows transparent edges, use Drop Shadow.|0
 E 42|gain|Gain|Levels||0
 E 43|highPass|High Pass|Filters||0

@@ -3,9 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
+#include "reelmint/project/smart_transition_render.h"
+#include "reelmint/project/tests/smart_transition_catalog_golden.h"
+#include "reelmint/project/transition.h"
+#include "zo/core/text.h"
 #include "zo/core/tick_time.h"
 
 namespace rmt::project {
@@ -25,6 +33,54 @@ const EffectParam* Param(const TransitionPackage& package, const wchar_t* name) 
   return nullptr;
 }
 
+std::string Number(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+// One header line and a description line per package, then one line per
+// parameter: name|kind|default|min|max|step|unit|mask|selects|options.
+std::string DumpCatalog() {
+  std::ostringstream out;
+  for (const TransitionPackage& p : SmartTransitionCatalog()) {
+    out << p.id << '|' << zo::ToUtf8(p.name) << '|' << zo::ToUtf8(p.category) << "|v" << p.version << "|w"
+        << static_cast<int>(p.weight) << '|' << p.preferredDuration << '|' << Number(p.handover) << '|'
+        << static_cast<int>(p.pairedAudioTransition) << '|' << p.capabilities << '|' << p.params.size() << '\n';
+    out << "  " << zo::ToUtf8(p.description) << '\n';
+    for (const EffectParam& param : p.params) {
+      std::string options;
+      for (const std::wstring& option : param.choices) options += (options.empty() ? "" : ",") + zo::ToUtf8(option);
+      const char* unit = param.percent ? "%" : param.degrees ? "deg" : "-";
+      out << "  " << zo::ToUtf8(param.name) << '|' << static_cast<int>(param.kind) << '|'
+          << Number(param.defaultValue) << '|' << Number(param.minimum) << '|' << Number(param.maximum) << '|'
+          << Number(param.step) << '|' << unit << '|' << param.modeMask << '|' << param.modeSelector << '|'
+          << options << '\n';
+    }
+  }
+  return out.str();
+}
+
+// The table, field by field, against the reviewed dump. To refresh the dump
+// after a deliberate change, run this test with RMT_WRITE_SMART_TRANSITION_DUMP
+// naming a file and review the difference.
+TEST(SmartTransitionCatalogTest, TableMatchesReviewedDump) {
+  const std::string dump = DumpCatalog();
+  if (const char* path = std::getenv("RMT_WRITE_SMART_TRANSITION_DUMP")) std::ofstream(path) << dump;
+  std::istringstream actual(dump);
+  std::istringstream expected(testing::kSmartTransitionCatalogGolden);
+  std::string a;
+  std::string e;
+  int line = 0;
+  while (true) {
+    const bool moreA = static_cast<bool>(std::getline(actual, a));
+    const bool moreE = static_cast<bool>(std::getline(expected, e));
+    ++line;
+    if (!moreA && !moreE) break;
+    ASSERT_EQ(a, e) << "line " << line;
+  }
+}
+
 TEST(SmartTransitionCatalogTest, LookupIsExactAndByteWise) {
   EXPECT_EQ(FindSmartTransition(""), nullptr);
   EXPECT_EQ(FindSmartTransition("Dissolve"), nullptr);
@@ -33,6 +89,16 @@ TEST(SmartTransitionCatalogTest, LookupIsExactAndByteWise) {
   EXPECT_EQ(FindSmartTransition("dissolve"), &SmartTransitionCatalog().front());
   EXPECT_EQ(Package("colorBridge").name, L"Sampled Color Fade");
   EXPECT_EQ(Package("wipe").params.size(), 6u);
+
+  EXPECT_TRUE(SmartTransitionParams("nope").empty());
+  const std::vector<EffectParam> wipe = SmartTransitionParams("wipe");
+  ASSERT_EQ(wipe.size(), 6u);
+  EXPECT_EQ(wipe.front().name, L"Intensity");
+
+  EXPECT_EQ(PlacedTransitionName(TransitionType{57}, "colorBridge"), L"Sampled Color Fade");
+  EXPECT_EQ(PlacedTransitionName(TransitionType{57}, ""), L"Smart Transition");
+  EXPECT_EQ(PlacedTransitionName(TransitionType{57}, "nope"), L"Smart Transition");
+  EXPECT_EQ(PlacedTransitionName(TransitionType{4}, "wipe"), L"Wipe Left");
 }
 
 TEST(SmartTransitionCatalogTest, TableCountsAndInvariants) {
