@@ -12,7 +12,7 @@ packages=(
   libx11-dev libxi-dev libxrandr-dev libxcursor-dev libxfixes-dev libxext-dev
   xvfb openbox xauth x11-utils
   fonts-inter fonts-jetbrains-mono fonts-dejavu-core
-  fonts-ebgaramond-extra woff2
+  fonts-ebgaramond-extra python3-fonttools woff2
   libjpeg-turbo-progs netpbm
   pulseaudio libpulse-dev
   sox ffmpeg
