@@ -147,5 +147,62 @@ TEST(CompiledAssets, FontFacesNameTheirFamilies) {
   EXPECT_EQ(folders.size(), 39u);
 }
 
+bool Covers(const std::string& charset, unsigned codePoint) {
+  std::size_t start = 0;
+  while (start < charset.size()) {
+    std::size_t end = charset.find(' ', start);
+    if (end == std::string::npos) end = charset.size();
+    const std::string range = charset.substr(start, end - start);
+    const std::size_t dash = range.find('-');
+    const unsigned first = static_cast<unsigned>(std::stoul(range.substr(0, dash), nullptr, 16));
+    const unsigned last = dash == std::string::npos ? first : static_cast<unsigned>(std::stoul(range.substr(dash + 1), nullptr, 16));
+    if (codePoint >= first && codePoint <= last) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Every face has Latin letters, and each face covers the scripts the font
+// table declares for it (fc-query reads the character map).
+TEST(CompiledAssets, FontFacesCoverTheirDeclaredScripts) {
+  ScratchFolder folder;
+  const std::vector<fs::path> files = WriteEntries(folder.root());
+  constexpr unsigned kCyrillic = 0x416, kGreek = 0x3A9, kHebrew = 0x5D0;
+  const std::map<std::string, std::vector<unsigned>> declared = {
+      {"Caveat-Regular.ttf", {kCyrillic}},
+      {"EBGaramond-Regular.ttf", {kGreek, kCyrillic}},
+      {"Fredoka-Regular.ttf", {kHebrew}},
+      {"Inter-Regular.ttf", {kGreek, kCyrillic}},
+      {"Inter-Bold.ttf", {kGreek, kCyrillic}},
+      {"Inter-Italic.ttf", {kGreek, kCyrillic}},
+      {"Inter-BoldItalic.ttf", {kGreek, kCyrillic}},
+      {"JetBrainsMono-Regular.ttf", {kGreek, kCyrillic}},
+      {"Oswald-Regular.ttf", {kCyrillic}},
+      {"Oswald-Bold.ttf", {kCyrillic}},
+      {"Pacifico-Regular.ttf", {kCyrillic}},
+      {"Syne-Regular.ttf", {kGreek}},
+      {"Syne-ExtraBold.ttf", {kGreek}},
+  };
+  std::string command = "fc-query -f '%{file}\\t%{charset}\\n'";
+  for (std::size_t i = 0; i < 48; ++i) command += " " + Quoted(files[i]);
+  const std::string output = Capture(command);
+  std::size_t checked = 0;
+  for (std::size_t i = 0; i < 48; ++i) {
+    const std::string key = files[i].native() + "\t";
+    const std::size_t at = output.find(key);
+    ASSERT_NE(at, std::string::npos) << files[i];
+    const std::string charset = output.substr(at + key.size(), output.find('\n', at) - at - key.size());
+    std::vector<unsigned> needed = {'A', 'Z', 'a', 'z', '0', '9'};
+    if (const auto found = declared.find(files[i].filename().native()); found != declared.end()) {
+      needed.insert(needed.end(), found->second.begin(), found->second.end());
+      ++checked;
+    }
+    for (unsigned codePoint : needed) {
+      EXPECT_TRUE(Covers(charset, codePoint)) << files[i].filename() << " lacks U+" << std::hex << codePoint;
+    }
+  }
+  EXPECT_EQ(checked, declared.size());
+}
+
 }  // namespace
 }  // namespace rmt::assets
