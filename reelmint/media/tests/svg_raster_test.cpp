@@ -93,6 +93,30 @@ TEST(SvgRaster, StrokesAndOpacity) {
   EXPECT_EQ((std::array<int, 4>{px[0], px[1], px[2], px[3]}), (std::array<int, 4>{0, 0, 128, 128}));
 }
 
+TEST(SvgRaster, LineJoins) {
+  // A right-angled corner at (4, 4) with a 4-pixel stroke: the miter fills
+  // the outer corner pixel, the bevel leaves it empty, the round join covers
+  // it in part.
+  const auto corner = [](const char* join) {
+    const SvgRaster r = Draw(std::string("<polyline points=\"4 18 4 4 18 4\" fill=\"none\" stroke=\"red\""
+                                         " stroke-width=\"4\" stroke-linejoin=\"") + join + "\"/>");
+    return Pixel(r, 2, 2)[3];
+  };
+  EXPECT_EQ(corner("miter"), 255);
+  EXPECT_EQ(corner("bevel"), 0);
+  const int round = corner("round");
+  EXPECT_GT(round, 0);
+  EXPECT_LT(round, 255);
+  // Past the miter limit the join falls back to a bevel.
+  const SvgRaster sharp = Draw(
+      "<polyline points=\"2 18 10 2 18 18\" fill=\"none\" stroke=\"red\" stroke-width=\"2\""
+      " stroke-miterlimit=\"1\"/>");
+  EXPECT_EQ(Pixel(sharp, 10, 0)[3], 0);
+  const SvgRaster mitered = Draw(
+      "<polyline points=\"2 18 10 2 18 18\" fill=\"none\" stroke=\"red\" stroke-width=\"2\"/>");
+  EXPECT_GT(Pixel(mitered, 10, 0)[3], 0) << "the default limit of 4 keeps this miter";
+}
+
 TEST(SvgRaster, Gradients) {
   const SvgRaster r = Draw(
       "<defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"#000\"/>"
