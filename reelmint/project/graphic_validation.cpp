@@ -153,10 +153,24 @@ bool ValidSoundCues(const GraphicDefinition& definition, std::string* message) {
   return true;
 }
 
-bool IsMediaParameter(const GraphicDefinition& definition, std::string_view id) {
-  const GraphicParameterDefinition* parameter = FindGraphicParameter(definition, id);
-  return parameter != nullptr && parameter->type == GraphicParameterType::Media;
-}
+// The first parameter and font of each id, so that the node walk looks
+// them up in constant time.
+struct DefinitionIndex {
+  std::unordered_map<std::string_view, GraphicParameterType> parameterTypes;
+  std::unordered_set<std::string_view> fonts;
+
+  explicit DefinitionIndex(const GraphicDefinition& definition) {
+    for (const GraphicParameterDefinition& parameter : definition.parameters) {
+      parameterTypes.emplace(parameter.id, parameter.type);
+    }
+    for (const GraphicFontAsset& font : definition.fonts) fonts.insert(font.id);
+  }
+
+  bool IsMedia(std::string_view id) const {
+    const auto found = parameterTypes.find(id);
+    return found != parameterTypes.end() && found->second == GraphicParameterType::Media;
+  }
+};
 
 // Step by step over the nodes in list order; fills `byId` with the first node
 // of each id and `drawnMedia` with the Media parameters video nodes draw.
@@ -165,6 +179,7 @@ bool ValidNodes(const GraphicDefinition& definition, GraphicNodesById* byId,
   if (definition.nodes.size() > kMaxGraphicNodes) {
     return Fail(message, "A Graphic definition has more nodes than a package can hold.");
   }
+  const DefinitionIndex index(definition);
   std::unordered_map<std::string_view, GraphicNodeRole> groups;
   size_t pathPieces = 0;
   for (const GraphicNode& node : definition.nodes) {
@@ -190,7 +205,7 @@ bool ValidNodes(const GraphicDefinition& definition, GraphicNodesById* byId,
           !InRange(text.boxVerticalAlign, 2)) {
         return Fail(message, "A Graphic text node has invalid alignment.");
       }
-      if (!ValidId(text.fontAssetId) || FindGraphicFont(definition, text.fontAssetId) == nullptr) {
+      if (!ValidId(text.fontAssetId) || !index.fonts.contains(text.fontAssetId)) {
         return Fail(message, "A Graphic text node has no bundled font.");
       }
       if (text.program && !ValidUnitProgram(*text.program)) {
@@ -225,7 +240,7 @@ bool ValidNodes(const GraphicDefinition& definition, GraphicNodesById* byId,
 
     if (node.kind == GraphicNodeKind::Video) {
       const std::string& slot = node.video.parameterId;
-      if (!ValidId(slot) || !IsMediaParameter(definition, slot)) {
+      if (!ValidId(slot) || !index.IsMedia(slot)) {
         return Fail(message, "A Graphic video node does not name a Media parameter.");
       }
       if (!drawnMedia->insert(slot).second) return Fail(message, "Two Graphic video nodes draw the same Media parameter.");
@@ -234,7 +249,7 @@ bool ValidNodes(const GraphicDefinition& definition, GraphicNodesById* byId,
     }
 
     if (node.condition != GraphicNodeCondition::Always) {
-      if (!ValidId(node.conditionParameterId) || !IsMediaParameter(definition, node.conditionParameterId)) {
+      if (!ValidId(node.conditionParameterId) || !index.IsMedia(node.conditionParameterId)) {
         return Fail(message, "A conditional Graphic node does not watch a Media parameter.");
       }
     } else if (!node.conditionParameterId.empty()) {
