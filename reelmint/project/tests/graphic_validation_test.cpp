@@ -403,7 +403,7 @@ TEST(GraphicDefinitionValidation, RateStageLabelAuthoringAndBindingSentences) {
   });
 }
 
-TEST(GraphicDefinitionValidation, CapsOnSize) {
+TEST(GraphicDefinitionValidation, CapOnNodes) {
   RunCases({
       {"too many nodes",
        [](GraphicDefinition& d) {
@@ -422,6 +422,11 @@ TEST(GraphicDefinitionValidation, CapsOnSize) {
          }
        },
        "A Graphic definition has more nodes than a package can hold."},
+  }, false);
+}
+
+TEST(GraphicDefinitionValidation, CapsOnPathSegmentsAndBindings) {
+  RunCases({
       {"too many path segments",
        [](GraphicDefinition& d) { At(d, "line").path.contours[0].segments.resize(kMaxGraphicPathSegments); },
        "A Graphic definition has more path segments than a package can hold."},
@@ -431,6 +436,11 @@ TEST(GraphicDefinitionValidation, CapsOnSize) {
       {"too many bindings",
        [](GraphicDefinition& d) { d.bindings.resize(kMaxGraphicBindings + 1, d.bindings[0]); },
        "A Graphic definition has more bindings than a package can hold."},
+  }, false);
+}
+
+TEST(GraphicDefinitionValidation, CapOnOutlinesGathered) {
+  RunCases({
       {"compound paths gathering a big group many times",
        [](GraphicDefinition& d) {
          // 2000 shapes under one group and 60 compound paths naming it: each
