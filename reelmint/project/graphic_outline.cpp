@@ -5,6 +5,7 @@
 #include <numbers>
 #include <utility>
 
+#include "reelmint/project/graphic_node.h"
 #include "reelmint/project/graphic_polystar.h"
 #include "reelmint/project/graphic_transform.h"
 
@@ -41,6 +42,8 @@ OutlineContour Reversed(const OutlineContour& contour) {
   }
   return r;
 }
+
+double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0; }
 
 // Raises to at least 0; NaN gives 0 as well.
 double NonNegative(double v) { return v > 0 ? v : 0; }
@@ -117,6 +120,52 @@ Outline PolystarOutline(GraphicPolystarType type, double points, double outerRad
     a += step * s;
   }
   return {std::move(c)};
+}
+
+Outline PathOutline(const GraphicPathNode& path, long long time) {
+  Outline outline;
+  for (const GraphicPathContour& source : path.contours) {
+    if (source.segments.empty()) continue;
+    OutlineContour& c = outline.emplace_back();
+    c.closed = source.closed;
+    c.vertices.reserve(source.segments.size() + 1);
+    const OutlinePoint start{source.startX.Evaluate(time), source.startY.Evaluate(time)};
+    c.vertices.push_back({start, start, start});
+    for (const GraphicPathSegment& s : source.segments) {
+      c.vertices.back().out = {s.control1X.Evaluate(time), s.control1Y.Evaluate(time)};
+      const OutlinePoint end{s.endX.Evaluate(time), s.endY.Evaluate(time)};
+      c.vertices.push_back({end, {s.control2X.Evaluate(time), s.control2Y.Evaluate(time)}, end});
+    }
+    // A closed contour whose last segment ends exactly on its start has no
+    // separate closing segment: the two ends are one vertex.
+    std::vector<OutlineVertex>& v = c.vertices;
+    if (c.closed && v.size() > 1 && v.back().point == v.front().point) {
+      v.front().in = v.back().in;
+      v.pop_back();
+    }
+  }
+  return outline;
+}
+
+Outline NodeOutline(const GraphicNode& node, long long time) {
+  switch (node.kind) {
+    case GraphicNodeKind::Rectangle:
+    case GraphicNodeKind::Video:
+      return RectangleOutline(node.shape.width.Evaluate(time), node.shape.height.Evaluate(time),
+                              node.shape.cornerRadius.Evaluate(time), node.shape.reversed);
+    case GraphicNodeKind::Ellipse:
+      return EllipseOutline(node.shape.width.Evaluate(time), node.shape.height.Evaluate(time), node.shape.reversed);
+    case GraphicNodeKind::Path:
+      return PathOutline(node.path, time);
+    case GraphicNodeKind::Polystar: {
+      const GraphicPolystarNode& p = node.polystar;
+      return PolystarOutline(p.type, FiniteOrZero(p.points.Evaluate(time)), FiniteOrZero(p.outerRadius.Evaluate(time)),
+                             FiniteOrZero(p.innerRadius.Evaluate(time)), FiniteOrZero(p.outerRoundness.Evaluate(time)),
+                             FiniteOrZero(p.innerRoundness.Evaluate(time)), p.reversed);
+    }
+    default:
+      return {};
+  }
 }
 
 void TransformOutline(Outline& outline, const GraphicAffine& m) {
