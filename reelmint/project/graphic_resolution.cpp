@@ -335,16 +335,13 @@ bool ResolveGraphicNodes(const GraphicDefinition& definition, const GraphicInsta
     ~HandOver() { *to = std::move(from); }
   } handOver{nodes, out};
 
+  std::unordered_map<std::string_view, size_t> firstNode;  // ids of the definition's nodes, which outlive this call
+  for (size_t i = 0; i < definition.nodes.size(); ++i) firstNode.emplace(definition.nodes[i].id, i);
   std::unordered_map<std::string_view, SizeBindings> sizeBindings;
   for (const GraphicParameterBinding& binding : definition.bindings) {
     if (!ValidateGraphicBinding(definition, binding, error)) return false;
-    GraphicNode* target = nullptr;
-    for (GraphicNode& node : nodes) {
-      if (node.id == binding.nodeId) {
-        target = &node;
-        break;
-      }
-    }
+    const auto found = firstNode.find(binding.nodeId);
+    GraphicNode* target = found != firstNode.end() ? &nodes[found->second] : nullptr;
     const GraphicParameterOverride* override = FindGraphicOverride(instance, binding.parameterId);
     const GraphicParameterDefinition* parameter = FindGraphicParameter(definition, binding.parameterId);
     const GraphicParameterValue* value =
