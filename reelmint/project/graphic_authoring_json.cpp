@@ -17,14 +17,16 @@ bool Fail(std::string* error, const char* sentence) {
 
 bool IsNumber(const Json& value) { return value.IsInt() || value.IsUint() || value.IsDouble(); }
 
+// Counts below -1 read as -1 and those above `high` as `high`; validation
+// decides later whether the value makes sense.
 int32_t CutInt(const Json& value, int64_t fallback, int64_t high) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value.AsInt(fallback), INT32_MIN, high));
+  return static_cast<int32_t>(std::clamp<int64_t>(value.AsInt(fallback), -1, high));
 }
 
 }  // namespace
 
 Json GraphicAuthoringJson(const GraphicAuthoring& a) {
-  if (a == GraphicAuthoring{}) return Json();
+  if (a.Empty()) return Json();
   Json object = Json::MakeObject();
   Json layers{Json::Array{}};
   for (const GraphicLayerAuthoring& layer : a.layers) {
@@ -38,23 +40,23 @@ Json GraphicAuthoringJson(const GraphicAuthoring& a) {
   Json guides{Json::Array{}};
   for (const GraphicRulerGuide& guide : a.guides) {
     Json j = Json::MakeObject();
-    j.Set("orientation", guide.vertical ? "vertical" : "horizontal");
+    j.Set("orientation", guide.orientation != GraphicGuideOrientation::Horizontal ? "vertical" : "horizontal");
     j.Set("position", guide.position);
     guides.Push(std::move(j));
   }
   object.Set("guides", std::move(guides));
   Json grid = Json::MakeObject();
-  grid.Set("visible", a.gridVisible);
-  grid.Set("snap", a.gridSnap);
-  grid.Set("spacing", a.gridSpacing);
-  grid.Set("majorEvery", a.gridMajorEvery);
+  grid.Set("visible", a.grid.visible);
+  grid.Set("snap", a.grid.snap);
+  grid.Set("spacing", a.grid.spacing);
+  grid.Set("majorEvery", a.grid.majorEvery);
   object.Set("grid", std::move(grid));
   Json onion = Json::MakeObject();
-  onion.Set("enabled", a.onionEnabled);
-  onion.Set("outlines", a.onionOutlines);
-  onion.Set("framesBefore", a.onionFramesBefore);
-  onion.Set("framesAfter", a.onionFramesAfter);
-  if (a.onionAnchor) onion.Set("anchor", static_cast<int64_t>(*a.onionAnchor));
+  onion.Set("enabled", a.onion.enabled);
+  onion.Set("outlines", a.onion.outlines);
+  onion.Set("framesBefore", a.onion.framesBefore);
+  onion.Set("framesAfter", a.onion.framesAfter);
+  if (a.onion.anchor) onion.Set("anchor", static_cast<int64_t>(*a.onion.anchor));
   object.Set("onion", std::move(onion));
   Json points{Json::Array{}};
   for (const GraphicMatchPoint& p : a.matchPoints) {
@@ -105,21 +107,22 @@ bool ReadGraphicAuthoring(const Json& value, GraphicAuthoring* out, std::string*
     if (!j.IsObject() || !IsNumber(j["position"]) || (orientation != "vertical" && orientation != "horizontal")) {
       return Fail(error, "A Graphic ruler guide is invalid.");
     }
-    a.guides.push_back({orientation == "vertical", j["position"].AsDouble(0)});
+    a.guides.push_back({orientation == "vertical" ? GraphicGuideOrientation::Vertical : GraphicGuideOrientation::Horizontal,
+                        j["position"].AsDouble(0)});
   }
   const Json& grid = value["grid"];
-  a.gridVisible = grid["visible"].AsBool(false);
-  a.gridSnap = grid["snap"].AsBool(false);
-  a.gridSpacing = grid["spacing"].AsDouble(10);
-  a.gridMajorEvery = CutInt(grid["majorEvery"], 10, 100000);
+  a.grid.visible = grid["visible"].AsBool(false);
+  a.grid.snap = grid["snap"].AsBool(false);
+  a.grid.spacing = grid["spacing"].AsDouble(10);
+  a.grid.majorEvery = CutInt(grid["majorEvery"], 10, 100000);
   const Json& onion = value["onion"];
-  a.onionEnabled = onion["enabled"].AsBool(false);
-  a.onionOutlines = onion["outlines"].AsBool(false);
-  a.onionFramesBefore = CutInt(onion["framesBefore"], 2, 1000000);
-  a.onionFramesAfter = CutInt(onion["framesAfter"], 2, 1000000);
+  a.onion.enabled = onion["enabled"].AsBool(false);
+  a.onion.outlines = onion["outlines"].AsBool(false);
+  a.onion.framesBefore = CutInt(onion["framesBefore"], 2, 1000000);
+  a.onion.framesAfter = CutInt(onion["framesAfter"], 2, 1000000);
   if (onion.Has("anchor")) {
     if (!IsNumber(onion["anchor"])) return Fail(error, "A Graphic onion skin anchor is invalid.");
-    a.onionAnchor = onion["anchor"].AsInt(0);
+    a.onion.anchor = onion["anchor"].AsInt(0);
   }
   for (const Json& j : value["matchPoints"].AsArray()) {
     if (!j.IsObject()) return Fail(error, "A Graphic Match Point is invalid.");

@@ -8,10 +8,10 @@ bool GraphicDefinition::operator==(const GraphicDefinition& other) const {
          canvasWidth == other.canvasWidth && canvasHeight == other.canvasHeight && fit == other.fit &&
          fitAnchor == other.fitAnchor && defaultDuration == other.defaultDuration &&
          introDuration == other.introDuration && outroDuration == other.outroDuration && fonts == other.fonts &&
-         sounds == other.sounds && parameters == other.parameters && bindings == other.bindings &&
+         sounds == other.sounds && parameters == other.parameters && bindings == other.bindings && nodes == other.nodes &&
          description == other.description && frameRate.num == other.frameRate.num &&
          frameRate.den == other.frameRate.den && frameQuantize == other.frameQuantize &&
-         stageColor == other.stageColor && labels == other.labels;
+         stageColor == other.stageColor && labels == other.labels && authoring == other.authoring;
 }
 
 bool SameGraphicPreset(const GraphicDefinition& a, const GraphicDefinition& b) {

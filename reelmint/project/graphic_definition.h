@@ -4,9 +4,8 @@
 // it exposes, its own frame rate, stage colour and named times. Graphic clips
 // name a definition by its project id (GraphicInstance).
 //
-// This record carries the definition's own fields and lists; the scene nodes
-// and the editor's authoring state belong to the motion-graphics model and
-// join the record there.
+// The scene is a flat list of nodes in which a parent precedes its children
+// (graphic_node.h); the editor's authoring state rides along.
 //
 // A plain value with deep copies; equality compares every field. Two
 // definitions count as the same definition when they were made from the same
@@ -16,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "reelmint/project/graphic_authoring.h"
 #include "reelmint/project/graphic_instance.h"
+#include "reelmint/project/graphic_node.h"
 #include "reelmint/project/graphic_parameter_value.h"
 #include "zo/core/color.h"
 #include "zo/core/tick_time.h"
@@ -114,11 +115,13 @@ struct GraphicDefinition {
   std::vector<GraphicSoundCue> sounds;  // in time order
   std::vector<GraphicParameterDefinition> parameters;
   std::vector<GraphicParameterBinding> bindings;
+  std::vector<GraphicNode> nodes;  // a parent precedes its children
   std::wstring description;
   zo::Rational frameRate{0, 1};  // 0/1: none
   bool frameQuantize = false;
   zo::Color stageColor{1, 1, 1, 1};
   std::vector<GraphicLabel> labels;  // in time order
+  GraphicAuthoring authoring;
 
   bool operator==(const GraphicDefinition& other) const;
 };
@@ -127,8 +130,10 @@ struct GraphicDefinition {
 bool SameGraphicPreset(const GraphicDefinition& a, const GraphicDefinition& b);
 
 // True when the definition is well formed; otherwise false with the first
-// failed check's sentence in `message` (when not null). Checks ids, timing,
-// fonts, parameters, sound cues, frame rate, stage colour and labels.
+// failed check's sentence in `message` (when not null); the definition is
+// never changed. Checks ids, timing, fonts, parameters, sound cues, nodes and
+// their outline features and transform hierarchy, media slots, frame rate,
+// stage colour, labels, authoring state and bindings.
 bool ValidateGraphicDefinition(const GraphicDefinition& definition, std::string* message);
 // True when a placed graphic fits its definition: the definition reference,
 // the sync offset and every parameter override.

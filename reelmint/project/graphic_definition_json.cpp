@@ -2,6 +2,7 @@
 
 #include "reelmint/project/graphic_authoring_json.h"
 #include "reelmint/project/graphic_definition.h"
+#include "reelmint/project/graphic_node_json.h"
 #include "reelmint/project/graphic_parameter_value_json.h"
 #include "reelmint/project/project_file_values.h"
 #include "zo/core/text.h"
@@ -106,7 +107,9 @@ Json SerializeGraphicDefinition(const GraphicDefinition& d) {
     bindings.Push(std::move(j));
   }
   object.Set("bindings", std::move(bindings));
-  object.Set("nodes", Json{Json::Array{}});
+  Json nodes{Json::Array{}};
+  for (const GraphicNode& node : d.nodes) nodes.Push(GraphicNodeJson(node));
+  object.Set("nodes", std::move(nodes));
 
   if (d.frameRate.num != 0) object.Set("frameRate", RationalJson(d.frameRate));
   if (d.frameQuantize) object.Set("frameQuantize", true);
@@ -122,6 +125,7 @@ Json SerializeGraphicDefinition(const GraphicDefinition& d) {
     }
     object.Set("labels", std::move(labels));
   }
+  if (!d.authoring.Empty()) object.Set("authoring", GraphicAuthoringJson(d.authoring));
   return object;
 }
 
@@ -219,9 +223,11 @@ bool DeserializeGraphicDefinition(const Json& value, GraphicDefinition* out, std
     b.offset = j["offset"].AsDouble(0);
     d.bindings.push_back(std::move(b));
   }
-  // This record holds no scene nodes yet: a definition with nodes is refused
-  // rather than loaded without them (a later save would lose them).
-  if (value["nodes"].Size() != 0) return Fail(error, "A Graphic definition has nodes this version cannot keep.");
+  for (const Json& j : value["nodes"].AsArray()) {
+    GraphicNode node;
+    if (!ReadGraphicNode(j, &node, error)) return false;
+    d.nodes.push_back(std::move(node));
+  }
   if (value.Has("frameRate") && !ReadRational(value["frameRate"], &d.frameRate, error)) return false;
   if (value.Has("frameQuantize")) {
     if (!value["frameQuantize"].IsBool()) return Fail(error, "A Graphic frame quantize flag is invalid.");
@@ -238,15 +244,7 @@ bool DeserializeGraphicDefinition(const Json& value, GraphicDefinition* out, std
       d.labels.push_back(std::move(label));
     }
   }
-  // Likewise the authoring state: only a state that differs from the default
-  // is written, so its presence means something would be lost.
-  if (value.Has("authoring")) {
-    GraphicAuthoring authoring;
-    if (!ReadGraphicAuthoring(value["authoring"], &authoring, error)) return false;
-    if (!(authoring == GraphicAuthoring{})) {
-      return Fail(error, "A Graphic definition has an authoring state this version cannot keep.");
-    }
-  }
+  if (value.Has("authoring") && !ReadGraphicAuthoring(value["authoring"], &d.authoring, error)) return false;
   if (!ValidateGraphicDefinition(d, error)) return false;
   *out = std::move(d);
   return true;

@@ -1,9 +1,8 @@
 #pragma once
 // The file form of a motion-graphic definition: canvas, fit, timing, fonts,
-// sound cues, parameters with their bindings, frame rate, stage colour and
-// labels. Scene nodes and the authoring state are not held by this record:
-// a definition object carrying nodes or an "authoring" state is refused with
-// a sentence rather than read with them left out.
+// sound cues, parameters with their bindings, scene nodes, frame rate, stage
+// colour, labels and the authoring state (written only when it differs from
+// the default).
 
 #include <string>
 

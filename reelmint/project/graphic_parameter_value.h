@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "zo/core/color.h"
 #include "zo/core/curve.h"
 
 namespace rmt::project {
@@ -17,6 +18,11 @@ struct GraphicColor {
   zo::Curve green{1.0, {}};
   zo::Curve blue{1.0, {}};
   zo::Curve alpha{1.0, {}};
+
+  // The four channels at `time`, each clamped to 0..1.
+  zo::Color Evaluate(long long time) const;
+  // True when every channel curve is finite (IsFiniteCurve).
+  bool IsFinite() const;
 
   bool operator==(const GraphicColor&) const = default;
 };

@@ -53,6 +53,32 @@ GraphicDefinition MakeDefinition(uint32_t seed) {
   d.frameQuantize = values.Flag();
   if (values.Flag()) d.stageColor = {1, 1, 1, 0.5f};
   if (values.Flag()) d.labels = {{L"in", 0}, {L"out", 254016000000LL}};
+  if (values.Flag()) {
+    GraphicNode group;
+    group.id = "g";
+    group.name = values.Text() + L"G";
+    group.transform.positionX = values.Curve();
+    GraphicNode text;
+    text.id = "t";
+    text.parentId = "g";
+    text.name = L"T";
+    text.kind = GraphicNodeKind::Text;
+    text.text.text = values.Text();
+    text.text.fontAssetId = "inter";
+    text.text.size = values.Curve();
+    GraphicNode path;
+    path.id = "p";
+    path.name = L"P";
+    path.kind = GraphicNodeKind::Path;
+    path.path.contours.push_back({values.Curve(), values.Curve(), values.Flag(), {GraphicPathSegment{}}});
+    d.nodes = {group, text, path};
+    d.bindings.push_back({"title", "t", "text", 1, 0});
+    if (values.Flag()) {
+      d.authoring.layers.push_back({"g", values.Int(0, 9), values.Flag()});
+      d.authoring.matchPoints.push_back({"p", L"M", 0, 10, values.Number(), 1, 2, 3});
+      d.authoring.grid.spacing = 12;
+    }
+  }
   return d;
 }
 
@@ -69,6 +95,8 @@ TEST(GraphicDefinitionJson, SeededRoundTrips) {
     EXPECT_EQ(json.Has("frameRate"), d.frameRate.num != 0);
     EXPECT_EQ(json.Has("stageColor"), d.stageColor.a != 1);
     EXPECT_EQ(json.Has("labels"), !d.labels.empty());
+    EXPECT_EQ(json.Has("authoring"), !d.authoring.Empty());
+    EXPECT_EQ(json["nodes"].Size(), d.nodes.size());
     EXPECT_EQ(json["parameters"][size_t{0}].Has("detail"), !d.parameters[0].detail.empty());
   }
 }
@@ -82,7 +110,7 @@ TEST(GraphicDefinitionJson, RefusalsAndDefaults) {
   };
   const Json gridAuthoring = [] {
     GraphicAuthoring authoring;
-    authoring.gridVisible = true;
+    authoring.grid.visible = true;
     return GraphicAuthoringJson(authoring);
   }();
   const Case cases[] = {
@@ -101,11 +129,11 @@ TEST(GraphicDefinitionJson, RefusalsAndDefaults) {
       {"frameQuantize", Json(false), nullptr},
       {"labels", Json(3), "Graphic labels must be an array."},
       {"id", Json(-2), "A Graphic definition has a negative id, which is not an id."},
-      {"nodes", Json(Json::Array{Json::MakeObject()}), "A Graphic definition has nodes this version cannot keep."},
+      {"nodes", Json(Json::Array{Json::MakeObject()}), "A Graphic node has an invalid kind."},
+      {"nodes", Json::MakeObject(), "A Graphic definition is missing a required collection."},
       {"authoring", Json::MakeObject(), nullptr},
       {"authoring", Json(1), "A Graphic definition's authoring state is invalid."},
-      {"authoring", gridAuthoring,
-       "A Graphic definition has an authoring state this version cannot keep."},
+      {"authoring", gridAuthoring, nullptr},
   };
   for (const Case& c : cases) {
     Json json = base;
@@ -166,7 +194,7 @@ namespace {
 TEST(GraphicAuthoringJson, WritesOnlyChangedStatesAndReadsThemBack) {
   EXPECT_TRUE(GraphicAuthoringJson(GraphicAuthoring{}).IsNull());
   GraphicAuthoring grid;
-  grid.gridVisible = true;
+  grid.grid.visible = true;
   const Json json = GraphicAuthoringJson(grid);
   EXPECT_EQ(json["layers"], Json(Json::Array{}));
   EXPECT_EQ(json["onion"]["framesBefore"], Json(2));
@@ -174,12 +202,12 @@ TEST(GraphicAuthoringJson, WritesOnlyChangedStatesAndReadsThemBack) {
 
   GraphicAuthoring full;
   full.layers = {{"n1", 3, true}};
-  full.guides = {{true, 12.5}, {false, -4}};
-  full.gridSnap = true;
-  full.gridSpacing = 7.5;
-  full.gridMajorEvery = 4;
-  full.onionEnabled = true;
-  full.onionAnchor = 0;
+  full.guides = {{GraphicGuideOrientation::Vertical, 12.5}, {GraphicGuideOrientation::Horizontal, -4}};
+  full.grid.snap = true;
+  full.grid.spacing = 7.5;
+  full.grid.majorEvery = 4;
+  full.onion.enabled = true;
+  full.onion.anchor = 0;
   full.matchPoints = {{"path", L"M\u00e9", 1, 2, 0.5, 0.25, 3, 4}};
   full.guideLinks = {{"g", "t"}};
   const Json written = GraphicAuthoringJson(full);
@@ -214,8 +242,8 @@ TEST(GraphicAuthoringJson, WritesOnlyChangedStatesAndReadsThemBack) {
                           &value));
   ASSERT_TRUE(ReadGraphicAuthoring(value, &back, nullptr));
   EXPECT_EQ(back.layers.at(0).color, 0);
-  EXPECT_EQ(back.gridMajorEvery, 100000);
-  EXPECT_EQ(back.onionFramesAfter, 1000000);
+  EXPECT_EQ(back.grid.majorEvery, 100000);
+  EXPECT_EQ(back.onion.framesAfter, 1000000);
 }
 
 }  // namespace
