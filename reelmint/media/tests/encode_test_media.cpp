@@ -17,6 +17,13 @@
 // it is not ours to free.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libx265.so\n"; }
 
+// FFmpeg's worker pools (swscale slices, frame threads, buffer reference
+// counts) order their work with atomics inside libraries that are not built
+// for the thread sanitizer, so it cannot see that ordering.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libswscale.so\nrace:libavutil.so\nrace:libavcodec.so\n";
+}
+
 namespace rmt::media::testing {
 namespace {
 

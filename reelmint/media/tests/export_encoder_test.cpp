@@ -395,3 +395,75 @@ TEST(ExportEncoderTest, FinalizeMessages) {
 
 }  // namespace
 }  // namespace rmt::media
+
+namespace rmt::media {
+namespace {
+
+// Every export codec opens with its candidate's pixel format and options and
+// takes frames, in a container that carries it.
+TEST(ExportEncoderTest, EveryCodecOpensAndEncodes) {
+  ScratchDir dir;
+  auto gpu = std::make_shared<SoftGpuProvider>();
+  struct Case {
+    C codec;
+    K container;
+    const char* file;
+    std::function<void(EncoderSettings&)> change;
+  };
+  const auto none = [](EncoderSettings&) {};
+  const Case cases[] = {
+      {C::H264, K::Mp4, "cbr.mp4",
+       [](EncoderSettings& s) {
+         s.rateControl = VideoRateControl::Constant, s.profile = VideoProfile::High, s.level = 41;
+         s.speed = EncoderSpeed::HighestQuality;
+       }},
+      {C::Hevc, K::QuickTime, "cbr.mov",
+       [](EncoderSettings& s) { s.rateControl = VideoRateControl::Constant, s.level = 123; }},
+      {C::ProRes, K::QuickTime, "prores.mov", none},
+      {C::Ffv1, K::Matroska, "ffv1.mkv", none},
+      {C::DnxHr, K::Mxf, "dnx.mxf", [](EncoderSettings& s) { s.width = 256, s.height = 128; }},  // its minimum
+      {C::Av1, K::Matroska, "av1.mkv", [](EncoderSettings& s) { s.height = 64; }},  // its minimum
+      {C::Vp8, K::WebM, "vp8.webm", none},
+      {C::Theora, K::Ogg, "theora.ogv", none},
+      {C::Mpeg1, K::MpegPs, "m1.mpg", none},
+      {C::Vp9, K::WebM, "vp9.webm",
+       [](EncoderSettings& s) { s.bitDepth = 10, s.chromaSubsampling = VideoChromaSubsampling::Yuv444; }},
+      {C::Mpeg2, K::MpegPs, "m2.mpg", [](EncoderSettings& s) { s.speed = EncoderSpeed::Balanced; }},
+      {C::Mpeg4, K::Avi, "m4.avi", none},
+      {C::MotionJpeg, K::Avi, "mjpeg.avi", none},
+      {C::HuffYuv, K::Avi, "huff.avi", none},
+      {C::UtVideo, K::Matroska, "ut.mkv", none},
+      {C::QtAnimation, K::QuickTime, "rle.mov", none},
+      {C::CineForm, K::QuickTime, "cfhd.mov", none},
+      {C::Jpeg2000, K::Matroska, "j2k.mkv", none},
+      {C::Bmp, K::ImageSequence, "a.bmp", none},
+      {C::Dpx, K::ImageSequence, "a.dpx", none},
+      {C::Jpeg, K::ImageSequence, "a.jpg", none},
+      {C::OpenExr, K::ImageSequence, "a.exr", none},
+      {C::Targa, K::ImageSequence, "a.tga", none},
+      {C::Tiff, K::ImageSequence, "a.tif", none},
+      {C::Gif, K::ImageSequence, "a.gif", none},
+  };
+  for (const Case& c : cases) {
+    EncoderSettings s = Video(dir / c.file, c.codec, c.container);
+    c.change(s);
+    Encoder encoder;
+    ASSERT_TRUE(encoder.Open(s, gpu)) << c.file << ": " << encoder.LastError();
+    EXPECT_EQ(encoder.RequiredSurfaceBitDepth(),
+              c.codec == C::Vp9 || c.codec == C::ProRes || c.codec == C::CineForm || c.codec == C::Jpeg2000 ||
+                      c.codec == C::Dpx || c.codec == C::OpenExr
+                  ? 10
+                  : 8)
+        << c.file;
+    const auto format = encoder.RequiredSurfaceBitDepth() == 10 ? zo::platform::SoftGpuPixelFormat::kBgr10A2Unorm
+                                                                : zo::platform::SoftGpuPixelFormat::kBgra8Unorm;
+    const std::vector<uint8_t> pixels = PatternFrame(s.width, s.height, 0);  // any bytes will do for 10-bit words
+    auto texture = gpu->Texture(s.width, s.height, pixels.data(), format);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(encoder.WriteVideoTexture(texture->Handle(), i)) << c.file << ": " << encoder.LastError();
+    ASSERT_TRUE(encoder.Finish()) << c.file << ": " << encoder.LastError();
+    EXPECT_GT(std::filesystem::file_size(s.path), 0u) << c.file;
+  }
+}
+
+}  // namespace
+}  // namespace rmt::media
