@@ -31,3 +31,16 @@ inline const uint8_t* StreamDisplayMatrix(const AVStream* stream, std::size_t* s
 inline int ChannelCount(const AVCodecParameters* par) { return par->ch_layout.nb_channels; }
 
 }  // namespace rmt::media::ffcompat
+
+namespace rmt::media::ffcompat {
+
+// The display duration of a decoded picture, in its stream's time base.
+inline int64_t FrameDuration(const AVFrame* frame) {
+#if LIBAVUTIL_VERSION_MAJOR >= 58
+  return frame->duration;
+#else
+  return frame->pkt_duration;
+#endif
+}
+
+}  // namespace rmt::media::ffcompat
