@@ -178,6 +178,7 @@ CoreMediaProbeResult CompleteProbe(AVFormatContext* context, CoreMediaProbeResul
   const int found = avformat_find_stream_info(context, nullptr);
   if (found < 0) {
     result.error = "FFmpeg could not read stream metadata: " + FFmpegError(found);
+    result.ffmpegError = found;
     avformat_close_input(&context);
     return result;
   }
@@ -238,7 +239,10 @@ CoreMediaProbeResult CompleteProbe(AVFormatContext* context, CoreMediaProbeResul
   }
 
   info.offline = false;
-  if (video == nullptr && audio == nullptr) result.error = "The file has no supported video or audio streams.";
+  if (video == nullptr && audio == nullptr) {
+    result.error = "The file has no supported video or audio streams.";
+    result.noStreams = true;
+  }
   avformat_close_input(&context);
   return result;
 }
@@ -321,6 +325,7 @@ CoreMediaProbeResult ProbeMediaCore(const std::filesystem::path& path, const Pro
   av_dict_free(&options);
   if (opened < 0) {
     result.error = "FFmpeg could not open the media: " + FFmpegError(opened);
+    result.ffmpegError = opened;
     return result;
   }
   return CompleteProbe(context, std::move(result));
@@ -371,6 +376,7 @@ CoreMediaProbeResult ProbeMediaCore(const std::filesystem::path& path,
   av_dict_free(&options);
   if (opened < 0) {
     result.error = "FFmpeg could not open RAM media: " + FFmpegError(opened);
+    result.ffmpegError = opened;
   } else {
     result = CompleteProbe(context, std::move(result));
   }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <fstream>
 #include <iterator>
 
@@ -66,7 +68,7 @@ class ScriptedHardware final : public HardwareDecodeBackend {
   bool createFails = false;
   int creates = 0;
   int failAt = -1;
-  int received = 0;
+  std::atomic<int> received{0};
 
   bool DeviceDecodesVideo(const zo::ui::GraphicsDevice&) const override { return decodes; }
   AVBufferRef* CreateDevice() override {
@@ -279,6 +281,25 @@ TEST(VideoDecoder, FailedHardwareDeviceIsRememberedPerGraphicsDevice) {
   first.reset();
   second.reset();
   EXPECT_EQ(VideoDecoderSharedHardwareDeviceCount(), 0);
+}
+
+TEST(VideoDecoder, DecodersOnManyThreadsShareOneHardwareDevice) {
+  RMT_REQUIRE_TEST_MEDIA(dir);
+  ScriptedHardware hardware;
+  ScopedHardwareDecodeBackend scope(&hardware);
+  const auto device = FakeGraphicsDevice();
+  const MediaItem item = Probed(dir / "h264.mp4");
+  std::atomic<int> accelerated{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) {
+    threads.emplace_back([&] {
+      VideoDecoder decoder;
+      if (decoder.Open(item, device, nullptr) && decoder.HardwareAccelerated() && decoder.DecodeNext()) ++accelerated;
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(accelerated.load(), 4);
+  EXPECT_EQ(hardware.creates, 1);
 }
 
 TEST(VideoDecoder, ColourOverrideReplacesOnlyItsCodes) {
