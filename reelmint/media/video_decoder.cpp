@@ -100,6 +100,8 @@ struct VideoDecoder::Impl {
   int scalerHeight = 0;
   int scalerFormat = -1;
   int scalerThreads = 0;
+  int scalerStandard = -1;  // colour details last set on the scaler
+  int scalerRange = -1;
   // Recycled CPU pixel buffers.
   std::shared_ptr<std::vector<uint8_t>> slots[2];
   int nextSlot = 0;
@@ -483,6 +485,8 @@ struct VideoDecoder::Impl {
       scaler = nullptr;
       return false;
     }
+    scalerStandard = -1;
+    scalerRange = -1;
     scalerWidth = width;
     scalerHeight = height;
     scalerFormat = source;
@@ -570,9 +574,14 @@ struct VideoDecoder::Impl {
       const int standard = color.matrix == ColorMatrix::Bt601    ? SWS_CS_ITU601
                            : color.matrix == ColorMatrix::Bt2020 ? SWS_CS_BT2020
                                                                  : SWS_CS_ITU709;
-      const int* coefficients = sws_getCoefficients(standard);
-      sws_setColorspaceDetails(scaler, coefficients, color.range == ColorRange::Full ? 1 : 0, coefficients, 1, 0,
-                               1 << 16, 1 << 16);
+      const int range = color.range == ColorRange::Full ? 1 : 0;
+      // Setting the details rebuilds the scaler's tables: only when they change.
+      if (standard != scalerStandard || range != scalerRange) {
+        const int* coefficients = sws_getCoefficients(standard);
+        sws_setColorspaceDetails(scaler, coefficients, range, coefficients, 1, 0, 1 << 16, 1 << 16);
+        scalerStandard = standard;
+        scalerRange = range;
+      }
     }
     uint8_t* planes[4] = {pixels->data(), nullptr, nullptr, nullptr};
     const int strides[4] = {static_cast<int>(rowBytes), 0, 0, 0};
