@@ -53,3 +53,16 @@ inline void SetFrameKey(AVFrame* frame, bool key) {
 }
 
 }  // namespace rmt::media::ffcompat
+
+namespace rmt::media::ffcompat {
+
+// The display duration of a decoded picture, in its stream's time base.
+inline int64_t FrameDuration(const AVFrame* frame) {
+#if LIBAVUTIL_VERSION_MAJOR >= 58
+  return frame->duration;
+#else
+  return frame->pkt_duration;
+#endif
+}
+
+}  // namespace rmt::media::ffcompat

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "reelmint/media/ffmpeg_compat.h"
+#include "reelmint/media/ffmpeg_input.h"
 #include "reelmint/media/ffmpeg_metadata.h"
 #include "reelmint/media/ffmpeg_runtime.h"
 #include "reelmint/media/media_classification.h"
@@ -33,57 +34,29 @@ constexpr int kMemoryBufferBytes = 65536;
 constexpr const char* kUnsupportedRuntime =
     "The loaded FFmpeg libraries are unsupported or enable GPL/nonfree components.";
 
-std::string FFmpegError(int code) {
-  char buffer[64] = {};
-  av_strerror(code, buffer, sizeof(buffer));
-  return buffer;
-}
+std::string FFmpegError(int code) { return detail::FFmpegErrorText(code); }
 
-// What a probe lets FFmpeg do: open `allowedUrl` once (nothing for in-memory
-// input) and run until the deadline.
-struct InputGuard {
+// What a probe lets FFmpeg do: open `input.allowedUrl` once (nothing for
+// in-memory input) and run until the deadline.
+struct ProbeGuard {
   std::chrono::steady_clock::time_point deadline;
-  std::string allowedUrl;
-  bool opened = false;
+  detail::InputGuard input;
 };
 
 int InterruptAtDeadline(void* opaque) {
-  const auto* guard = static_cast<const InputGuard*>(opaque);
+  const auto* guard = static_cast<const ProbeGuard*>(opaque);
   return std::chrono::steady_clock::now() >= guard->deadline ? 1 : 0;
 }
 
-// Lets the demuxer open its own input and nothing else: a playlist, a concat
-// list or a reference movie gets no second file.
-int OpenOnlyTheInput(AVFormatContext* s, AVIOContext** pb, const char* url, int flags, AVDictionary** /*options*/) {
-  auto* guard = static_cast<InputGuard*>(s->opaque);
-  if (guard == nullptr || guard->opened || guard->allowedUrl.empty() || url == nullptr ||
-      guard->allowedUrl != url || (flags & AVIO_FLAG_WRITE) != 0) {
-    return AVERROR(EPERM);
-  }
-  guard->opened = true;
-  AVDictionary* opts = nullptr;
-  av_dict_set(&opts, "protocol_whitelist", "file", 0);
-  const int result = avio_open2(pb, url, flags, &s->interrupt_callback, &opts);
-  av_dict_free(&opts);
-  return result;
-}
-
-void GuardContext(AVFormatContext* context, InputGuard* guard) {
-  context->opaque = guard;
-  context->io_open = OpenOnlyTheInput;
+void GuardContext(AVFormatContext* context, ProbeGuard* guard) {
+  detail::GuardInput(context, &guard->input);
   context->interrupt_callback.callback = InterruptAtDeadline;
   context->interrupt_callback.opaque = guard;
 }
 
-// The one allowed open goes through OpenOnlyTheInput with the file protocol.
-// The context itself allows no protocol at all: demuxers that open nested
-// inputs of their own (concat lists) inherit this list, not our callback.
-constexpr const char* kNoProtocol = "none";
-
 AVDictionary* OpenOptions() {
-  AVDictionary* options = nullptr;
+  AVDictionary* options = detail::GuardedOpenOptions();
   av_dict_set(&options, "export_xmp", "1", 0);
-  av_dict_set(&options, "protocol_whitelist", kNoProtocol, 0);
   return options;
 }
 
@@ -205,6 +178,7 @@ CoreMediaProbeResult CompleteProbe(AVFormatContext* context, CoreMediaProbeResul
   const int found = avformat_find_stream_info(context, nullptr);
   if (found < 0) {
     result.error = "FFmpeg could not read stream metadata: " + FFmpegError(found);
+    result.ffmpegError = found;
     avformat_close_input(&context);
     return result;
   }
@@ -265,15 +239,18 @@ CoreMediaProbeResult CompleteProbe(AVFormatContext* context, CoreMediaProbeResul
   }
 
   info.offline = false;
-  if (video == nullptr && audio == nullptr) result.error = "The file has no supported video or audio streams.";
+  if (video == nullptr && audio == nullptr) {
+    result.error = "The file has no supported video or audio streams.";
+    result.noStreams = true;
+  }
   avformat_close_input(&context);
   return result;
 }
 
-InputGuard MakeGuard(const ProbeLimits& limits, std::string allowedUrl) {
-  InputGuard guard;
+ProbeGuard MakeGuard(const ProbeLimits& limits, std::string allowedUrl) {
+  ProbeGuard guard;
   guard.deadline = std::chrono::steady_clock::now() + limits.timeout;
-  guard.allowedUrl = std::move(allowedUrl);
+  guard.input.allowedUrl = std::move(allowedUrl);
   return guard;
 }
 
@@ -340,14 +317,15 @@ CoreMediaProbeResult ProbeMediaCore(const std::filesystem::path& path, const Pro
   context->flags |= AVFMT_FLAG_FAST_SEEK;
   // Only the file protocol, so that a name such as "http:..." or "concat:..."
   // is never taken for a URL.
-  const std::string url = "file:" + path.native();
-  InputGuard guard = MakeGuard(limits, url);
+  const std::string url = detail::FileUrl(path);
+  ProbeGuard guard = MakeGuard(limits, url);
   GuardContext(context, &guard);
   AVDictionary* options = OpenOptions();
   const int opened = avformat_open_input(&context, url.c_str(), nullptr, &options);
   av_dict_free(&options);
   if (opened < 0) {
     result.error = "FFmpeg could not open the media: " + FFmpegError(opened);
+    result.ffmpegError = opened;
     return result;
   }
   return CompleteProbe(context, std::move(result));
@@ -391,13 +369,14 @@ CoreMediaProbeResult ProbeMediaCore(const std::filesystem::path& path,
   }
   context->pb = io;
   context->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_FAST_SEEK;
-  InputGuard guard = MakeGuard(limits, std::string());  // nothing may be opened
+  ProbeGuard guard = MakeGuard(limits, std::string());  // nothing may be opened
   GuardContext(context, &guard);
   AVDictionary* options = OpenOptions();
   const int opened = avformat_open_input(&context, nullptr, nullptr, &options);
   av_dict_free(&options);
   if (opened < 0) {
     result.error = "FFmpeg could not open RAM media: " + FFmpegError(opened);
+    result.ffmpegError = opened;
   } else {
     result = CompleteProbe(context, std::move(result));
   }

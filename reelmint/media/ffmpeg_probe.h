@@ -52,6 +52,8 @@ struct MediaInfo {
 struct CoreMediaProbeResult {
   MediaInfo info;
   std::string error;  // UTF-8 sentence; empty on success
+  int ffmpegError = 0;     // FFmpeg's code of the failure; 0 when FFmpeg reported none
+  bool noStreams = false;  // the file opened but holds no video or audio stream
 
   CoreMediaProbeResult() = default;
   CoreMediaProbeResult(CoreMediaProbeResult&&) = default;

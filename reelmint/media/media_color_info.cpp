@@ -78,4 +78,12 @@ rmt::project::ColorInfo ReadMediaColorInfo(AVColorSpace space, AVColorRange rang
   return info;
 }
 
+rmt::project::ColorInfo ApplyColorOverride(rmt::project::ColorInfo read, const rmt::project::ColorInfo& override) {
+  if (override.matrix != ColorMatrix::Auto) read.matrix = override.matrix;
+  if (override.range != ColorRange::Auto) read.range = override.range;
+  if (override.transfer != ColorTransfer::Auto) read.transfer = override.transfer;
+  if (override.primaries != ColorPrimaries::Auto) read.primaries = override.primaries;
+  return read;
+}
+
 }  // namespace rmt::media

@@ -18,3 +18,11 @@ rmt::project::ColorInfo ReadMediaColorInfo(AVColorSpace space, AVColorRange rang
                                            int height, bool stillImage);
 
 }  // namespace rmt::media
+
+namespace rmt::media {
+
+// `read` with each of the four codes of `override` that is not auto put in
+// its place; the bit depth stays the one read.
+rmt::project::ColorInfo ApplyColorOverride(rmt::project::ColorInfo read, const rmt::project::ColorInfo& override);
+
+}  // namespace rmt::media

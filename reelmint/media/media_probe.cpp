@@ -1,5 +1,6 @@
 #include "reelmint/media/media_probe.h"
 
+#include <cerrno>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -11,15 +12,21 @@
 #include "reelmint/media/media_probe_routes.h"
 #include "zo/core/tick_time.h"
 
+extern "C" {
+#include <libavutil/error.h>
+}
+
 namespace rmt::media {
 namespace {
 
 constexpr long long kTicksPerSecond = 254016000000LL;
 constexpr long long kStillFrameTicks = 10160640000LL;  // one frame at 25/1
 
-bool HasToken(std::string_view text, std::string_view token) { return text.find(token) != std::string_view::npos; }
-
-std::string UserSentence(const std::filesystem::path& path, const std::string& detail) {
+// The sentence for a failed probe, chosen by FFmpeg's error code; the
+// detail (FFmpeg's own words) only follows it.
+std::string UserSentence(const std::filesystem::path& path, const CoreMediaProbeResult& core) {
+  const std::string& detail = core.error;
+  const int code = core.ffmpegError;
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec) || ec) {
     return "The media file was not found or is not a regular file. Check that it was not moved, then choose the "
@@ -27,21 +34,21 @@ std::string UserSentence(const std::filesystem::path& path, const std::string& d
   }
   const auto size = std::filesystem::file_size(path, ec);
   if (!ec && size == 0) return "The media file is empty. Recopy or restore the source file, then try again.";
-  if (HasToken(detail, "Operation not permitted")) {
+  if (code == AVERROR(EPERM)) {
     return "Reelmint does not have permission to read this folder. Choose File > Grant Access to Media Folder... "
            "and select the folder this file is in; every offline item stored there comes back at once. Decoder "
            "detail: " + detail;
   }
-  if (HasToken(detail, "Permission denied") || HasToken(detail, "Access is denied")) {
+  if (code == AVERROR(EACCES)) {
     return "Reelmint cannot read this file. Check its permissions and whether another application has locked it, "
            "then try again. Decoder detail: " + detail;
   }
   if (ClassifyMediaFile(path) != MediaFileKind::Unsupported) {
-    if (HasToken(detail, "Invalid data found") || HasToken(detail, "End of file")) {
+    if (code == AVERROR_INVALIDDATA || code == AVERROR_EOF) {
       return "The media file is damaged or incomplete. Recopy or restore the source file, then try again. Decoder "
              "detail: " + detail;
     }
-    if (HasToken(detail, "no supported video or audio streams")) {
+    if (core.noStreams) {
       return "The file contains no video or audio stream Reelmint can edit. Choose a file with a supported media "
              "stream. Decoder detail: " + detail;
     }
@@ -131,7 +138,7 @@ MediaProbeResult ProbeMedia(const std::filesystem::path& path) {
   if (IsSvgPath(path)) return detail::ProbeSvgRoute(path, {});
   if (IsFontPath(path)) return detail::ProbeFontRoute(path);
   CoreMediaProbeResult core = ProbeMediaCore(path);
-  if (!core.error.empty()) core.error = UserSentence(path, core.error);
+  if (!core.error.empty()) core.error = UserSentence(path, core);
   MediaProbeResult result = ToProjectResult(std::move(core));
   if (result.error.empty() && IsAnimatedGifPath(path)) CorrectGifTiming(ReadAnimatedGifInfo(path), result);
   return result;

@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "reelmint/project/audio_extract_target.h"
 #include "reelmint/project/project_item_commands.h"
 #include "reelmint/project/project_item_commands_edit.h"
 
@@ -209,7 +210,50 @@ ReasonedProjectEditFunction LabelFunction(Ids ids, int32_t color) {
   };
 }
 
+// Whether the record holds together: ids set, an origin that names this clip
+// and item with the recorded range and stream, and a new range that is the
+// origin range moved back by the extract's start.
+bool ConsistentExtract(const AudioExtractApply& a) {
+  const AudioEditOrigin& origin = a.extracted.audioEdit;
+  return a.sequenceId != 0 && a.clipId != 0 && a.clip.sourceId != 0 && a.clipId == a.clip.id &&
+         a.media.id == a.clip.sourceId && !a.extracted.path.empty() && origin.extracted &&
+         origin.originClipId == a.clipId && origin.originMediaId == a.clip.sourceId &&
+         origin.originSourceIn == a.clip.sourceIn && origin.originSourceOut == a.clip.sourceOut &&
+         origin.originStreamIndex == a.clip.streamIndex && origin.extractStart >= 0 &&
+         origin.extractStart <= origin.originSourceIn && a.newSourceIn == origin.originSourceIn - origin.extractStart &&
+         a.newSourceOut == origin.originSourceOut - origin.extractStart && a.newSourceIn < a.newSourceOut;
+}
+
+ReasonedProjectEditFunction AudioExtractFunction(AudioExtractApply apply) {
+  return [apply = std::move(apply)](Project& project, std::wstring& reason) {
+    if (!AudioExtractTargetMatches(project, apply.sequenceId, apply.clip, apply.media, true)) {
+      return Refuse(reason, L"The clip or its media changed while the audio was extracted.");
+    }
+    if (std::as_const(project).FindMediaByPath(apply.extracted.path) != nullptr) {
+      return Refuse(reason, L"The extracted audio is already in the project.");
+    }
+    const uint64_t id = project.AddMedia(apply.extracted, 0).id;
+    Clip* clip = project.FindSequence(apply.sequenceId)->FindClip(apply.clipId);
+    clip->sourceId = id;
+    clip->streamIndex = 0;
+    clip->sourceIn = apply.newSourceIn;
+    clip->sourceOut = apply.newSourceOut;
+    return EditResult::Applied;
+  };
+}
+
 }  // namespace
+
+std::unique_ptr<zo::Command<Project>> ApplyAudioExtract(AudioExtractApply apply) {
+  if (!ConsistentExtract(apply)) return nullptr;
+  std::wstring label = apply.audioLabel ? L"Edit Audio" : L"Edit";
+  return Make(std::move(label), AudioExtractFunction(std::move(apply)), true);
+}
+
+std::wstring ApplyAudioExtractIssue(const Project& project, const AudioExtractApply& apply) {
+  if (!ConsistentExtract(apply)) return L"The extracted audio does not match its clip.";
+  return command_detail::ProjectEditIssue(project, AudioExtractFunction(apply));
+}
 
 std::unique_ptr<zo::Command<Project>> AddMedia(std::vector<MediaItem> items, uint64_t binId) {
   if (items.empty()) return nullptr;

@@ -64,6 +64,28 @@ std::wstring InterpretFootageIssue(const Project& project, const std::vector<uin
 std::unique_ptr<zo::Command<Project>> RelinkMedia(uint64_t mediaId, MediaItem replacement);
 std::wstring RelinkMediaIssue(const Project& project, uint64_t mediaId, const MediaItem& replacement);
 
+// What an audio extract job hands back for its clip: the clip and its media
+// item as they were when the extract began, and the new item of the
+// extracted file with its audio-edit origin.
+struct AudioExtractApply {
+  uint64_t sequenceId = 0;
+  uint64_t clipId = 0;
+  Clip clip;
+  MediaItem media;
+  MediaItem extracted;
+  long long newSourceIn = 0;
+  long long newSourceOut = 0;
+  bool audioLabel = false;  // "Edit Audio" rather than "Edit"
+};
+
+// Points the clip at the extracted file: adds the new item to the root bin
+// and gives the clip its source range in the new file. No command when the
+// record does not hold together; refused when the clip, its track or its
+// media changed since the extract began, or the file is already in the
+// project.
+std::unique_ptr<zo::Command<Project>> ApplyAudioExtract(AudioExtractApply apply);
+std::wstring ApplyAudioExtractIssue(const Project& project, const AudioExtractApply& apply);
+
 // Many relinks as one step, labelled `label` or RelinkAreaCommandLabel.
 // Unusable entries are dropped first; no command when none remains.
 std::unique_ptr<zo::Command<Project>> RelinkMediaArea(std::vector<MediaRelinkEntry> entries, std::wstring label);

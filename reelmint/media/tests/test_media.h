@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+#include <cstdint>
 
 #include "zo/platform/json.h"
 
@@ -15,6 +17,18 @@ const std::filesystem::path& TestMediaDir(std::string* why);
 // ffprobe's JSON for a test medium (-show_streams -show_format), read at
 // the time the medium was made.
 zo::platform::Json Ffprobe(const std::filesystem::path& file);
+
+// What a shell command writes to its standard output; empty on failure.
+std::vector<uint8_t> CommandOutput(const std::string& command);
+
+// Every picture of `file` as the ffmpeg tool converts it to BGRA with
+// bilinear scaling, pictures one after another.
+std::vector<uint8_t> FfmpegBgra(const std::filesystem::path& file);
+
+// The interleaved float samples the ffmpeg tool decodes from `file`, from
+// `startSeconds` on (an input seek, which ffmpeg makes sample-exact), at
+// `rate` Hz and `channels` channels.
+std::vector<float> FfmpegSamples(const std::filesystem::path& file, double startSeconds, int rate, int channels);
 
 }  // namespace rmt::media::testing
 

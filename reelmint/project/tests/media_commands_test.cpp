@@ -158,3 +158,116 @@ TEST(MediaCommands, RemoveMediaIsAProjectItemRemoval) {
 
 }  // namespace
 }  // namespace rmt::project
+
+namespace rmt::project {
+namespace {
+
+using namespace commands;
+using testing::kSecond;
+using testing::MakeClip;
+using testing::MakeMedia;
+using zo::PushOutcome;
+
+struct ExtractRig {
+  Project project;
+  testing::History history;
+  uint64_t seq = 0, a = 0;
+  AudioExtractApply apply;
+  ExtractRig() {
+    seq = project.CreateSequence(L"S", {25, 1}, 1920, 1080, 48000, SequenceKind::Timeline, 0).Id();
+    a = project.AddMedia(MakeMedia("/m/a.mov"), 0).id;
+    project.RegisterId(1000);
+    Clip clip = MakeClip(7, ClipKind::Audio, a, 0, 2 * kSecond);
+    clip.sourceIn = 3 * kSecond;
+    clip.sourceOut = 5 * kSecond;
+    EXPECT_TRUE(Audio().Insert(clip));
+    apply.sequenceId = seq;
+    apply.clipId = 7;
+    apply.clip = clip;
+    apply.media = *std::as_const(project).FindMedia(a);
+    apply.extracted = MakeMedia("/edits/a-extract.wav");
+    AudioEditOrigin& origin = apply.extracted.audioEdit;
+    origin.extracted = true;
+    origin.originMediaId = a;
+    origin.originClipId = 7;
+    origin.originSourceIn = 3 * kSecond;
+    origin.originSourceOut = 5 * kSecond;
+    origin.extractStart = 2 * kSecond;  // one second of handle before the clip
+    apply.newSourceIn = kSecond;
+    apply.newSourceOut = 3 * kSecond;
+    apply.audioLabel = true;
+  }
+  Track& Audio() { return project.FindSequence(seq)->TracksOfKind(TrackKind::Audio)[0]; }
+  const Clip& C() { return *std::as_const(project).FindSequence(seq)->FindClip(7); }
+};
+
+TEST(MediaCommands, AudioExtractPointsTheClipAtTheNewFile) {
+  ExtractRig rig;
+  auto command = ApplyAudioExtract(rig.apply);
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->Label(), L"Edit Audio");
+  EXPECT_TRUE(command->AffectsDerivedOutput());
+  EXPECT_EQ(rig.history.Push(rig.project, std::move(command)), PushOutcome::Applied);
+  const MediaItem* added = std::as_const(rig.project).FindMediaByPath("/edits/a-extract.wav");
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(rig.C().sourceId, added->id);
+  EXPECT_EQ(rig.C().streamIndex, 0);
+  EXPECT_EQ(rig.C().sourceIn, kSecond);
+  EXPECT_EQ(rig.C().sourceOut, 3 * kSecond);
+  ASSERT_TRUE(rig.history.Undo(rig.project));
+  EXPECT_EQ(rig.C().sourceId, rig.a);
+  EXPECT_EQ(std::as_const(rig.project).FindMediaByPath("/edits/a-extract.wav"), nullptr);
+
+  rig.apply.audioLabel = false;
+  EXPECT_EQ(ApplyAudioExtract(rig.apply)->Label(), L"Edit");
+}
+
+TEST(MediaCommands, AudioExtractRecordsThatDoNotHoldTogetherMakeNoCommand) {
+  struct Case {
+    const char* what;
+    void (*spoil)(AudioExtractApply&);
+  } cases[] = {
+      {"no sequence", [](AudioExtractApply& x) { x.sequenceId = 0; }},
+      {"other clip id", [](AudioExtractApply& x) { x.clipId = 8; }},
+      {"no path", [](AudioExtractApply& x) { x.extracted.path.clear(); }},
+      {"origin of another clip", [](AudioExtractApply& x) { x.extracted.audioEdit.originClipId = 8; }},
+      {"origin of another item", [](AudioExtractApply& x) { x.extracted.audioEdit.originMediaId = 99; }},
+      {"origin range differs", [](AudioExtractApply& x) { x.extracted.audioEdit.originSourceOut += 1; }},
+      {"origin stream differs", [](AudioExtractApply& x) { x.extracted.audioEdit.originStreamIndex = 1; }},
+      {"start beyond the origin", [](AudioExtractApply& x) { x.extracted.audioEdit.extractStart = 4 * kSecond; }},
+      {"new range not moved back", [](AudioExtractApply& x) { x.newSourceIn += 1; }},
+  };
+  for (const Case& c : cases) {
+    ExtractRig rig;
+    c.spoil(rig.apply);
+    EXPECT_EQ(ApplyAudioExtract(rig.apply), nullptr) << c.what;
+    EXPECT_EQ(ApplyAudioExtractIssue(rig.project, rig.apply), L"The extracted audio does not match its clip.") << c.what;
+  }
+}
+
+TEST(MediaCommands, AudioExtractIsRefusedWhenTheTargetMoved) {
+  const wchar_t* changed = L"The clip or its media changed while the audio was extracted.";
+  {
+    ExtractRig rig;
+    rig.Audio().EnsureUnique().locked = true;
+    EXPECT_EQ(ApplyAudioExtractIssue(rig.project, rig.apply), changed);
+  }
+  {
+    ExtractRig rig;
+    rig.project.FindSequence(rig.seq)->FindClip(7)->sourceOut = 4 * kSecond;
+    EXPECT_EQ(rig.history.Push(rig.project, ApplyAudioExtract(rig.apply)), PushOutcome::Refused);
+  }
+  {
+    ExtractRig rig;
+    rig.project.FindMedia(rig.a)->fileSize += 1;  // the source file changed meanwhile
+    EXPECT_EQ(ApplyAudioExtractIssue(rig.project, rig.apply), changed);
+  }
+  {
+    ExtractRig rig;
+    rig.project.AddMedia(MakeMedia("/edits/a-extract.wav"), 0);
+    EXPECT_EQ(ApplyAudioExtractIssue(rig.project, rig.apply), L"The extracted audio is already in the project.");
+  }
+}
+
+}  // namespace
+}  // namespace rmt::project
