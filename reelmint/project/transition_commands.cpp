@@ -401,12 +401,10 @@ TransitionFit EvaluateAddTransitionFit(const Project& project, const Sequence& s
   std::optional<TransitionFit> failure;
   bool success = false;
   bool holdsFrames = false;
-  bool considered = false;
   std::vector<uint64_t> linkedAudio;
   const bool crossfade = IsAudioCrossfade(type);
   for (const Track* track : tracks) {
     if (!Selected(*track, trackId)) continue;
-    considered = true;
     const bool audioTrack = track->Kind() == TrackKind::Audio;
     if (crossfade != audioTrack) {
       if (!failure) failure = Refusal(Limit::WrongTrackDomain);
@@ -421,8 +419,9 @@ TransitionFit EvaluateAddTransitionFit(const Project& project, const Sequence& s
     holdsFrames = holdsFrames || fit.holdsFrames;
     if (!crossfade) AppendLinkedAudioTracks(sequence, *track, cut, &linkedAudio);
   }
+  // Every considered track records a failure or a success: no failure
+  // means no track was considered.
   if (!success) return failure ? *failure : Refusal(Limit::NoEditPoint);
-  (void)considered;
   for (uint64_t id : linkedAudio) {
     const Track* audio = sequence.FindTrack(id);
     if (audio == nullptr || HasTransitionAt(*audio, cut, 0)) continue;

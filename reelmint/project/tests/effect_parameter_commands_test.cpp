@@ -195,6 +195,12 @@ TEST(EffectParameterCommands, CurveKeyAndResetTable) {
          return SetEffectKeyframeInterpolation(r.seq, kVideo, kEffect, L"Angle", kStart, zo::Interpolation::Linear);
        },
        PushOutcome::Refused, nullptr},
+      {"interpolation that is no interpolation",
+       [](Rig& r) {
+         return SetEffectKeyframeInterpolation(r.seq, kVideo, kEffect, L"Angle", kStart,
+                                               static_cast<zo::Interpolation>(9));
+       },
+       PushOutcome::Refused, nullptr},
       {"interpolation without a key there",
        [](Rig& r) {
          return SetEffectKeyframeInterpolation(r.seq, kVideo, kEffect, L"Angle", 0, zo::Interpolation::Hold);

@@ -201,6 +201,11 @@ TEST(TransitionCommands, AddRefusalsLeaveTheProjectWhole) {
        }},
       {"a freeze phase that is not a number", kSecond,
        [nan](Rig& r) { return AddTransition(r.seq, r.v1, kSecond, kDissolve, kSecond, kCentered, "", "", true, nan); }},
+      {"a span past the last tick", kSecond,
+       [](Rig& r) {
+         return AddTransition(r.seq, r.v1, 4 * kSecond + 10 * kFrame, kDissolve, std::numeric_limits<long long>::max(),
+                              kStartAtCut, "", "", {}, {});
+       }},
       {"a cut on no track", kSecond,
        [](Rig& r) { return AddTransition(r.seq, 999, kSecond, kDissolve, kSecond, kCentered, "", "", {}, {}); }},
   };
