@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "reelmint/project/gradient_curves.h"
+
 namespace rmt::project {
 namespace {
 
@@ -27,9 +29,10 @@ auto* ResolveIn(EffectRef& effect, std::wstring_view path) {
       return CurvePtr{nullptr};
     return &whole->value;
   }
-  // A curve inside a gradient parameter. The gradient's own component paths
-  // are resolved by the gradient model, which does not offer them yet.
-  return CurvePtr{nullptr};
+  // A curve inside a gradient parameter: "Name/" + the gradient's own path.
+  auto* owner = effect.Find(path.substr(0, slash));
+  if (owner == nullptr || owner->kind != EffectParamKind::Gradient) return CurvePtr{nullptr};
+  return ResolveGradientCurve(owner->gradient, path.substr(slash + 1));
 }
 
 }  // namespace

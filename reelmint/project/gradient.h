@@ -8,6 +8,7 @@
 // A plain value: copies are deep, equality compares every field of every stop
 // in list order.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -52,7 +53,26 @@ struct Gradient {
   std::vector<GradientColorStop> colorStops;
   std::vector<GradientOpacityStop> opacityStops;
 
+  // The first stop in list order with `id`; null when none has it, and
+  // always null for id 0.
+  GradientColorStop* FindColorStop(uint64_t id);
+  const GradientColorStop* FindColorStop(uint64_t id) const;
+  GradientOpacityStop* FindOpacityStop(uint64_t id);
+  const GradientOpacityStop* FindOpacityStop(uint64_t id) const;
+  // Indices into the lane in position order at `time`; stops at equal
+  // positions keep their list order.
+  std::vector<size_t> ColorOrder(long long time) const;
+  std::vector<size_t> OpacityOrder(long long time) const;
+
   bool operator==(const Gradient&) const = default;
 };
+
+// The ramp at `time`: every curve evaluated, both lanes in list order,
+// values unclamped.
+zo::color::GradientRamp EvaluateGradient(const Gradient& gradient, long long time);
+// The largest stop id of both lanes plus 1; 1 without stops.
+uint64_t NextGradientStopId(const Gradient& gradient);
+// Every colour stop's id in list order, then every opacity stop's.
+std::vector<uint64_t> GradientStopIds(const Gradient& gradient);
 
 }  // namespace rmt::project
