@@ -5,10 +5,13 @@
 
 #include "reelmint/project/curve_json.h"
 #include "reelmint/project/project_file_values.h"
+#include "reelmint/project/json_token_table.h"
 
 namespace rmt::project {
 
 namespace {
+
+using json_tokens::TokenOf;
 
 using zo::platform::Json;
 using zo::color::GradientStopInterpolation;
@@ -18,11 +21,6 @@ constexpr const char* kShapeTokens[] = {"linear", "radial", "angular", "reflecte
 constexpr const char* kRepeatTokens[] = {"clamp", "repeat", "mirror"};
 constexpr const char* kSpaceTokens[] = {"srgb", "linear", "oklab"};
 constexpr const char* kInterpolationTokens[] = {"linear", "smooth", "hold"};
-
-template <size_t N>
-const char* TokenOf(const char* const (&tokens)[N], int value, int fallback) {
-  return value >= 0 && static_cast<size_t>(value) < N ? tokens[value] : tokens[fallback];
-}
 
 template <typename Enum, size_t N>
 Enum EnumOr(const char* const (&tokens)[N], const Json& value, Enum fallback) {

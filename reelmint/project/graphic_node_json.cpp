@@ -6,6 +6,7 @@
 #include "reelmint/project/project_file_values.h"
 #include "reelmint/project/title_json.h"
 #include "zo/core/text.h"
+#include "reelmint/project/json_token_table.h"
 
 namespace rmt::project {
 
@@ -13,26 +14,14 @@ using zo::platform::Json;
 
 namespace {
 
+using json_tokens::IndexOf;
+using json_tokens::TokenOf;
+
 constexpr const char* kKindTokens[] = {"group", "text", "rectangle", "ellipse", "path", "video", "polystar"};
 constexpr const char* kRoleTokens[] = {"content", "layer", "layer-folder", "cel", "guide-layer", "mask-layer"};
 constexpr const char* kFilterTokens[] = {"dropShadow", "innerShadow", "glow", "blur", "bevel"};
 constexpr const char* kConditionTokens[] = {"always", "slot-empty", "slot-filled", "slot-offline"};
 constexpr const char* kAlignTokens[] = {"left", "center", "right", "justify"};
-
-template <size_t N>
-int IndexOf(const char* const (&tokens)[N], std::string_view token) {
-  for (size_t i = 0; i < N; ++i) {
-    if (token == tokens[i]) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-// The first token stands for any value outside the table.
-template <size_t N, typename Enum>
-const char* TokenOf(const char* const (&tokens)[N], Enum value) {
-  const auto index = static_cast<int64_t>(value);
-  return index >= 0 && index < static_cast<int64_t>(N) ? tokens[index] : tokens[0];
-}
 
 const char* AlignToken(TextAlign align) {
   const auto index = static_cast<int64_t>(align);

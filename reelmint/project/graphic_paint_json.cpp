@@ -3,6 +3,7 @@
 #include "reelmint/project/curve_json.h"
 #include "reelmint/project/graphic_parameter_value_json.h"
 #include "reelmint/project/project_file_values.h"
+#include "reelmint/project/json_token_table.h"
 
 namespace rmt::project {
 
@@ -10,23 +11,12 @@ using zo::platform::Json;
 
 namespace {
 
+using json_tokens::IndexOf;
+using json_tokens::TokenOf;
+
 constexpr const char* kPaintTokens[] = {"none", "solid", "linearGradient", "radialGradient"};
 constexpr const char* kJoinTokens[] = {"miter", "round", "bevel"};
 constexpr const char* kCapTokens[] = {"butt", "round", "square"};
-
-template <size_t N>
-int IndexOf(const char* const (&tokens)[N], std::string_view token) {
-  for (size_t i = 0; i < N; ++i) {
-    if (token == tokens[i]) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-template <size_t N, typename Enum>
-const char* TokenOf(const char* const (&tokens)[N], Enum value) {
-  const auto index = static_cast<int64_t>(value);
-  return index >= 0 && index < static_cast<int64_t>(N) ? tokens[index] : tokens[0];
-}
 
 // Reads a curve key that may be absent.
 bool ReadOptionalCurve(const Json& object, const char* key, zo::Curve* out, std::string* error) {

@@ -8,10 +8,14 @@
 #include "reelmint/project/project_file_values.h"
 #include "zo/core/color.h"
 #include "zo/core/text.h"
+#include "reelmint/project/json_token_table.h"
 
 namespace rmt::project {
 
 namespace {
+
+using json_tokens::IndexOf;
+using json_tokens::TokenOf;
 
 using zo::platform::Json;
 
@@ -44,21 +48,6 @@ constexpr const char* kRetiredPopKeys[] = {
     "metaballLetters",  "chromeScroller",      "perspectiveGridCrawl", "eyeballText",   "googlyCaption",
     "panicStamp",       "claySquish",          "drumSoloTypography", "runawayCredits",  "stageFright",
     "tooMuchEntrance"};
-
-template <typename Enum, size_t N>
-const char* TokenOf(const char* const (&tokens)[N], Enum value, size_t fallback) {
-  const auto index = static_cast<long long>(value);
-  return index >= 0 && static_cast<size_t>(index) < N ? tokens[index] : tokens[fallback];
-}
-
-// The index of `token` in the table, or -1.
-template <size_t N>
-int IndexOf(const char* const (&tokens)[N], std::string_view token) {
-  for (size_t i = 0; i < N; ++i) {
-    if (token == tokens[i]) return static_cast<int>(i);
-  }
-  return -1;
-}
 
 // A token read with a default: an unknown token gives the default.
 template <typename Enum, size_t N>

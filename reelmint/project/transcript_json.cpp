@@ -6,21 +6,19 @@
 #include "reelmint/project/project_file_values.h"
 #include "reelmint/project/transcript_flow_text.h"
 #include "zo/core/text.h"
+#include "reelmint/project/json_token_table.h"
 
 namespace rmt::project {
 
 namespace {
+
+using json_tokens::TokenOf;
 
 using zo::platform::Json;
 
 constexpr const char* kOriginTokens[] = {"manual", "imported", "osApple", "osWindows", "whisper"};
 constexpr const char* kPresetTokens[] = {"inherit", "broadcast", "openCaption", "newsroom", "boldSocial", "minimal"};
 constexpr const char* kAlignTokens[] = {"inherit", "left", "center", "right"};
-
-template <size_t N>
-const char* TokenOf(const char* const (&tokens)[N], long long value) {
-  return value >= 0 && static_cast<size_t>(value) < N ? tokens[value] : tokens[0];
-}
 
 // The empty string, an absent key and a value that is not a string read as 0;
 // -1 for unknown text.
