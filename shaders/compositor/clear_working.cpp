@@ -31,7 +31,8 @@ void Run(const KernelArguments& arguments, const KernelTile& tile) {
     StoreTexel(output, tile.x0, y, value);
     const std::uint32_t bytes = TexelBytes(output.format);
     std::uint8_t* row = output.texels + std::size_t{y} * output.rowBytes;
-    for (std::uint32_t x = tile.x0 + 1; x < x1; ++x) std::memcpy(row + std::size_t{x} * bytes, row + std::size_t{tile.x0} * bytes, bytes);
+    const std::uint8_t* first = row + std::size_t{tile.x0} * bytes;
+    for (std::uint32_t x = tile.x0 + 1; x < x1; ++x) std::memcpy(row + std::size_t{x} * bytes, first, bytes);
   }
 }
 

@@ -54,8 +54,10 @@ bool DispatchKernel(zo::platform::WorkerPool& pool, const KernelEntry& kernel, c
       KernelTile tile;
       tile.x0 = static_cast<std::uint32_t>(index % columns) * kTileWidth;
       tile.y0 = static_cast<std::uint32_t>(index / columns) * kTileHeight;
-      tile.x1 = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{tile.x0} + kTileWidth, arguments.gridWidth));
-      tile.y1 = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{tile.y0} + kTileHeight, arguments.gridHeight));
+      tile.x1 = static_cast<std::uint32_t>(
+          std::min<std::uint64_t>(std::uint64_t{tile.x0} + kTileWidth, arguments.gridWidth));
+      tile.y1 = static_cast<std::uint32_t>(
+          std::min<std::uint64_t>(std::uint64_t{tile.y0} + kTileHeight, arguments.gridHeight));
       kernel.run(arguments, tile);
     }
   };
