@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "reelmint/media/ffmpeg_error.h"
 #include "reelmint/media/ffmpeg_input.h"
 #include "reelmint/media/ffmpeg_probe.h"
 #include "reelmint/media/intermediate_cache.h"

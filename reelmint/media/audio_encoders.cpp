@@ -12,6 +12,7 @@ extern "C" {
 #include <system_error>
 
 #include "reelmint/media/ffmpeg_error.h"
+#include "reelmint/media/media_library_log.h"
 #include "zo/core/text.h"
 #include "zo/platform/durable_file.h"
 #include "zo/platform/path_utils.h"
@@ -102,7 +103,7 @@ bool AttachedAudioEncoder::Fail(std::string sentence) {
 
 bool AttachedAudioEncoder::Open(AVFormatContext* output, const AudioEncoderSettings& settings) {
   Close();
-  QuietFfmpegLogOnce();
+  QuietMediaLibraryLogOnce();
   const char* name = ExportAudioCodecName(settings.audioCodec);
   const AVCodec* encoder = name != nullptr ? avcodec_find_encoder_by_name(name) : nullptr;
   if (encoder == nullptr || output == nullptr || settings.sampleRate <= 0 || settings.channels < 1 ||
@@ -122,13 +123,13 @@ bool AttachedAudioEncoder::Open(AVFormatContext* output, const AudioEncoderSetti
   if (UsesBitRate(settings.audioCodec)) c->bit_rate = std::max<int64_t>(settings.audioBitRate, 64'000);
   if ((output->oformat->flags & AVFMT_GLOBALHEADER) != 0) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   int code = avcodec_open2(c, encoder, nullptr);
-  if (code < 0) return Fail(FfmpegErrorSentence("Could not open the export audio encoder", code));
+  if (code < 0) return Fail(FFmpegErrorSentence("Could not open the export audio encoder", code));
 
   state->stream = avformat_new_stream(output, nullptr);
   if (state->stream == nullptr) return Fail("Could not create the export audio stream.");
   state->stream->time_base = c->time_base;
   code = avcodec_parameters_from_context(state->stream->codecpar, c);
-  if (code < 0) return Fail(FfmpegErrorSentence("Could not configure the export audio stream", code));
+  if (code < 0) return Fail(FFmpegErrorSentence("Could not configure the export audio stream", code));
 
   AVChannelLayout inputLayout{};
   av_channel_layout_default(&inputLayout, settings.channels);
@@ -136,7 +137,7 @@ bool AttachedAudioEncoder::Open(AVFormatContext* output, const AudioEncoderSetti
                              AV_SAMPLE_FMT_FLT, settings.sampleRate, 0, nullptr);
   av_channel_layout_uninit(&inputLayout);
   if (code >= 0) code = swr_init(state->resampler);
-  if (code < 0) return Fail(FfmpegErrorSentence("Could not initialize export audio conversion", code));
+  if (code < 0) return Fail(FFmpegErrorSentence("Could not initialize export audio conversion", code));
 
   state->blockFrames = c->frame_size > 0 ? c->frame_size : 4096;
   state->fifo = av_audio_fifo_alloc(c->sample_fmt, settings.channels, state->blockFrames);
@@ -165,7 +166,7 @@ bool AttachedAudioEncoder::WriteSamples(const float* samples, int64_t frames) {
     const uint8_t* input = reinterpret_cast<const uint8_t*>(samples + done * s.channels);
     const int room = swr_get_out_samples(s.resampler, slice);
     if (room < 0 || av_audio_fifo_realloc(s.fifo, av_audio_fifo_size(s.fifo) + room) < 0) {
-      return Fail("Could not convert export audio: " + FfmpegErrorText(AVERROR(ENOMEM)));
+      return Fail("Could not convert export audio: " + FFmpegErrorText(AVERROR(ENOMEM)));
     }
     // Convert straight into the fifo's free space through a scratch frame.
     AVFrame* scratch = s.frame;
@@ -175,11 +176,11 @@ bool AttachedAudioEncoder::WriteSamples(const float* samples, int64_t frames) {
     av_channel_layout_copy(&scratch->ch_layout, &s.codec->ch_layout);
     scratch->nb_samples = std::max(room, 1);
     int code = av_frame_get_buffer(scratch, 64);
-    if (code < 0) return Fail(FfmpegErrorSentence("Could not allocate an export audio frame", code));
+    if (code < 0) return Fail(FFmpegErrorSentence("Could not allocate an export audio frame", code));
     const int converted = swr_convert(s.resampler, scratch->extended_data, room, &input, slice);
-    if (converted < 0) return Fail(FfmpegErrorSentence("Could not convert export audio", converted));
+    if (converted < 0) return Fail(FFmpegErrorSentence("Could not convert export audio", converted));
     if (av_audio_fifo_write(s.fifo, reinterpret_cast<void**>(scratch->extended_data), converted) < converted) {
-      return Fail("Could not convert export audio: " + FfmpegErrorText(AVERROR(ENOMEM)));
+      return Fail("Could not convert export audio: " + FFmpegErrorText(AVERROR(ENOMEM)));
     }
     av_frame_unref(scratch);
     done += slice;
@@ -202,9 +203,9 @@ bool AttachedAudioEncoder::EncodeBlock(int frames) {
   }
   frame->nb_samples = frames;
   int code = av_frame_get_buffer(frame, 64);
-  if (code < 0) return Fail(FfmpegErrorSentence("Could not allocate an export audio frame", code));
+  if (code < 0) return Fail(FFmpegErrorSentence("Could not allocate an export audio frame", code));
   const int read = av_audio_fifo_read(s.fifo, reinterpret_cast<void**>(frame->extended_data), frames);
-  if (read < 0) return Fail(FfmpegErrorSentence("Could not convert export audio", read));
+  if (read < 0) return Fail(FFmpegErrorSentence("Could not convert export audio", read));
   frame->nb_samples = read;
   frame->pts = s.nextPts;
   s.nextPts += read;
@@ -214,7 +215,7 @@ bool AttachedAudioEncoder::EncodeBlock(int frames) {
     code = avcodec_send_frame(s.codec, frame);
   }
   av_frame_unref(frame);
-  if (code < 0) return Fail(FfmpegErrorSentence("Could not submit export audio", code));
+  if (code < 0) return Fail(FFmpegErrorSentence("Could not submit export audio", code));
   return Drain();
 }
 
@@ -223,12 +224,12 @@ bool AttachedAudioEncoder::Drain() {
   for (;;) {
     int code = avcodec_receive_packet(s.codec, s.packet);
     if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return true;
-    if (code < 0) return Fail(FfmpegErrorSentence("Could not receive an exported audio packet", code));
+    if (code < 0) return Fail(FFmpegErrorSentence("Could not receive an exported audio packet", code));
     av_packet_rescale_ts(s.packet, s.codec->time_base, s.stream->time_base);
     s.packet->stream_index = s.stream->index;
     code = av_interleaved_write_frame(s.output, s.packet);
     av_packet_unref(s.packet);
-    if (code < 0) return Fail(FfmpegErrorSentence("Could not mux the exported audio", code));
+    if (code < 0) return Fail(FFmpegErrorSentence("Could not mux the exported audio", code));
   }
 }
 
@@ -247,9 +248,9 @@ bool AttachedAudioEncoder::Finish() {
       av_channel_layout_copy(&scratch->ch_layout, &s.codec->ch_layout);
       scratch->nb_samples = room;
       int code = av_frame_get_buffer(scratch, 64);
-      if (code < 0) return Fail(FfmpegErrorSentence("Could not allocate an export audio frame", code));
+      if (code < 0) return Fail(FFmpegErrorSentence("Could not allocate an export audio frame", code));
       const int converted = swr_convert(s.resampler, scratch->extended_data, room, nullptr, 0);
-      if (converted < 0) return Fail(FfmpegErrorSentence("Could not convert export audio", converted));
+      if (converted < 0) return Fail(FFmpegErrorSentence("Could not convert export audio", converted));
       if (converted == 0) break;
       av_audio_fifo_write(s.fifo, reinterpret_cast<void**>(scratch->extended_data), converted);
       av_frame_unref(scratch);
@@ -259,7 +260,7 @@ bool AttachedAudioEncoder::Finish() {
     if (!EncodeBlock(std::min(av_audio_fifo_size(s.fifo), s.blockFrames))) return false;
   }
   const int code = avcodec_send_frame(s.codec, nullptr);
-  if (code < 0 && code != AVERROR_EOF) return Fail(FfmpegErrorSentence("Could not flush the export audio encoder", code));
+  if (code < 0 && code != AVERROR_EOF) return Fail(FFmpegErrorSentence("Could not flush the export audio encoder", code));
   if (!Drain()) return false;
   s.finished = true;
   return true;
@@ -321,9 +322,9 @@ bool AudioEncoder::Open(const AudioEncoderSettings& settings) {
   const std::string url = "file:" + staging_.string();
   int code = avio_open2(&output_->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &ioOptions);
   av_dict_free(&ioOptions);
-  if (code < 0) return Fail("Could not open the audio export staging file: " + detail::FfmpegErrorText(code));
+  if (code < 0) return Fail("Could not open the audio export staging file: " + detail::FFmpegErrorText(code));
   code = avformat_write_header(output_, nullptr);
-  if (code < 0) return Fail("Could not write the audio export header: " + detail::FfmpegErrorText(code));
+  if (code < 0) return Fail("Could not write the audio export header: " + detail::FFmpegErrorText(code));
   headerWritten_ = true;
   return true;
 }
@@ -338,9 +339,9 @@ bool AudioEncoder::Finish() {
   if (!IsOpen()) return false;
   if (!audio_.Finish()) return Fail(audio_.LastError());
   int code = av_write_trailer(output_);
-  if (code < 0) return Fail("Could not finish the audio export: " + detail::FfmpegErrorText(code));
+  if (code < 0) return Fail("Could not finish the audio export: " + detail::FFmpegErrorText(code));
   code = avio_closep(&output_->pb);
-  if (code < 0) return Fail("Could not close the audio export: " + detail::FfmpegErrorText(code));
+  if (code < 0) return Fail("Could not close the audio export: " + detail::FFmpegErrorText(code));
   if (!zo::platform::CommitFile(staging_, settings_.path, zo::platform::BackupPathFor(settings_.path))) {
     return Fail("The audio export could not be committed.");
   }

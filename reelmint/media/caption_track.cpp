@@ -105,13 +105,13 @@ bool CaptionTrack::Create(AVFormatContext* output, int32_t subtitleCodec, int wi
   }
   if ((output->oformat->flags & AVFMT_GLOBALHEADER) != 0) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   int code = avcodec_open2(codec_, encoder, nullptr);
-  if (code < 0) return Fail(FfmpegErrorSentence("Could not open the embedded caption encoder", code));
+  if (code < 0) return Fail(FFmpegErrorSentence("Could not open the embedded caption encoder", code));
   stream_ = avformat_new_stream(output, nullptr);
   if (stream_ == nullptr) return Fail("Could not create the embedded caption stream.");
   stream_->time_base = codec_->time_base;
   stream_->disposition |= AV_DISPOSITION_DEFAULT;
   code = avcodec_parameters_from_context(stream_->codecpar, codec_);
-  if (code < 0) return Fail(FfmpegErrorSentence("Could not configure the embedded caption stream", code));
+  if (code < 0) return Fail(FFmpegErrorSentence("Could not configure the embedded caption stream", code));
   return true;
 }
 
@@ -148,14 +148,14 @@ bool CaptionTrack::WriteCue(const EncoderSubtitleCue& cue, int64_t index) {
   std::vector<uint8_t> buffer(std::max<size_t>(text.size() * 4 + 1024, 65'536));
   const int size = avcodec_encode_subtitle(codec_, buffer.data(), static_cast<int>(buffer.size()), &subtitle);
   avsubtitle_free(&subtitle);
-  if (size < 0) return Fail(FfmpegErrorSentence("Could not encode an embedded caption", size));
+  if (size < 0) return Fail(FFmpegErrorSentence("Could not encode an embedded caption", size));
   if (size == 0) return true;
 
   AVPacket* packet = av_packet_alloc();
   int code = packet != nullptr ? av_new_packet(packet, size) : AVERROR(ENOMEM);
   if (code < 0) {
     av_packet_free(&packet);
-    return Fail(FfmpegErrorSentence("Could not allocate an embedded caption packet", code));
+    return Fail(FFmpegErrorSentence("Could not allocate an embedded caption packet", code));
   }
   std::memcpy(packet->data, buffer.data(), static_cast<size_t>(size));
   packet->pts = av_rescale_q(startMs, AVRational{1, 1000}, stream_->time_base);
@@ -165,7 +165,7 @@ bool CaptionTrack::WriteCue(const EncoderSubtitleCue& cue, int64_t index) {
   packet->flags |= AV_PKT_FLAG_KEY;
   code = av_interleaved_write_frame(output_, packet);
   av_packet_free(&packet);
-  if (code < 0) return Fail(FfmpegErrorSentence("Could not mux an embedded caption", code));
+  if (code < 0) return Fail(FFmpegErrorSentence("Could not mux an embedded caption", code));
   return true;
 }
 

@@ -20,6 +20,7 @@ extern "C" {
 #include "reelmint/media/caption_track.h"
 #include "reelmint/media/ffmpeg_compat.h"
 #include "reelmint/media/ffmpeg_error.h"
+#include "reelmint/media/media_library_log.h"
 #include "reelmint/media/gif_palette.h"
 #include "reelmint/media/video_encoder_config.h"
 #include "reelmint/media/video_level_limits.h"
@@ -227,7 +228,7 @@ class Encoder::Impl {
     error_ = std::move(sentence);
     return false;
   }
-  bool FailCode(const char* prefix, int code) { return Fail(detail::FfmpegErrorSentence(prefix, code)); }
+  bool FailCode(const char* prefix, int code) { return Fail(detail::FFmpegErrorSentence(prefix, code)); }
   bool OpenVideoEncoder();
   bool BuildConverter();
   bool DrainVideo();
@@ -272,7 +273,7 @@ void Encoder::Impl::Reset() {
 bool Encoder::Impl::Open(const EncoderSettings& settings, std::shared_ptr<zo::ui::GraphicsDeviceProvider> device) {
   Reset();
   error_.clear();
-  detail::QuietFfmpegLogOnce();
+  QuietMediaLibraryLogOnce();
   if (!detail::ValidateEncoderSettings(settings, device != nullptr)) {
     return Fail("The export encoder settings are invalid.");
   }
@@ -656,7 +657,7 @@ bool Encoder::Impl::Finish() {
   return true;
 }
 
-Encoder::Encoder() : impl_(std::make_unique<Impl>()) { detail::QuietFfmpegLogOnce(); }
+Encoder::Encoder() : impl_(std::make_unique<Impl>()) { QuietMediaLibraryLogOnce(); }
 Encoder::~Encoder() = default;
 
 bool Encoder::Open(const EncoderSettings& settings, std::shared_ptr<zo::ui::GraphicsDeviceProvider> device) {

@@ -6,11 +6,10 @@
 
 namespace rmt::media::detail {
 
-/// FFmpeg's text for an error code ("Invalid argument", "Encoder not found").
-std::string FfmpegErrorText(int code);
-/// `prefix` + ": " + FfmpegErrorText(code).
-std::string FfmpegErrorSentence(const std::string& prefix, int code);
-/// Lowers FFmpeg's log level to errors only, once per process; any thread.
-void QuietFfmpegLogOnce();
+/// FFmpeg's own text for an error code ("Invalid argument", "Encoder not
+/// found"), at most 63 bytes.
+std::string FFmpegErrorText(int code);
+/// `prefix` + ": " + FFmpegErrorText(code).
+std::string FFmpegErrorSentence(const std::string& prefix, int code);
 
 }  // namespace rmt::media::detail

@@ -46,10 +46,4 @@ int64_t MediaStartInStream(const AVFormatContext* context, const AVStream* strea
   return 0;
 }
 
-std::string FFmpegErrorText(int code) {
-  char buffer[64] = {};
-  av_strerror(code, buffer, sizeof(buffer));
-  return buffer;
-}
-
 }  // namespace rmt::media::detail

@@ -40,7 +40,4 @@ AVDictionary* GuardedOpenOptions();
 // beep that play together in the file come out at the same tick time.
 int64_t MediaStartInStream(const AVFormatContext* context, const AVStream* stream);
 
-// FFmpeg's own text for an error code (at most 63 bytes).
-std::string FFmpegErrorText(int code);
-
 }  // namespace rmt::media::detail

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "reelmint/media/ffmpeg_compat.h"
+#include "reelmint/media/ffmpeg_error.h"
 #include "reelmint/media/ffmpeg_input.h"
 #include "reelmint/media/ffmpeg_metadata.h"
 #include "reelmint/media/ffmpeg_runtime.h"
@@ -33,8 +34,6 @@ constexpr int kMemoryBufferBytes = 65536;
 
 constexpr const char* kUnsupportedRuntime =
     "The loaded FFmpeg libraries are unsupported or enable GPL/nonfree components.";
-
-std::string FFmpegError(int code) { return detail::FFmpegErrorText(code); }
 
 // What a probe lets FFmpeg do: open `input.allowedUrl` once (nothing for
 // in-memory input) and run until the deadline.
@@ -177,7 +176,7 @@ CoreMediaProbeResult CompleteProbe(AVFormatContext* context, CoreMediaProbeResul
   MediaInfo& info = result.info;
   const int found = avformat_find_stream_info(context, nullptr);
   if (found < 0) {
-    result.error = "FFmpeg could not read stream metadata: " + FFmpegError(found);
+    result.error = "FFmpeg could not read stream metadata: " + detail::FFmpegErrorText(found);
     result.ffmpegError = found;
     avformat_close_input(&context);
     return result;
@@ -324,7 +323,7 @@ CoreMediaProbeResult ProbeMediaCore(const std::filesystem::path& path, const Pro
   const int opened = avformat_open_input(&context, url.c_str(), nullptr, &options);
   av_dict_free(&options);
   if (opened < 0) {
-    result.error = "FFmpeg could not open the media: " + FFmpegError(opened);
+    result.error = "FFmpeg could not open the media: " + detail::FFmpegErrorText(opened);
     result.ffmpegError = opened;
     return result;
   }
@@ -375,7 +374,7 @@ CoreMediaProbeResult ProbeMediaCore(const std::filesystem::path& path,
   const int opened = avformat_open_input(&context, nullptr, nullptr, &options);
   av_dict_free(&options);
   if (opened < 0) {
-    result.error = "FFmpeg could not open RAM media: " + FFmpegError(opened);
+    result.error = "FFmpeg could not open RAM media: " + detail::FFmpegErrorText(opened);
     result.ffmpegError = opened;
   } else {
     result = CompleteProbe(context, std::move(result));

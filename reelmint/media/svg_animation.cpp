@@ -14,7 +14,9 @@
 #include "reelmint/media/svg_document.h"
 #include "reelmint/media/svg_image.h"
 #include "reelmint/media/svg_number.h"
+#include "reelmint/media/svg_video_frame.h"
 #include "reelmint/media/svg_xml.h"
+#include "reelmint/project/media_item.h"
 
 namespace rmt::media {
 namespace {
@@ -522,6 +524,25 @@ SvgRaster SvgAnimation::FrameAt(int64_t time) {
   auto& features = raster.unsupportedFeatures;
   features.erase(std::remove(features.begin(), features.end(), detail::kFeatureSmil), features.end());
   return raster;
+}
+
+std::optional<VideoFrame> SvgAnimation::DecodeNext(const rmt::project::MediaItem& item, int64_t* position) {
+  if (position == nullptr) return std::nullopt;
+  const int64_t end = std::max(Duration(), kMinimumStream);
+  if (*position >= end) return std::nullopt;
+  const int64_t frameTicks = VectorFrameTicks(item.frameRate);
+  const int64_t at = std::max<int64_t>(0, *position);
+  const int64_t time = at - at % frameTicks;
+  SvgRaster raster = FrameAt(time);
+  if (!raster.Usable()) {
+    impl_->lastError = raster.error.empty() ? "The SVG animation frame could not be drawn." : raster.error;
+    return std::nullopt;
+  }
+  VideoFrame frame = MakeSvgVideoFrame(raster, item);
+  frame.timestamp = time;
+  frame.duration = std::min(end - time, frameTicks);
+  *position = frame.timestamp + frame.duration;
+  return frame;
 }
 
 std::string SvgAnimation::DocumentTextForTesting() const { return detail::WriteSvgXml(impl_->document); }

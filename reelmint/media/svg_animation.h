@@ -18,6 +18,11 @@
 #include <vector>
 
 #include "reelmint/media/svg_raster.h"
+#include "reelmint/media/video_frame.h"
+
+namespace rmt::project {
+struct MediaItem;
+}
 
 namespace rmt::media {
 
@@ -42,6 +47,13 @@ class SvgAnimation {
   // Evaluates every track at `time` and draws the document. Frames may be
   // asked for in any order.
   SvgRaster FrameAt(int64_t time);
+
+  // The frame at `*position`, snapped down to the item's frame grid, lasting
+  // one frame (cut at the end of the stream, which lasts at least 1/30 s);
+  // the position advances past it. Nothing without a position or at the end
+  // of the stream; nothing on failure, with LastError() set, after which
+  // every FrameAt and DecodeNext reports that sentence until the next open.
+  std::optional<VideoFrame> DecodeNext(const rmt::project::MediaItem& item, int64_t* position);
 
   // The document as the last FrameAt wrote it.
   std::string DocumentTextForTesting() const;

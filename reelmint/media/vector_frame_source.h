@@ -1,8 +1,9 @@
 #pragma once
 // The sources the video decoder serves without FFmpeg: Lottie animations,
 // animated SVG files and SVG stills. Their readers live apart from the
-// decoder and are installed here once at start-up; without an opener the
-// decoder reports the kind of media as not readable.
+// decoder; the SVG readers are installed from the start, a Lottie reader is
+// added at start-up where the build has one. Without an opener the decoder
+// reports the kind of media as not readable.
 
 #include <cstdint>
 #include <filesystem>
@@ -48,7 +49,8 @@ struct VectorFrameSourceOpeners {
       svgStill;
 };
 
-// Installs the openers; call before the first decoder opens.
+// Replaces the openers (keep the current ones to add one); call before the
+// first decoder opens.
 void SetVectorFrameSourceOpeners(VectorFrameSourceOpeners openers);
 const VectorFrameSourceOpeners& CurrentVectorFrameSourceOpeners();
 

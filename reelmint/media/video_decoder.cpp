@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "reelmint/media/ffmpeg_compat.h"
+#include "reelmint/media/ffmpeg_error.h"
 #include "reelmint/media/ffmpeg_input.h"
 #include "reelmint/media/ffmpeg_probe.h"
 #include "reelmint/media/hardware_decode.h"

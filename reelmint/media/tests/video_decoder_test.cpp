@@ -409,7 +409,7 @@ TEST(VideoDecoder, RefusalsSayWhy) {
       {dir / "tone.wav", false, "The media has no decodable video stream."},
       {scratch / "list.m3u8", false, "FFmpeg could not "},
       {scratch / "photo.heic", true, "Reelmint cannot decode HEIF images on this system."},
-      {scratch / "drawing.svg", true, "This build of Reelmint cannot read SVG files."},
+      {scratch / "drawing.svg", true, "This SVG does not declare finite, representable dimensions"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
