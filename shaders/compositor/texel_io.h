@@ -1,0 +1,116 @@
+#pragma once
+// Texel loads and stores of the formats compositor kernels touch. Internal to
+// the kernels. Stores clamp normalised formats to 0..1 (NaN to 0) and round to
+// nearest; RGBA16 float holds real half floats.
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "shaders/compositor/color_math.h"
+#include "shaders/compositor/kernel_library.h"
+#include "shaders/ui/pixel_io.h"
+
+namespace shaders::compositor::detail {
+
+using Format = zo::platform::SoftGpuPixelFormat;
+
+inline std::uint32_t UnormCode(float v, float maximum) {
+  return static_cast<std::uint32_t>(std::lround(ClampUnit(v) * maximum));
+}
+
+/// Bytes per texel of the formats kernels read or write; 0 for others.
+inline std::uint32_t TexelBytes(Format format) {
+  switch (format) {
+    case Format::kRgba16Float:
+      return 8;
+    case Format::kRgba32Float:
+      return 16;
+    case Format::kBgra8Unorm:
+    case Format::kRgba8Unorm:
+    case Format::kBgr10A2Unorm:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+/// True when the texture is present, of a format kernels know and its rows
+/// are long enough for its width.
+inline bool Usable(const KernelTexture& t) {
+  const std::uint32_t bytes = TexelBytes(t.format);
+  return !t.Empty() && bytes != 0 && t.rowBytes >= std::size_t{t.width} * bytes;
+}
+
+inline void LoadTexel(const KernelTexture& t, std::uint32_t x, std::uint32_t y, float* out) {
+  const std::uint8_t* p = t.texels + std::size_t{y} * t.rowBytes;
+  switch (t.format) {
+    case Format::kRgba16Float: {
+      std::uint16_t h[4];
+      std::memcpy(h, p + std::size_t{x} * 8, 8);
+      for (int i = 0; i < 4; ++i) out[i] = shaders::ui::HalfToFloat(h[i]);
+      return;
+    }
+    case Format::kRgba32Float:
+      std::memcpy(out, p + std::size_t{x} * 16, 16);
+      return;
+    case Format::kBgra8Unorm:
+      p += std::size_t{x} * 4;
+      out[0] = p[2] / 255.0f;
+      out[1] = p[1] / 255.0f;
+      out[2] = p[0] / 255.0f;
+      out[3] = p[3] / 255.0f;
+      return;
+    case Format::kRgba8Unorm:
+      p += std::size_t{x} * 4;
+      for (int i = 0; i < 4; ++i) out[i] = p[i] / 255.0f;
+      return;
+    case Format::kBgr10A2Unorm: {
+      std::uint32_t w;
+      std::memcpy(&w, p + std::size_t{x} * 4, 4);
+      out[0] = ((w >> 20) & 0x3ffu) / 1023.0f;
+      out[1] = ((w >> 10) & 0x3ffu) / 1023.0f;
+      out[2] = (w & 0x3ffu) / 1023.0f;
+      out[3] = (w >> 30) / 3.0f;
+      return;
+    }
+    default:
+      out[0] = out[1] = out[2] = out[3] = 0.0f;
+  }
+}
+
+inline void StoreTexel(const KernelTexture& t, std::uint32_t x, std::uint32_t y, const float* in) {
+  std::uint8_t* p = t.texels + std::size_t{y} * t.rowBytes;
+  switch (t.format) {
+    case Format::kRgba16Float: {
+      const std::uint16_t h[4] = {shaders::ui::FloatToHalf(in[0]), shaders::ui::FloatToHalf(in[1]),
+                                  shaders::ui::FloatToHalf(in[2]), shaders::ui::FloatToHalf(in[3])};
+      std::memcpy(p + std::size_t{x} * 8, h, 8);
+      return;
+    }
+    case Format::kRgba32Float:
+      std::memcpy(p + std::size_t{x} * 16, in, 16);
+      return;
+    case Format::kBgra8Unorm:
+      p += std::size_t{x} * 4;
+      p[0] = static_cast<std::uint8_t>(UnormCode(in[2], 255.0f));
+      p[1] = static_cast<std::uint8_t>(UnormCode(in[1], 255.0f));
+      p[2] = static_cast<std::uint8_t>(UnormCode(in[0], 255.0f));
+      p[3] = static_cast<std::uint8_t>(UnormCode(in[3], 255.0f));
+      return;
+    case Format::kRgba8Unorm:
+      p += std::size_t{x} * 4;
+      for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(UnormCode(in[i], 255.0f));
+      return;
+    case Format::kBgr10A2Unorm: {
+      const std::uint32_t w = UnormCode(in[2], 1023.0f) | (UnormCode(in[1], 1023.0f) << 10) |
+                              (UnormCode(in[0], 1023.0f) << 20) | (UnormCode(in[3], 3.0f) << 30);
+      std::memcpy(p + std::size_t{x} * 4, &w, 4);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace shaders::compositor::detail
