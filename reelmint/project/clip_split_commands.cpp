@@ -7,6 +7,7 @@
 
 #include "reelmint/project/commands_edit.h"
 #include "reelmint/project/edit_helpers.h"
+#include "reelmint/project/graphic_sound_cues.h"
 #include "reelmint/project/transcript_splits.h"
 
 namespace rmt::project::commands {
@@ -40,20 +41,6 @@ void AddLinkedPartners(const Sequence& sequence, AddEditTargeting& targeting) {
     targeting.targets.push_back({clip->id, track->Id(), clip->linkGroupId});
     if (track->Fields().locked) targeting.linkedOnLockedTrack = true;
   }
-}
-
-// Sound cues that a graphic clip placed and that share its link: re-placing
-// them around a cut needs the graphic cue layout service, which is not
-// available, so such a graphic is not cut.
-bool HasLinkedSoundCues(const Sequence& sequence, const Clip& graphic) {
-  if (graphic.kind != ClipKind::Graphic) return false;
-  for (const Track* track : sequence.AllTracks()) {
-    for (size_t k = 0; k < track->ClipCount(); ++k) {
-      const Clip& c = track->ClipAtPosition(k);
-      if (c.graphicHostId == graphic.id && c.linkGroupId != 0 && c.linkGroupId == graphic.linkGroupId) return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace
@@ -98,22 +85,45 @@ EditResult ApplyAddEditCuts(Project& project, Sequence& sequence, const AddEditT
   if (targeting.targetOnLockedTrack) return Refuse(reason, L"A clip to split lies on a locked track.");
   if (targeting.linkedOnLockedTrack) return Refuse(reason, L"A linked clip to split lies on a locked track.");
   if (targeting.targets.empty()) return Refuse(reason, L"There is no clip to split at this time.");
-  std::unordered_map<uint64_t, int32_t> linkCounts;
+  // Graphics whose sound cues share their link: the cues are not cut with
+  // the graphic but laid down again on both parts.
+  struct CuedGraphic {
+    uint64_t leftId = 0;
+    uint64_t rightId = 0;
+    commands::GraphicCueLayout layout;
+  };
+  std::vector<CuedGraphic> cued;
+  auto isCued = [&cued](uint64_t id) {
+    return id != 0 && std::any_of(cued.begin(), cued.end(), [id](const CuedGraphic& g) { return g.leftId == id; });
+  };
   for (const AddEditTarget& t : targeting.targets) {
     const Clip* clip = std::as_const(sequence).FindClip(t.clipId);
-    if (clip != nullptr && HasLinkedSoundCues(sequence, *clip)) {
-      return Refuse(reason, L"Splitting a graphic with sound cues is not available in this version.");
-    }
+    if (clip == nullptr || clip->kind != ClipKind::Graphic || isCued(clip->id)) continue;
+    const commands::GraphicCueLayout layout = commands::CaptureGraphicCueLayout(project, sequence, *clip);
+    if (!layout.hasCues || !layout.linked) continue;
+    if (layout.onLockedTrack) return Refuse(reason, L"A sound cue of the graphic lies on a locked track.");
+    cued.push_back({clip->id, 0, layout});
+  }
+  auto isCueOfCued = [&](uint64_t clipId) {
+    const Clip* clip = std::as_const(sequence).FindClip(clipId);
+    return clip != nullptr && isCued(clip->graphicHostId);
+  };
+  std::vector<AddEditTarget> targets;
+  for (const AddEditTarget& t : targeting.targets) {
+    if (!isCueOfCued(t.clipId)) targets.push_back(t);
+  }
+  std::unordered_map<uint64_t, int32_t> linkCounts;
+  for (const AddEditTarget& t : targets) {
     if (t.linkGroupId != 0) ++linkCounts[t.linkGroupId];
   }
   std::unordered_map<uint64_t, uint64_t> freshLinks;
-  for (const AddEditTarget& t : targeting.targets) {
+  for (const AddEditTarget& t : targets) {
     if (t.linkGroupId != 0 && linkCounts[t.linkGroupId] >= 2 && freshLinks.count(t.linkGroupId) == 0) {
       freshLinks[t.linkGroupId] = project.NextId();
     }
   }
   const zo::Rational rate = sequence.Fields().frameRate;
-  for (const AddEditTarget& t : targeting.targets) {
+  for (const AddEditTarget& t : targets) {
     Track* track = sequence.FindTrack(t.trackId);
     if (track == nullptr) return Refuse(reason, L"A track changed while the clips were being split.");
     const uint64_t rightId = track->SplitAt(targeting.cutTime, project.NextId(), rate);
@@ -125,6 +135,21 @@ EditResult ApplyAddEditCuts(Project& project, Sequence& sequence, const AddEditT
     if (t.linkGroupId != 0) {
       const auto fresh = freshLinks.find(t.linkGroupId);
       right->linkGroupId = fresh == freshLinks.end() ? 0 : fresh->second;
+    }
+    for (CuedGraphic& g : cued) {
+      if (g.leftId == t.clipId) g.rightId = rightId;
+    }
+  }
+  for (const CuedGraphic& g : cued) {
+    if (const Clip* left = std::as_const(sequence).FindClip(g.leftId)) {
+      const Clip graphic = *left;
+      commands::PlaceGraphicSoundCues(project, sequence, graphic, g.layout);
+    }
+    if (const Clip* right = std::as_const(sequence).FindClip(g.rightId)) {
+      const Clip graphic = *right;
+      commands::GraphicCueLayout layout = g.layout;
+      layout.hasCues = false;
+      commands::PlaceGraphicSoundCues(project, sequence, graphic, layout);
     }
   }
   return EditResult::Applied;

@@ -7,6 +7,7 @@
 
 #include "reelmint/project/commands_edit.h"
 #include "reelmint/project/edit_helpers.h"
+#include "reelmint/project/graphic_sound_cues.h"
 
 namespace rmt::project::commands {
 
@@ -63,16 +64,30 @@ EditResult ApplyClipTrims(Project& project, Sequence& sequence, const std::vecto
   const zo::Rational rate = sequence.Fields().frameRate;
   std::unordered_set<uint64_t> trimmed;
   for (const ClipTrim& t : trims) trimmed.insert(t.clipId);
-  // Graphic sound cues follow their graphic through the cue layout service,
-  // which is not available yet; such trims are refused, not half done.
+  // Sound cues trimmed together with their graphic follow the graphic: its
+  // cue layout is taken once now and the cues are laid down again afterwards.
+  std::vector<std::pair<uint64_t, commands::GraphicCueLayout>> hosts;
+  auto isHost = [&hosts](uint64_t id) {
+    return std::any_of(hosts.begin(), hosts.end(), [id](const auto& h) { return h.first == id; });
+  };
   for (const ClipTrim& t : trims) {
     const Clip* clip = std::as_const(sequence).FindClip(t.clipId);
     if (clip == nullptr || clip->graphicHostId == 0 || trimmed.count(clip->graphicHostId) == 0) continue;
+    if (isHost(clip->graphicHostId)) continue;
     const Clip* host = std::as_const(sequence).FindClip(clip->graphicHostId);
-    if (host != nullptr && host->kind == ClipKind::Graphic) {
-      return Refuse(reason, L"Trimming a graphic together with its sound cues is not available in this version.");
-    }
+    if (host == nullptr || host->kind != ClipKind::Graphic) continue;
+    const commands::GraphicCueLayout layout = commands::CaptureGraphicCueLayout(project, sequence, *host);
+    if (layout.onLockedTrack) return Refuse(reason, L"A sound cue of the graphic lies on a locked track.");
+    hosts.emplace_back(host->id, layout);
   }
+  auto placeCues = [&] {
+    for (const auto& [id, layout] : hosts) {
+      if (const Clip* host = std::as_const(sequence).FindClip(id)) {
+        const Clip graphic = *host;
+        commands::PlaceGraphicSoundCues(project, sequence, graphic, layout);
+      }
+    }
+  };
   std::vector<TrimRecord> records;
   std::unordered_set<uint64_t> handled;
   for (const ClipTrim& t : trims) {
@@ -81,6 +96,7 @@ EditResult ApplyClipTrims(Project& project, Sequence& sequence, const std::vecto
     if (track == nullptr) return Refuse(reason, L"A clip to trim no longer exists.");
     if (track->Fields().locked) return Refuse(reason, L"A clip to trim lies on a locked track.");
     const Clip& clip = *track->FindClip(t.clipId);
+    if (clip.graphicHostId != 0 && isHost(clip.graphicHostId)) continue;
     const TrimEdge edge = t.edge == TrimEdge::Head ? TrimEdge::Head : TrimEdge::Tail;
     const long long target = zo::SnapToNearestFrame(t.time, rate);
     const long long current = edge == TrimEdge::Head ? clip.timelineStart : EndOf(clip);
@@ -147,6 +163,7 @@ EditResult ApplyClipTrims(Project& project, Sequence& sequence, const std::vecto
       if (!issue.empty()) return Refuse(reason, std::move(issue));
       command_detail::ShiftRippleTracks(sequence, e.tracks, e.at, e.delta, e.pinned);
     }
+    if (moved) placeCues();
     for (const Track* track : std::as_const(sequence).AllTracks()) {
       if (!track->CheckInvariants(rate)) return Refuse(reason, L"The trim would make clips overlap.");
     }
@@ -156,6 +173,7 @@ EditResult ApplyClipTrims(Project& project, Sequence& sequence, const std::vecto
       track->SortClips();
       if (!track->CheckInvariants(rate)) return Refuse(reason, L"The trim would make clips overlap.");
     }
+    if (moved) placeCues();
   }
   return moved ? EditResult::Applied : EditResult::NothingToDo;
 }
