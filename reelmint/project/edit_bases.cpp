@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
+#include "reelmint/project/edited_tracks.h"
 #include "reelmint/project/live_state.h"
 #include "reelmint/project/saturating_ticks.h"
 
@@ -21,6 +23,43 @@ constexpr uint64_t kBytesPerReservedRange = 24;
 void KeepHigherIdCounter(Project& project, uint64_t counter) {
   Project::Data& data = project.EnsureUnique();
   data.idCounter = std::max(data.idCounter, std::min(counter, kIdCounterCap));
+}
+
+// The tracks of a snapshot, for SettleEditedTracks.
+std::vector<const Track*> SnapshotTracks(const SequenceEdit::Snapshot& snapshot) {
+  std::vector<const Track*> tracks;
+  tracks.reserve(snapshot.videoTracks.size() + snapshot.transcriptTracks.size() + snapshot.audioTracks.size());
+  for (const Sequence::TrackList* list : {&snapshot.videoTracks, &snapshot.transcriptTracks, &snapshot.audioTracks}) {
+    for (const Track& track : *list) tracks.push_back(&track);
+  }
+  return tracks;
+}
+
+// True when nothing outside sequence `sequenceId` differs from `entry` and
+// the sequence's selection names no id issued since: the ids handed out by a
+// failed edit then live nowhere and may be handed out again.
+bool OnlySequenceChanged(const Project& project, const Project& entry, uint64_t sequenceId) {
+  const Project::Data& now = project.Fields();
+  const Project::Data& was = entry.Fields();
+  if (!now.media.SharesWith(was.media) || !now.mediaById.SharesWith(was.mediaById) ||
+      !now.mediaByPath.SharesWith(was.mediaByPath) || !now.graphicDefinitions.SharesWith(was.graphicDefinitions) ||
+      !now.captionStyles.SharesWith(was.captionStyles) || !now.bins.SharesWith(was.bins)) {
+    return false;
+  }
+  const Project::SequenceList& sequences = *now.sequences;
+  const Project::SequenceList& previous = *was.sequences;
+  if (sequences.size() != previous.size()) return false;
+  for (size_t i = 0; i < sequences.size(); ++i) {
+    if (sequences[i].Id() != previous[i].Id()) return false;
+    if (sequences[i].Id() == sequenceId) {
+      for (uint64_t id : sequences[i].Fields().selection) {
+        if (id > was.idCounter) return false;
+      }
+    } else if (!sequences[i].SharesDataWith(previous[i])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 PlaybackChangeSet Everything() {
@@ -59,6 +98,10 @@ bool SequenceEdit::Apply(Project& project) {
     RestoreThroughHistory(*sequence, after_, before_);
     return true;
   }
+  // The project as the edit found it, taken before the sequence is reached
+  // for editing so that every later write copies away from it.
+  const Project entry = project;
+  sequence = project.FindSequence(sequenceId_);
   before_ = Capture(*sequence);
   playbackChanges_ = ClipPlaybackChanges(*sequence);
   EditResult result = edit_ ? edit_(project, *sequence) : EditResult::Refused;
@@ -67,10 +110,15 @@ bool SequenceEdit::Apply(Project& project) {
   sequence = project.FindSequence(sequenceId_);
   if (sequence == nullptr) return false;
   if (result == EditResult::Applied) {
-    for (Track* track : sequence->AllTracks()) track->ReanchorTransitions();
-    DropBondsWithOneMember(*sequence);
-    if (!sequence->CheckInvariants()) {
+    // Only the tracks the edit changed can break the rules; the sequence
+    // kept them before.
+    if (!SettleEditedTracks(*sequence, SnapshotTracks(before_))) {
       Restore(*sequence, before_);
+      // A refused edit publishes no id: when nothing else took one of the
+      // ids it handed out, the counter goes back too.
+      if (project.IdCounter() > entry.IdCounter() && OnlySequenceChanged(project, entry, sequenceId_)) {
+        project.EnsureUnique().idCounter = entry.IdCounter();
+      }
       return false;
     }
     playbackChanges_.Merge(ClipPlaybackChanges(*sequence));

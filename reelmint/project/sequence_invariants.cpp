@@ -4,17 +4,13 @@
 
 #include "reelmint/project/effect_domain.h"
 #include "reelmint/project/sequence.h"
+#include "reelmint/project/sequence_invariant_rules.h"
 
 namespace rmt::project {
 namespace {
 
 constexpr TransitionType kConstantPower{55};
 constexpr TransitionType kConstantGain{56};
-
-bool MarksHold(long long in, long long out) {
-  if (in != kNoMark) return in >= 0 && (out == kNoMark || (out >= 0 && out > in));
-  return out == kNoMark || out >= 0;
-}
 
 // Adds `id`; false for 0 or an id seen before.
 bool AddUniqueId(std::unordered_set<uint64_t>& seen, uint64_t id) { return id != 0 && seen.insert(id).second; }
@@ -62,12 +58,30 @@ bool TransitionFits(const Track& track, const Transition& transition) {
 
 }  // namespace
 
+bool SequenceMarksHold(long long in, long long out) {
+  if (in != kNoMark) return in >= 0 && (out == kNoMark || (out >= 0 && out > in));
+  return out == kNoMark || out >= 0;
+}
+
+bool TrackContentHolds(const Track& track, const zo::Rational& rate) {
+  if (!track.CheckInvariants(rate)) return false;
+  for (size_t i = 0; i < track.ClipCount(); ++i) {
+    const Clip& clip = track.ClipAtPosition(i);
+    if (!KindFitsTrack(clip.kind, track.Kind())) return false;
+    if (!EffectsFit(clip)) return false;
+  }
+  for (const Transition& transition : track.Transitions()) {
+    if (!TransitionFits(track, transition)) return false;
+  }
+  return true;
+}
+
 bool Sequence::CheckInvariants() const {
   const Data& data = *data_;
-  if (!MarksHold(data.inPoint, data.outPoint)) return false;
+  if (!SequenceMarksHold(data.inPoint, data.outPoint)) return false;
   std::unordered_set<uint64_t> ids;
   for (const Track* track : AllTracks()) {
-    if (!track->CheckInvariants(data.frameRate)) return false;
+    if (!TrackContentHolds(*track, data.frameRate)) return false;
     if (!AddUniqueId(ids, track->Id())) return false;
     for (size_t i = 0; i < track->ClipCount(); ++i) {
       const Clip& clip = track->ClipAtPosition(i);
@@ -75,12 +89,9 @@ bool Sequence::CheckInvariants() const {
       for (const Effect& effect : clip.effects) {
         if (!AddUniqueId(ids, effect.id)) return false;
       }
-      if (!KindFitsTrack(clip.kind, track->Kind())) return false;
-      if (!EffectsFit(clip)) return false;
     }
     for (const Transition& transition : track->Transitions()) {
       if (!AddUniqueId(ids, transition.id)) return false;
-      if (!TransitionFits(*track, transition)) return false;
     }
   }
   return true;
