@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reelmint/engine/tests/ffmpeg_oracle.h"
@@ -86,18 +88,37 @@ TEST(AudioEffectProcessorTest, FiltersMatchFfmpegBiquads) {
       {"Q above 10 held at 10", 44, 5000, 40, 48000, 1, "lowpass=f=5000:width_type=q:width=10"},
   };
   testing::ScratchDir dir;
-  for (const FilterCase& c : cases) {
+  // One tool run per format makes the noise and filters a copy for every
+  // case of that format.
+  for (const auto& [rate, channels] : {std::pair{48000, 1}, std::pair{48000, 2}, std::pair{44100, 2}}) {
+    std::string graph;
+    std::vector<std::string> args = {"-f", "lavfi", "-i",
+                                     "anoisesrc=d=0.25:c=white:a=0.5:seed=7:r=" + std::to_string(rate) +
+                                         ",aformat=channel_layouts=" + (channels == 1 ? "mono" : "stereo")};
+    std::vector<std::string> maps = {"-map", "[in]", "-f", "f32le", (dir.path() / "in.f32").string()};
+    int n = 0;
+    std::string splits = "[in]";
+    for (size_t i = 0; i < cases.size(); ++i) {
+      if (cases[i].rate != rate || cases[i].channels != channels) continue;
+      const std::string k = std::to_string(i);
+      splits += "[s" + k + "]";
+      graph += ";[s" + k + "]" + cases[i].ffmpegFilter + "[o" + k + "]";
+      maps.insert(maps.end(), {"-map", "[o" + k + "]", "-f", "f32le", (dir.path() / (k + ".f32")).string()});
+      ++n;
+    }
+    args.insert(args.end(), {"-filter_complex", "[0]asplit=" + std::to_string(n + 1) + splits + graph});
+    args.insert(args.end(), maps.begin(), maps.end());
+    ASSERT_TRUE(testing::RunFfmpeg(args));
+    for (size_t i = 0; i < cases.size(); ++i) {
+      if (cases[i].rate == rate && cases[i].channels == channels)
+        std::filesystem::copy_file(dir.path() / "in.f32", dir.path() / ("in" + std::to_string(i) + ".f32"));
+    }
+  }
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const FilterCase& c = cases[i];
     SCOPED_TRACE(c.name);
-    const std::string rate = std::to_string(c.rate);
-    const std::string layout = c.channels == 1 ? "mono" : "stereo";
-    const auto in = dir.path() / "in.f32";
-    const auto out = dir.path() / "out.f32";
-    ASSERT_TRUE(testing::RunFfmpeg({"-f", "lavfi", "-i",
-                                    "anoisesrc=d=0.25:c=white:a=0.5:seed=7:r=" + rate +
-                                        ",aformat=channel_layouts=" + layout,
-                                    "-f", "f32le", in.string()}));
-    ASSERT_TRUE(testing::RunFfmpeg({"-f", "f32le", "-ar", rate, "-ac", std::to_string(c.channels), "-i",
-                                    in.string(), "-af", c.ffmpegFilter, "-f", "f32le", out.string()}));
+    const auto in = dir.path() / ("in" + std::to_string(i) + ".f32");
+    const auto out = dir.path() / (std::to_string(i) + ".f32");
     std::vector<float> samples = testing::ReadFloats(in);
     const std::vector<float> expected = testing::ReadFloats(out);
     ASSERT_FALSE(samples.empty());
