@@ -17,6 +17,7 @@ packages=(
   pulseaudio libpulse-dev
   sox ffmpeg
   libavcodec-dev libavformat-dev libavutil-dev libswresample-dev libswscale-dev
+  libavfilter-dev
   nlohmann-json3-dev rapidjson-dev
   libpugixml-dev
 )
