@@ -10,6 +10,7 @@
 #include "reelmint/project/edit_helpers.h"
 #include "reelmint/project/graphic_lookups.h"
 #include "reelmint/project/graphic_sound_cues.h"
+#include "reelmint/project/clip_making_edit.h"
 
 namespace rmt::project::commands {
 
@@ -220,26 +221,6 @@ class DeferredGraphicParameterEdit : public zo::Command<Project> {
   std::unique_ptr<zo::Command<Project>> inner_;
 };
 
-// A ProjectEdit that publishes the id of the clip it made only once the edit
-// has really applied.
-class GraphicAddEdit : public ProjectEdit {
- public:
-  GraphicAddEdit(std::wstring label, std::shared_ptr<uint64_t> made, std::shared_ptr<uint64_t> published,
-                 EditFunction edit)
-      : ProjectEdit(std::move(label), std::move(edit), true), made_(std::move(made)),
-        published_(std::move(published)) {}
-
-  bool Apply(Project& project) override {
-    const bool first = !applied_;
-    const bool ok = ProjectEdit::Apply(project);
-    if (ok && first && applied_ && published_ != nullptr) *published_ = *made_;
-    return ok;
-  }
-
- private:
-  std::shared_ptr<uint64_t> made_;
-  std::shared_ptr<uint64_t> published_;
-};
 
 EditResult WriteSlot(Project& project, Sequence& sequence, uint64_t clipId, const std::string& parameterId,
                      const MediaFill& fill) {
@@ -342,7 +323,7 @@ std::unique_ptr<zo::Command<Project>> AddGraphic(uint64_t sequenceId, uint64_t t
     }
     return EditResult::Applied;
   };
-  return std::make_unique<GraphicAddEdit>(std::move(label), made, std::move(newClipId), std::move(edit));
+  return std::make_unique<command_detail::ClipMakingEdit>(std::move(label), made, std::move(newClipId), std::move(edit));
 }
 
 std::unique_ptr<zo::Command<Project>> SetGraphicParameter(uint64_t sequenceId, uint64_t clipId,

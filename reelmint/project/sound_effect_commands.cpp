@@ -5,6 +5,7 @@
 #include "reelmint/project/bundled_graphic_sounds.h"
 #include "reelmint/project/edit_bases.h"
 #include "reelmint/project/graphic_sound_cues.h"
+#include "reelmint/project/clip_making_edit.h"
 
 namespace rmt::project::commands {
 
@@ -12,26 +13,6 @@ namespace {
 
 using command_detail::EditResult;
 
-// A ProjectEdit that tells its caller the id of the clip it made, but only
-// once the edit has really applied: a refused edit publishes nothing.
-class ClipMakingEdit : public command_detail::ProjectEdit {
- public:
-  ClipMakingEdit(std::wstring label, std::shared_ptr<uint64_t> made, std::shared_ptr<uint64_t> published,
-                 EditFunction edit)
-      : ProjectEdit(std::move(label), std::move(edit), true), made_(std::move(made)),
-        published_(std::move(published)) {}
-
-  bool Apply(Project& project) override {
-    const bool first = !applied_;
-    const bool ok = ProjectEdit::Apply(project);
-    if (ok && first && applied_ && published_ != nullptr) *published_ = *made_;
-    return ok;
-  }
-
- private:
-  std::shared_ptr<uint64_t> made_;
-  std::shared_ptr<uint64_t> published_;
-};
 
 bool IsAudioCrossfade(TransitionType type) {
   const auto value = static_cast<int32_t>(type);
@@ -71,7 +52,7 @@ std::unique_ptr<zo::Command<Project>> AddSoundEffect(uint64_t sequenceId, std::s
     *made = clip.id;
     return EditResult::Applied;
   };
-  return std::make_unique<ClipMakingEdit>(L"Add Sound Effect", made, std::move(newClipId), std::move(edit));
+  return std::make_unique<command_detail::ClipMakingEdit>(L"Add Sound Effect", made, std::move(newClipId), std::move(edit));
 }
 
 std::unique_ptr<zo::Command<Project>> SetTransitionSound(uint64_t sequenceId, uint64_t trackId,
