@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "reelmint/engine/clip_block_mix.h"
 #include "reelmint/media/audio_decoder.h"
 #include "reelmint/project/clip.h"
 #include "reelmint/project/media_item.h"
@@ -17,28 +18,6 @@ constexpr long long kTicksPerSecond = 254'016'000'000LL;
 
 bool NeedsPitchPreservingTempo(const rmt::project::Clip& clip) {
   return clip.preservePitch && clip.rate.num != 0 && clip.rate.den != 0 && clip.rate.num != clip.rate.den;
-}
-
-void ApplyChannelUse(rmt::project::MediaAudioChannels channelUse, float* samples, int64_t frames,
-                     int32_t channels) {
-  using rmt::project::MediaAudioChannels;
-  if (samples == nullptr || frames <= 0 || channels < 1) return;
-  if (channelUse == MediaAudioChannels::Source || channelUse == MediaAudioChannels::Stereo) return;
-  for (int64_t i = 0; i < frames; ++i) {
-    float* f = samples + i * channels;
-    if (channelUse == MediaAudioChannels::Mono) {
-      double sum = 0.0;
-      for (int c = 0; c < channels; ++c) sum += f[c];
-      const float mean = static_cast<float>(sum / channels);
-      for (int c = 0; c < channels; ++c) f[c] = mean;
-    } else if (channelUse == MediaAudioChannels::Right) {
-      if (channels < 2) return;
-      const float v = f[1];
-      for (int c = 0; c < channels; ++c) f[c] = v;
-    } else {
-      for (int c = 1; c < channels; ++c) f[c] = f[0];
-    }
-  }
 }
 
 bool SampleAudioClipAtRate(rmt::media::AudioDecoder& decoder, rmt::project::MediaAudioChannels channelUse,
@@ -119,7 +98,7 @@ bool SampleAudioClipAtRate(rmt::media::AudioDecoder& decoder, rmt::project::Medi
     error = decoder.LastError();
     return false;
   }
-  ApplyChannelUse(channelUse, sourceScratch.data(), got, channels);
+  if (got > 0) ApplyAudioChannelInterpretation(channelUse, sourceScratch.data(), static_cast<uint64_t>(got), channels);
   const int64_t readEnd = lowest + std::max<int64_t>(got, 0);
 
   for (int64_t i = window.first; i <= window.last; ++i) {

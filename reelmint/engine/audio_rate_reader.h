@@ -42,8 +42,4 @@ bool SampleAudioClipAtRate(rmt::media::AudioDecoder& decoder, rmt::project::Medi
                            std::vector<float>& sourceScratch, std::vector<double>& positionScratch,
                            AudioRateWindow& window, std::string& error, int64_t readAhead);
 
-// Rewrites interleaved frames by the media's channel interpretation.
-void ApplyChannelUse(rmt::project::MediaAudioChannels channelUse, float* samples, int64_t frames,
-                     int32_t channels);
-
 }  // namespace rmt::engine

@@ -3,6 +3,7 @@
 
 #include "reelmint/engine/audio_rate_reader.h"
 #include "reelmint/engine/audio_tempo_processor.h"
+#include "reelmint/engine/clip_block_mix.h"
 #include "reelmint/media/audio_decoder.h"
 #include "reelmint/project/clip.h"
 #include "zo/core/tick_time.h"
@@ -84,7 +85,7 @@ bool AudioTempoReader::Read(rmt::media::AudioDecoder& decoder, rmt::project::Med
       taken += processor_.Take(out + taken * channels, frames - taken);
       continue;
     }
-    ApplyChannelUse(channelUse, scratch.data(), got, channels);
+    ApplyAudioChannelInterpretation(channelUse, scratch.data(), static_cast<uint64_t>(got), channels);
     int64_t pushed = got;
     if (reverse_) {
       std::fill(scratch.begin() + got * channels, scratch.begin() + n * channels, 0.0f);

@@ -6,6 +6,7 @@
 
 #include "reelmint/engine/audio_rate_reader.h"
 #include "reelmint/engine/audio_tempo_processor.h"
+#include "reelmint/engine/clip_block_mix.h"
 #include "reelmint/engine/tests/ffmpeg_oracle.h"
 #include "reelmint/media/audio_decoder.h"
 #include "reelmint/project/clip.h"
@@ -127,12 +128,12 @@ TEST(AudioRateTest, NeedsPitchPreservingTempo) {
 
 TEST(AudioRateTest, ChannelUse) {
   std::vector<float> mono = {1, 0, 0.5f, 0.5f};
-  ApplyChannelUse(MediaAudioChannels::Mono, mono.data(), 2, 2);
+  ApplyAudioChannelInterpretation(MediaAudioChannels::Mono, mono.data(), 2, 2);
   EXPECT_EQ(mono, (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f}));
   std::vector<float> left = {1, 2, 3}, right = {1, 2, 3}, one = {7};
-  ApplyChannelUse(MediaAudioChannels::Left, left.data(), 1, 3);
-  ApplyChannelUse(MediaAudioChannels::Right, right.data(), 1, 3);
-  ApplyChannelUse(MediaAudioChannels::Right, one.data(), 1, 1);
+  ApplyAudioChannelInterpretation(MediaAudioChannels::Left, left.data(), 1, 3);
+  ApplyAudioChannelInterpretation(MediaAudioChannels::Right, right.data(), 1, 3);
+  ApplyAudioChannelInterpretation(MediaAudioChannels::Right, one.data(), 1, 1);
   EXPECT_EQ(left, (std::vector<float>{1, 1, 1}));
   EXPECT_EQ(right, (std::vector<float>{2, 2, 2}));
   EXPECT_EQ(one, (std::vector<float>{7}));
