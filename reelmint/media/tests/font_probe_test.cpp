@@ -1,4 +1,5 @@
 #include "reelmint/media/font_probe.h"
+#include "reelmint/media/tests/test_media.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,7 @@ using Bytes = std::vector<uint8_t>;
 const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 fs::path Dir() {
-  const fs::path dir = fs::path(::testing::TempDir()) / "font_probe_test";
-  fs::create_directories(dir);
-  return dir;
+  return rmt::media::testing::TestScratchDir("font_probe_test");
 }
 
 fs::path Write(const std::string& name, const Bytes& bytes) {

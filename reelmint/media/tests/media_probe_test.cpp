@@ -120,9 +120,7 @@ TEST(MediaProbe, LottieReaderNotInThisBuildSaysSo) {
 }
 
 fs::path ProbeDir() {
-  const fs::path dir = fs::path(::testing::TempDir()) / "media_probe_routes_test";
-  fs::create_directories(dir);
-  return dir;
+  return rmt::media::testing::TestScratchDir("media_probe_routes_test");
 }
 
 TEST(MediaProbe, SvgStillsAndAnimations) {

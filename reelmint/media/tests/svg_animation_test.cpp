@@ -1,4 +1,5 @@
 #include "reelmint/media/svg_animation.h"
+#include "reelmint/media/tests/test_media.h"
 
 #include <gtest/gtest.h>
 
@@ -193,8 +194,7 @@ TEST(SvgProbe, StillAnimatedAndRefused) {
 }
 
 TEST(SvgProbe, FileErrors) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "svg_probe_test";
-  fs::create_directories(dir);
+  const fs::path dir = rmt::media::testing::TestScratchDir("svg_probe_test");
   EXPECT_EQ(ProbeSvgFile(dir / "missing.svg").error, "The SVG file was not found or is not a regular file.");
   EXPECT_EQ(ProbeSvgFile(dir).error, "The SVG file was not found or is not a regular file.");
   std::ofstream(dir / "empty.svg").close();

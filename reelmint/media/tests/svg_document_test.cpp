@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "reelmint/media/svg_image.h"
+#include "reelmint/media/tests/test_media.h"
 
 namespace rmt::media::detail {
 namespace {
@@ -195,8 +196,7 @@ TEST(SvgDocument, ParseErrorsAndSizes) {
 }
 
 TEST(SvgDocument, ReadsFilesUnderTheLimitWithoutByteOrderMark) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "svg_document_test";
-  fs::create_directories(dir);
+  const fs::path dir = rmt::media::testing::TestScratchDir("svg_document_test");
   const auto write = [&](const char* name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
     return dir / name;

@@ -11,6 +11,7 @@
 #include "reelmint/media/svg_video_frame.h"
 #include "reelmint/media/video_decoder.h"
 #include "reelmint/project/media_item.h"
+#include "reelmint/media/tests/test_media.h"
 
 namespace rmt::media {
 namespace {
@@ -21,8 +22,7 @@ constexpr int64_t kSecond = 254016000000;
 constexpr int64_t kThirtieth = kSecond / 30;
 
 fs::path WriteSvg(const std::string& name, const std::string& text) {
-  const fs::path dir = fs::path(testing::TempDir()) / "svg_frame_source";
-  fs::create_directories(dir);
+  const fs::path dir = rmt::media::testing::TestScratchDir("svg_frame_source");
   const fs::path path = dir / name;
   std::ofstream(path, std::ios::binary) << text;
   return path;

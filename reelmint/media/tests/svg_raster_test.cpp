@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "reelmint/media/svg_rasterizer.h"
+#include "reelmint/media/tests/test_media.h"
 
 namespace rmt::media {
 namespace {
@@ -187,8 +188,7 @@ TEST(SvgRaster, HostileGeometryStaysBounded) {
 }
 
 TEST(SvgRaster, FilesAreCountedAndReadErrorsWorded) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "svg_raster_test";
-  fs::create_directories(dir);
+  const fs::path dir = rmt::media::testing::TestScratchDir("svg_raster_test");
   std::ofstream(dir / "a.svg") << "<svg width=\"4\" height=\"2\"><rect width=\"4\" height=\"2\" fill=\"red\"/></svg>";
   const int64_t before = SvgFileRasterCountForTesting();
   const SvgRaster ok = RasterizeSvgFile(dir / "a.svg", 0, 0);

@@ -1,5 +1,7 @@
 #include "reelmint/media/tests/test_media.h"
 
+#include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <array>
@@ -190,6 +192,15 @@ zo::platform::Json Ffprobe(const fs::path& file) {
   zo::platform::Json json;
   zo::platform::Json::Parse(text, &json);
   return json;
+}
+
+std::filesystem::path TestScratchDir(const std::string& stem) {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = stem;
+  if (test != nullptr) name += std::string("_") + test->test_suite_name() + "_" + test->name();
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / name;
+  std::filesystem::create_directories(dir);
+  return dir;
 }
 
 }  // namespace rmt::media::testing

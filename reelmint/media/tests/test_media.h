@@ -11,6 +11,10 @@
 
 namespace rmt::media::testing {
 
+// A folder of its own for the running test: ctest runs every test in a
+// process of its own, in parallel, so tests never share a scratch folder.
+std::filesystem::path TestScratchDir(const std::string& stem);
+
 // The folder of test media, or empty (with `why` set) when ffmpeg is absent.
 const std::filesystem::path& TestMediaDir(std::string* why);
 
