@@ -118,12 +118,15 @@ struct KeyerSettings {
 
 float KeyerKeepAt(const Walk& w, const KeyerSettings& k, Float2 at) {
   const Float4 s = StraightLayerSample(w.layer, at);
+  // Smoothsteps over a known width: an infinite threshold from a project file
+  // must not turn the edge width into inf - inf.
+  auto ramp = [](float x) { return x * x * (3.0f - 2.0f * x); };
   if (!k.chroma) {
-    return Smooth(k.threshold - k.softness, k.threshold + k.softness, Luma709(s.r, s.g, s.b));
+    return ramp(Sat((Luma709(s.r, s.g, s.b) - (k.threshold - k.softness)) / (2.0f * k.softness)));
   }
   const float hue = EffectRgbToHsv({Sat(s.r), Sat(s.g), Sat(s.b)}).r;
   const float distance = std::fabs(Frac(hue - k.hue + 0.5f) - 0.5f);
-  return Smooth(k.tolerance, k.tolerance + k.feather, distance);
+  return ramp(Sat((distance - k.tolerance) / k.feather));
 }
 
 void Keyer(const MetalEffect& e, bool chroma, const Walk& w, std::uint32_t count, const Float2* uv, Float4* px) {

@@ -135,6 +135,11 @@ Float4 FilmAtlas(const KernelTexture& film, float u, float v) {
               Mix4(LoadTexelAt(film, x0, y1), LoadTexelAt(film, x1, y1), fx), fy);
 }
 
+float AlphaMaskCoverage(const KernelTexture& mask, Float2 uv) {
+  if (!detail::Usable(mask)) return 1.0f;
+  return ClampUnit(SampleLinearClamp(mask, uv.x, uv.y).r);
+}
+
 Float4 ReadEncodedLayer(const KernelTexture& texture, Float2 uv, const LayerConstants& constants) {
   if (!detail::Usable(texture)) return {};
   const float u = Sat(uv.x), v = Sat(uv.y);

@@ -23,6 +23,11 @@ Float4 SampleLinearZero(const KernelTexture& texture, float u, float v);
 /// The film texture read: linear, at fract of the coordinate, wrapping.
 Float4 FilmAtlas(const KernelTexture& film, float u, float v);
 
+/// Coverage of an alpha mask at `uv`: its red channel (masks are uploaded as
+/// grey pictures, whose alpha is always 1), read linear and clamped to the
+/// edge, then clamped to 0..1. An unbound mask covers everything.
+float AlphaMaskCoverage(const KernelTexture& mask, Float2 uv);
+
 /// The layer's picture and how to decode it.
 struct LayerSource {
   KernelTexture source;

@@ -190,6 +190,97 @@ TEST_F(EffectWalkTest, ColourRecordsMatchAPlainTranscription) {
   }
 }
 
+TEST_F(EffectWalkTest, GeometryRecordsMatchAPlainTranscription) {
+  std::mt19937 rng(13);
+  const std::vector<Float2> points = Points(150);
+  std::vector<Float4> span(points.size());
+  const LayerSource layer{source_.View(), {}, &constants_, MathMode::kFast};
+  for (int trial = 0; trial < 40; ++trial) {
+    std::vector<MetalEffect> records;
+    for (int r = 0; r < 2; ++r) {
+      records.push_back(Effect(kEffectTransform, {{0, HostileFloat(rng, 0.0f, 6.0f)}, {1, HostileFloat(rng, 0.0f, 6.0f)},
+                                                  {2, HostileFloat(rng, 20.0f, 300.0f)},
+                                                  {3, HostileFloat(rng, 0.0f, 360.0f)},
+                                                  {4, HostileFloat(rng, 0.0f, 120.0f)}}));
+    }
+    Use(records);
+    ApplyLayerEffectsSpan(inputs_, false, points.data(), static_cast<std::uint32_t>(points.size()), span.data());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      Float2 uv = points[i];
+      float opacity = 1.0f;
+      for (const MetalEffect& e : records) {
+        auto slot = [&](int n) { return e.parameters[n / 4][n % 4]; };
+        const float x = (uv.x - 0.5f) * kSize - slot(0), y = (uv.y - 0.5f) * kSize - slot(1);
+        const float angle = -slot(3) * 3.14159265358979f / 180.0f;
+        const float rx = x * std::cos(angle) - y * std::sin(angle);
+        const float ry = x * std::sin(angle) + y * std::cos(angle);
+        const float scale = std::fmax(0.0001f, slot(2) / 100.0f);
+        uv = {rx / scale / kSize + 0.5f, ry / scale / kSize + 0.5f};
+        opacity *= std::fmin(std::fmax(slot(4) / 100.0f, 0.0f), 1.0f);
+      }
+      const Float4 read = ReadLayerLinear(layer, uv, true);
+      const Float4 expected{read.r * opacity, read.g * opacity, read.b * opacity, read.a * opacity};
+      ASSERT_TRUE(Close4(span[i], expected, 1e-5f)) << "trial " << trial << " point " << i << ": " << span[i].r << "," << span[i].a << " vs " << expected.r << ","
+          << expected.a;
+    }
+  }
+}
+
+TEST_F(EffectWalkTest, LumaKeyMatchesAPlainTranscription) {
+  std::mt19937 rng(17);
+  TestTexture big(64, 48);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  for (std::uint32_t y = 0; y < 48; ++y)
+    for (std::uint32_t x = 0; x < 64; ++x) {
+      const float v = ((x / 6 + y / 5) % 3) * 0.4f + unit(rng) * 0.1f;
+      big.Set(x, y, {v, v * 0.8f, v * 0.6f, 1.0f});
+    }
+  inputs_.textures.source = big.View();
+  constants_.sourceSize[0] = 64;
+  constants_.sourceSize[1] = 48;
+  const LayerSource layer{big.View(), {}, &constants_, MathMode::kFast};
+  const std::vector<Float2> points = Points(120);
+  std::vector<Float4> span(points.size());
+  for (int trial = 0; trial < 30; ++trial) {
+    MetalEffect key = Effect(kEffectLumaKey, {{0, HostileFloat(rng, 0.0f, 100.0f)}, {1, HostileFloat(rng, 0.0f, 40.0f)},
+                                              {4, HostileFloat(rng, 0.0f, 300.0f)}});
+    SetSlot(key, kEffectMixSlot, HostileFloat(rng, 0.0f, 100.0f));
+    std::vector<MetalEffect> records = {key};
+    Use(records);
+    ApplyLayerEffectsSpan(inputs_, false, points.data(), static_cast<std::uint32_t>(points.size()), span.data());
+    auto slot = [&](int n) { return key.parameters[n / 4][n % 4]; };
+    auto keep = [&](Float2 at) {
+      const Float4 s = StraightLayerSample(layer, at);
+      const float l = 0.2126f * s.r + 0.7152f * s.g + 0.0722f * s.b;
+      const float t = slot(0) / 100.0f, soft = std::fmax(0.0001f, slot(1) / 100.0f);
+      const float x = std::fmin(std::fmax((l - (t - soft)) / (2.0f * soft), 0.0f), 1.0f);
+      return x * x * (3.0f - 2.0f * x);
+    };
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const Float2 uv = points[i];
+      const Float4 dry = ReadLayerLinear(layer, uv, true);
+      float matte = keep(uv);
+      const float radius = slot(4) / 100.0f * 24.0f * 48.0f / 1080.0f;
+      if (std::fabs(radius) >= 0.25f) {
+        for (int k = 0; k < 16; ++k) {
+          const float r = k < 8 ? radius : radius * 0.5f;
+          const float angle = ((k % 8) + (k < 8 ? 0.0f : 0.5f)) * 45.0f * 3.14159265358979f / 180.0f;
+          const float tap = keep({uv.x + std::cos(angle) * r / 64.0f, uv.y + std::sin(angle) * r / 48.0f});
+          matte = radius > 0.0f ? std::fmax(matte, tap) : std::fmin(matte, tap);
+        }
+      }
+      const float a = std::fmin(std::fmax(dry.a, 0.0f), 1.0f);
+      const float ka = a * matte;
+      Float4 wet{0.0f, 0.0f, 0.0f, ka};
+      if (a > 0.00001f) wet = {std::fmax(dry.r / a, 0.0f) * ka, std::fmax(dry.g / a, 0.0f) * ka, std::fmax(dry.b / a, 0.0f) * ka, ka};
+      const float mix = std::fmin(std::fmax(slot(kEffectMixSlot) / 100.0f, 0.0f), 1.0f);
+      const Float4 expected = mix >= 1.0f ? wet : (mix > 0.0f ? Mix4Reference(dry, wet, mix) : dry);
+      ASSERT_TRUE(Close4(span[i], expected, 1e-5f)) << "trial " << trial << " point " << i << ": " << span[i].r << "," << span[i].a << " vs " << expected.r << ","
+          << expected.a << " slots " << slot(0) << " " << slot(1) << " " << slot(4) << " " << slot(kEffectMixSlot) << " uv " << uv.x << "," << uv.y << " matte " << matte;
+    }
+  }
+}
+
 TEST_F(EffectWalkTest, ColourRecordsKnownValues) {
   source_.Fill({0.28f, 0.18f, 0.08f, 1.0f});
   const Float2 uv{0.5f, 0.5f};

@@ -116,5 +116,18 @@ TEST(LayerRead, FrameBlendAndSolidLayers) {
   }
 }
 
+TEST(LayerRead, AlphaMaskCoverageIsTheRedChannel) {
+  // A grey mask as uploaded: alpha 1 everywhere, coverage in the colour.
+  TestTexture mask(2, 1);
+  mask.Set(0, 0, {0.0f, 0.0f, 0.0f, 1.0f});
+  mask.Set(1, 0, {0.75f, 0.75f, 0.75f, 1.0f});
+  EXPECT_EQ(AlphaMaskCoverage(mask.View(), {0.25f, 0.5f}), 0.0f);
+  EXPECT_EQ(AlphaMaskCoverage(mask.View(), {0.75f, 0.5f}), 0.75f);
+  EXPECT_NEAR(AlphaMaskCoverage(mask.View(), {0.5f, 0.5f}), 0.375f, 1e-6f);
+  mask.Set(1, 0, {4.0f, 0.0f, 0.0f, 1.0f});
+  EXPECT_EQ(AlphaMaskCoverage(mask.View(), {0.9f, 0.5f}), 1.0f);
+  EXPECT_EQ(AlphaMaskCoverage(KernelTexture{}, {0.5f, 0.5f}), 1.0f);
+}
+
 }  // namespace
 }  // namespace shaders::compositor
