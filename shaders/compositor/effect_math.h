@@ -11,10 +11,12 @@
 
 namespace shaders::compositor::fx {
 
-inline float Max(float a, float b) { return std::fmax(a, b); }
-inline float Min(float a, float b) { return std::fmin(a, b); }
+// fmax/fmin semantics written as comparisons, which compile to a few
+// instructions instead of a libm call on the baseline instruction set.
+inline float Max(float a, float b) { return (b > a || a != a) ? b : a; }
+inline float Min(float a, float b) { return (b < a || a != a) ? b : a; }
 /// min(max(v, lo), hi); NaN gives lo.
-inline float Clamp(float v, float lo, float hi) { return std::fmin(std::fmax(v, lo), hi); }
+inline float Clamp(float v, float lo, float hi) { return Min(Max(v, lo), hi); }
 /// Clamp to 0..1; NaN gives 0.
 inline float Sat(float v) { return Clamp(v, 0.0f, 1.0f); }
 inline float Frac(float v) { return v - std::floor(v); }

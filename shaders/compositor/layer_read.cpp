@@ -9,8 +9,9 @@ namespace shaders::compositor {
 
 using namespace fx;
 
-Float4 LoadTexelAt(const KernelTexture& texture, std::int32_t x, std::int32_t y) {
-  if (!detail::Usable(texture)) return {};
+namespace {
+// A texel of a texture already known to be usable, the index clamped to it.
+Float4 LoadClamped(const KernelTexture& texture, std::int32_t x, std::int32_t y) {
   const std::int32_t w = static_cast<std::int32_t>(texture.width);
   const std::int32_t h = static_cast<std::int32_t>(texture.height);
   const std::uint32_t cx = static_cast<std::uint32_t>(x < 0 ? 0 : (x >= w ? w - 1 : x));
@@ -18,6 +19,12 @@ Float4 LoadTexelAt(const KernelTexture& texture, std::int32_t x, std::int32_t y)
   float v[4];
   detail::LoadTexel(texture, cx, cy, v);
   return {v[0], v[1], v[2], v[3]};
+}
+}  // namespace
+
+Float4 LoadTexelAt(const KernelTexture& texture, std::int32_t x, std::int32_t y) {
+  if (!detail::Usable(texture)) return {};
+  return LoadClamped(texture, x, y);
 }
 
 namespace {
@@ -39,7 +46,7 @@ Float4 Bilinear(const KernelTexture& t, float u, float v, bool zeroBorder) {
   const std::int32_t w = static_cast<std::int32_t>(t.width), h = static_cast<std::int32_t>(t.height);
   auto tap = [&](std::int32_t x, std::int32_t y) -> Float4 {
     if (zeroBorder && (x < 0 || y < 0 || x >= w || y >= h)) return {};
-    return LoadTexelAt(t, x, y);
+    return LoadClamped(t, x, y);
   };
   const Float4 a = tap(x0, y0), b = tap(x0 + 1, y0), c = tap(x0, y0 + 1), d = tap(x0 + 1, y0 + 1);
   return Mix4(Mix4(a, b, fx), Mix4(c, d, fx), fy);
@@ -101,7 +108,7 @@ Float4 Lanczos(const KernelTexture& t, float u, float v) {
   for (int j = 0; j < 6; ++j) {
     for (int i = 0; i < 6; ++i) {
       const float w = wx[i] * wy[j];
-      sum = Add(sum, Scale(LoadTexelAt(t, x0 + i, y0 + j), w));
+      sum = Add(sum, Scale(LoadClamped(t, x0 + i, y0 + j), w));
       total += w;
     }
   }
@@ -111,7 +118,7 @@ Float4 Lanczos(const KernelTexture& t, float u, float v) {
 Float4 Nearest(const KernelTexture& t, float u, float v) {
   const float x = Clamp(std::floor(u * static_cast<float>(t.width)), 0.0f, static_cast<float>(t.width - 1));
   const float y = Clamp(std::floor(v * static_cast<float>(t.height)), 0.0f, static_cast<float>(t.height - 1));
-  return LoadTexelAt(t, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+  return LoadClamped(t, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
 }
 
 bool Outside(Float2 uv) { return !(uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f && uv.y <= 1.0f); }
@@ -131,8 +138,8 @@ Float4 FilmAtlas(const KernelTexture& film, float u, float v) {
   const std::int32_t x0 = wrap(static_cast<std::int32_t>(fx0), w), y0 = wrap(static_cast<std::int32_t>(fy0), h);
   const std::int32_t x1 = wrap(x0 + 1, w), y1 = wrap(y0 + 1, h);
   const float fx = sx - fx0, fy = sy - fy0;
-  return Mix4(Mix4(LoadTexelAt(film, x0, y0), LoadTexelAt(film, x1, y0), fx),
-              Mix4(LoadTexelAt(film, x0, y1), LoadTexelAt(film, x1, y1), fx), fy);
+  return Mix4(Mix4(LoadClamped(film, x0, y0), LoadClamped(film, x1, y0), fx),
+              Mix4(LoadClamped(film, x0, y1), LoadClamped(film, x1, y1), fx), fy);
 }
 
 float AlphaMaskCoverage(const KernelTexture& mask, Float2 uv) {
