@@ -192,7 +192,8 @@ Float4 DecodeLayerSample(Float4 s, const LayerConstants& constants, MathMode mod
                                    : TransferToLinear<MathMode::kFast>(c, constants.sourceTransfer);
   }
   PrimariesToWorking(rgb, constants.sourcePrimaries);
-  return {FloorZero(rgb[0]) * s.a, FloorZero(rgb[1]) * s.a, FloorZero(rgb[2]) * s.a, s.a};
+  const float a = ClampUnit(s.a);
+  return {FloorZero(rgb[0]) * a, FloorZero(rgb[1]) * a, FloorZero(rgb[2]) * a, a};
 }
 
 namespace {

@@ -226,14 +226,15 @@ TEST_F(EffectWalkTest, GeometryRecordsMatchAPlainTranscription) {
   }
 }
 
-TEST_F(EffectWalkTest, LumaKeyMatchesAPlainTranscription) {
+TEST_F(EffectWalkTest, KeyersMatchAPlainTranscription) {
   std::mt19937 rng(17);
   TestTexture big(64, 48);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   for (std::uint32_t y = 0; y < 48; ++y)
     for (std::uint32_t x = 0; x < 64; ++x) {
       const float v = ((x / 6 + y / 5) % 3) * 0.4f + unit(rng) * 0.1f;
-      big.Set(x, y, {v, v * 0.8f, v * 0.6f, 1.0f});
+      // Bands of luminance and of hue, so both keyers find edges.
+      big.Set(x, y, {v, ((x / 9) % 2) * 0.7f + unit(rng) * 0.1f, ((y / 7) % 2) * 0.6f, 1.0f});
     }
   inputs_.textures.source = big.View();
   constants_.sourceSize[0] = 64;
@@ -241,9 +242,12 @@ TEST_F(EffectWalkTest, LumaKeyMatchesAPlainTranscription) {
   const LayerSource layer{big.View(), {}, &constants_, MathMode::kFast};
   const std::vector<Float2> points = Points(120);
   std::vector<Float4> span(points.size());
-  for (int trial = 0; trial < 30; ++trial) {
-    MetalEffect key = Effect(kEffectLumaKey, {{0, HostileFloat(rng, 0.0f, 100.0f)}, {1, HostileFloat(rng, 0.0f, 40.0f)},
-                                              {4, HostileFloat(rng, 0.0f, 300.0f)}});
+  for (int trial = 0; trial < 60; ++trial) {
+    const bool chroma = trial % 2 == 1;
+    MetalEffect key = Effect(chroma ? kEffectChromaKey : kEffectLumaKey,
+                             {{0, HostileFloat(rng, 0.0f, chroma ? 360.0f : 100.0f)},
+                              {1, HostileFloat(rng, 0.0f, 40.0f)}, {2, HostileFloat(rng, 0.0f, 40.0f)},
+                              {3, HostileFloat(rng, 0.0f, 100.0f)}, {4, HostileFloat(rng, 0.0f, 300.0f)}});
     SetSlot(key, kEffectMixSlot, HostileFloat(rng, 0.0f, 100.0f));
     std::vector<MetalEffect> records = {key};
     Use(records);
@@ -251,9 +255,19 @@ TEST_F(EffectWalkTest, LumaKeyMatchesAPlainTranscription) {
     auto slot = [&](int n) { return key.parameters[n / 4][n % 4]; };
     auto keep = [&](Float2 at) {
       const Float4 s = StraightLayerSample(layer, at);
-      const float l = 0.2126f * s.r + 0.7152f * s.g + 0.0722f * s.b;
-      const float t = slot(0) / 100.0f, soft = std::fmax(0.0001f, slot(1) / 100.0f);
-      const float x = std::fmin(std::fmax((l - (t - soft)) / (2.0f * soft), 0.0f), 1.0f);
+      float x;
+      if (chroma) {
+        auto unit = [](float v) { return std::fmin(std::fmax(v, 0.0f), 1.0f); };
+        const float hue = EffectRgbToHsv({unit(s.r), unit(s.g), unit(s.b)}).r;
+        const float turns = hue - slot(0) / 360.0f + 0.5f;
+        const float distance = std::fabs(turns - std::floor(turns) - 0.5f);
+        const float tolerance = std::fmax(0.0001f, slot(1) / 200.0f), feather = std::fmax(0.0001f, slot(2) / 200.0f);
+        x = unit((distance - tolerance) / feather);
+      } else {
+        const float l = 0.2126f * s.r + 0.7152f * s.g + 0.0722f * s.b;
+        const float t = slot(0) / 100.0f, soft = std::fmax(0.0001f, slot(1) / 100.0f);
+        x = std::fmin(std::fmax((l - (t - soft)) / (2.0f * soft), 0.0f), 1.0f);
+      }
       return x * x * (3.0f - 2.0f * x);
     };
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -271,8 +285,16 @@ TEST_F(EffectWalkTest, LumaKeyMatchesAPlainTranscription) {
       }
       const float a = std::fmin(std::fmax(dry.a, 0.0f), 1.0f);
       const float ka = a * matte;
-      Float4 wet{0.0f, 0.0f, 0.0f, ka};
-      if (a > 0.00001f) wet = {std::fmax(dry.r / a, 0.0f) * ka, std::fmax(dry.g / a, 0.0f) * ka, std::fmax(dry.b / a, 0.0f) * ka, ka};
+      float c[3] = {dry.r, dry.g, dry.b};
+      if (a > 0.00001f) {
+        for (float& v : c) v /= a;
+      }
+      if (chroma) {
+        const float spill = std::fmin(std::fmax(slot(3) / 100.0f, 0.0f), 1.0f) * (1.0f - keep(uv));
+        const float grey = (c[0] + c[1] + c[2]) / 3.0f;
+        for (float& v : c) v = v + (grey - v) * spill;
+      }
+      const Float4 wet{std::fmax(c[0], 0.0f) * ka, std::fmax(c[1], 0.0f) * ka, std::fmax(c[2], 0.0f) * ka, ka};
       const float mix = std::fmin(std::fmax(slot(kEffectMixSlot) / 100.0f, 0.0f), 1.0f);
       const Float4 expected = mix >= 1.0f ? wet : (mix > 0.0f ? Mix4Reference(dry, wet, mix) : dry);
       ASSERT_TRUE(Close4(span[i], expected, 1e-5f)) << "trial " << trial << " point " << i << ": " << span[i].r << "," << span[i].a << " vs " << expected.r << ","
