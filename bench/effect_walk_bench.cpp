@@ -51,7 +51,8 @@ struct Fixture {
       records = {effect(kEffectBrightnessContrast, {{0, 5.0f}, {1, 20.0f}}),
                  effect(kEffectColorAdjust, {{0, 0.3f}, {1, 10.0f}, {2, 120.0f}, {3, 20.0f}})};
     } else if (segment == 1) {
-      records = {effect(kEffectSharpen, {{0, 80.0f}}), effect(kEffectLumaKey, {{0, 30.0f}, {1, 10.0f}, {4, 20.0f}})};
+      records = {effect(kEffectSharpen, {{0, 80.0f}}),
+                 effect(kEffectLumaKey, {{0, 30.0f}, {1, 10.0f}, {4, 20.0f}})};
     } else {
       records = {effect(kEffectPostFirst + 2, {{0, 100.0f}, {1, 60.0f}, {2, 30.0f}, {3, 50.0f}, {4, 50.0f}})};
     }
@@ -65,7 +66,8 @@ struct Fixture {
     inputs.effects = records.data();
     inputs.recordCount = constants.effectCount;
     for (std::uint32_t y = 0; y < kRows; ++y)
-      for (std::uint32_t x = 0; x < kWidth; ++x) uv.push_back({(x + 0.5f) / kWidth, (y * 37 + 0.5f) / kHeight});
+      for (std::uint32_t x = 0; x < kWidth; ++x)
+        uv.push_back({(x + 0.5f) / kWidth, (y * 37 + 0.5f) / kHeight});
     out.resize(uv.size());
   }
 };
@@ -83,7 +85,8 @@ BENCHMARK(BM_WalkPointByPoint)->Arg(0)->Arg(1)->Arg(2);
 void BM_WalkSpans(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    ApplyLayerEffectsSpan(f.inputs, false, f.uv.data(), static_cast<std::uint32_t>(f.uv.size()), f.out.data());
+    ApplyLayerEffectsSpan(f.inputs, false, f.uv.data(), static_cast<std::uint32_t>(f.uv.size()),
+                          f.out.data());
     benchmark::DoNotOptimize(f.out.data());
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.uv.size()));

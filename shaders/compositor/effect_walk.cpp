@@ -112,7 +112,7 @@ void ColorAdjust(const MetalEffect& e, std::uint32_t count, Float4* px) {
 
 struct KeyerSettings {
   bool chroma = false;
-  float threshold = 0.0f, softness = 0.0f;              // luma
+  float threshold = 0.0f, softness = 0.0f;             // luma
   float hue = 0.0f, tolerance = 0.0f, feather = 0.0f;  // chroma
 };
 
@@ -129,7 +129,8 @@ float KeyerKeepAt(const Walk& w, const KeyerSettings& k, Float2 at) {
   return ramp(Sat((distance - k.tolerance) / k.feather));
 }
 
-void Keyer(const MetalEffect& e, bool chroma, const Walk& w, std::uint32_t count, const Float2* uv, Float4* px) {
+void Keyer(const MetalEffect& e, bool chroma, const Walk& w, std::uint32_t count, const Float2* uv,
+           Float4* px) {
   KeyerSettings k;
   k.chroma = chroma;
   if (chroma) {
@@ -317,7 +318,8 @@ void PostProcessing(const MetalEffect& e, const Walk& w, std::uint32_t count, co
 }
 
 void NoBranch(const MetalEffect& e, std::uint32_t count, Float4* px) {
-  ForEachPixel(count, px, MixOf(e), [](std::uint32_t, Float4& s, Float4, Float4&) { return UnbuiltFamily(s); });
+  ForEachPixel(count, px, MixOf(e),
+               [](std::uint32_t, Float4& s, Float4, Float4&) { return UnbuiltFamily(s); });
 }
 
 template <bool kBackdropOnly>
@@ -325,13 +327,16 @@ void WalkSpan(const EffectWalkInputs& in, const Float2* points, std::uint32_t co
   const LayerConstants& constants = *in.constants;
   Walk w{in,
          {in.textures.source, in.textures.adjacent, in.constants, in.mode},
-         {Max(1.0f, static_cast<float>(constants.sourceSize[0])), Max(1.0f, static_cast<float>(constants.sourceSize[1]))},
+         {Max(1.0f, static_cast<float>(constants.sourceSize[0])),
+          Max(1.0f, static_cast<float>(constants.sourceSize[1]))},
          {},
          {}};
   w.texel = {1.0f / w.size.x, 1.0f / w.size.y};
   w.post = {&w.layer, in.textures.pyramid.data()};
   const std::uint32_t records =
-      in.effects == nullptr ? 0 : (constants.effectCount < in.recordCount ? constants.effectCount : in.recordCount);
+      in.effects == nullptr
+          ? 0
+          : (constants.effectCount < in.recordCount ? constants.effectCount : in.recordCount);
 
   Float2 uv[kEffectWalkSpan];
   float opacity[kEffectWalkSpan];
@@ -399,8 +404,8 @@ void WalkSpan(const EffectWalkInputs& in, const Float2* points, std::uint32_t co
 
 }  // namespace
 
-void ApplyLayerEffectsSpan(const EffectWalkInputs& inputs, bool backdropOnly, const Float2* uv, std::uint32_t count,
-                           Float4* out) {
+void ApplyLayerEffectsSpan(const EffectWalkInputs& inputs, bool backdropOnly, const Float2* uv,
+                           std::uint32_t count, Float4* out) {
   if (inputs.constants == nullptr) {
     for (std::uint32_t i = 0; i < count; ++i) out[i] = {};
     return;

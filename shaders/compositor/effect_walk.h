@@ -74,7 +74,7 @@ Float4 ApplyLayerEffects(const EffectWalkInputs& inputs, Float2 uv);
 /// The same walk evaluating only geometry and Backdrop records.
 Float4 ApplyLayerEffectsBackdropOnly(const EffectWalkInputs& inputs, Float2 uv);
 /// The walk at `count` points at once: out[i] is the pixel at uv[i].
-void ApplyLayerEffectsSpan(const EffectWalkInputs& inputs, bool backdropOnly, const Float2* uv, std::uint32_t count,
-                           Float4* out);
+void ApplyLayerEffectsSpan(const EffectWalkInputs& inputs, bool backdropOnly, const Float2* uv,
+                           std::uint32_t count, Float4* out);
 
 }  // namespace shaders::compositor

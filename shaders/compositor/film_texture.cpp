@@ -71,7 +71,8 @@ void FillDust(std::array<float, kSize * kSize>& field) {
         const float d = std::sqrt(ex * ex + ey * ey);
         const float cover = radius + 0.5f - d;
         if (cover <= 0.0f) continue;
-        float& texel = field[(static_cast<std::uint32_t>(py) & kMask) * kSize + (static_cast<std::uint32_t>(px) & kMask)];
+        float& texel = field[(static_cast<std::uint32_t>(py) & kMask) * kSize +
+                             (static_cast<std::uint32_t>(px) & kMask)];
         const float value = density * (cover > 1.0f ? 1.0f : cover);
         if (value > texel) texel = value;
       }

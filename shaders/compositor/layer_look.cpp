@@ -73,7 +73,8 @@ LookRgb LayerLookPixel(const LayerSource& layer, const KernelTexture* pyramid, L
           const KernelTexture& level = pyramid[LookStreakTapLevel(p, width, tap)];
           const LookUv step{axis.u * offset / width, axis.v * offset / height};
           const LookRgb ahead = LookStreakSource(p, LevelStraight(level, {read.u + step.u, read.v + step.v}));
-          const LookRgb behind = LookStreakSource(p, LevelStraight(level, {read.u - step.u, read.v - step.v}));
+          const LookRgb behind =
+              LookStreakSource(p, LevelStraight(level, {read.u - step.u, read.v - step.v}));
           streak = Sum(streak, Scaled(Sum(ahead, behind), LookStreakTapWeight(tap)));
         }
       }

@@ -15,7 +15,7 @@ struct LayerSource;
 /// The graded straight colour of the pixel at `uv` (its own coordinate in a
 /// layer of `size` pixels); `incoming` is the walk's straight colour there.
 /// `pyramid` holds kLookPyramidLevelCount levels (or is null).
-LookRgb LayerLookPixel(const LayerSource& layer, const KernelTexture* pyramid, LookChainPayload payload, Float2 uv,
-                       Float2 size, LookRgb incoming);
+LookRgb LayerLookPixel(const LayerSource& layer, const KernelTexture* pyramid, LookChainPayload payload,
+                       Float2 uv, Float2 size, LookRgb incoming);
 
 }  // namespace shaders::compositor

@@ -125,8 +125,12 @@ bool Outside(Float2 uv) { return !(uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f 
 
 }  // namespace
 
-Float4 SampleLinearClamp(const KernelTexture& texture, float u, float v) { return Bilinear(texture, u, v, false); }
-Float4 SampleLinearZero(const KernelTexture& texture, float u, float v) { return Bilinear(texture, u, v, true); }
+Float4 SampleLinearClamp(const KernelTexture& texture, float u, float v) {
+  return Bilinear(texture, u, v, false);
+}
+Float4 SampleLinearZero(const KernelTexture& texture, float u, float v) {
+  return Bilinear(texture, u, v, true);
+}
 Float4 FilmAtlas(const KernelTexture& film, float u, float v) {
   if (!detail::Usable(film)) return {};
   // Wrap by hand: the four taps of a bilinear read straddle the seam.
@@ -135,7 +139,8 @@ Float4 FilmAtlas(const KernelTexture& film, float u, float v) {
   const float sy = Clamp(Frac(v) * static_cast<float>(h) - 0.5f, -0.5f, static_cast<float>(h));
   const float fx0 = std::floor(sx), fy0 = std::floor(sy);
   auto wrap = [](std::int32_t i, std::int32_t n) { return ((i % n) + n) % n; };
-  const std::int32_t x0 = wrap(static_cast<std::int32_t>(fx0), w), y0 = wrap(static_cast<std::int32_t>(fy0), h);
+  const std::int32_t x0 = wrap(static_cast<std::int32_t>(fx0), w),
+                     y0 = wrap(static_cast<std::int32_t>(fy0), h);
   const std::int32_t x1 = wrap(x0 + 1, w), y1 = wrap(y0 + 1, h);
   const float fx = sx - fx0, fy = sy - fy0;
   return Mix4(Mix4(LoadClamped(film, x0, y0), LoadClamped(film, x1, y0), fx),

@@ -81,7 +81,8 @@ Float4 FromDisplay(V3 display, float alpha) {
 
 V3 FlareCoat(int i, float dispersion) {
   const V3 white = Grey(1.0f);
-  return Lerp3(white, Lerp3(white, Hue(22.0f + 38.0f * static_cast<float>(i)), 0.5f), Sat(dispersion / 100.0f));
+  return Lerp3(white, Lerp3(white, Hue(22.0f + 38.0f * static_cast<float>(i)), 0.5f),
+               Sat(dispersion / 100.0f));
 }
 
 float FlareHex(Float2 g, float radius) {
@@ -206,8 +207,8 @@ Float4 LensFlare(const Call& c, Float4 input) {
   const float energy = Luma(lampRead);
   if (!(energy > 0.00005f)) return input;
   const V3 lamp = lampRead * (1.0f / Max(energy, 0.0001f));
-  const float edge = Smooth(0.0f, 0.06f, light.x) * Smooth(1.0f, 0.94f, light.x) * Smooth(0.0f, 0.06f, light.y) *
-                     Smooth(1.0f, 0.94f, light.y);
+  const float edge = Smooth(0.0f, 0.06f, light.x) * Smooth(1.0f, 0.94f, light.x) *
+                     Smooth(0.0f, 0.06f, light.y) * Smooth(1.0f, 0.94f, light.y);
   const float gain = energy * Lerp(0.45f, 1.0f, edge) * 1.85f;
 
   // 4 to 7. Core, anamorphic streak, star.
@@ -220,7 +221,8 @@ Float4 LensFlare(const Call& c, Float4 input) {
   const float bar = std::exp(-110.0f * ady);
   const float skirt = 0.34f * std::exp(-30.0f * ady) * std::exp(-1.7f * adx) +
                       0.10f * std::exp(-110.0f * adx) * std::exp(-7.0f * ady);
-  const V3 streak{bar * std::exp(-5.4f * std::fabs(delta.x - split)) + skirt, bar * std::exp(-5.4f * adx) + skirt,
+  const V3 streak{bar * std::exp(-5.4f * std::fabs(delta.x - split)) + skirt,
+                  bar * std::exp(-5.4f * adx) + skirt,
                   bar * std::exp(-5.4f * std::fabs(delta.x + split)) + skirt};
   total = total + streak * lamp * (gain * 0.55f);
   const float blades = std::fabs(Frac(std::atan2(delta.y, delta.x) * 0.9549296586f + 0.5f) * 2.0f - 1.0f);
@@ -260,7 +262,8 @@ Float4 LensFlare(const Call& c, Float4 input) {
     const V3 rings{ring(1.07f), ring(1.0f), ring(0.93f)};
     total = total + rings * lamp * (gain * h * 0.38f);
     const float iris = 0.028f + 0.018f * h;
-    total = total + lamp * FlareCoat(3, c.s) * (Sat(1.0f - std::fabs(rad - iris) / 0.0045f) * gain * h * 0.18f);
+    total =
+        total + lamp * FlareCoat(3, c.s) * (Sat(1.0f - std::fabs(rad - iris) / 0.0045f) * gain * h * 0.18f);
   }
   return AddLight(input, total);
 }
@@ -322,7 +325,8 @@ Float4 Treat(const Call& c, std::uint32_t kind, Float4 input) {
       Float4 sum;
       for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
-          const Float2 at = origin + Float2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f} * cell * 0.25f;
+          const Float2 at =
+              origin + Float2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f} * cell * 0.25f;
           sum = Add4(sum, c.Read(at));
         }
       }
@@ -372,8 +376,8 @@ Float4 Treat(const Call& c, std::uint32_t kind, Float4 input) {
       const Float2 grid = c.uv * aspect * (110.0f - c.p);
       const Float2 inCell{Frac(grid.x) - 0.5f, Frac(grid.y) - 0.5f};
       const float spot = 1.0f - Smooth(0.08f, 0.48f, Length(inCell));
-      const float dirt =
-          spot * Step(1.0f - c.q / 100.0f, PFHash(Float2{std::floor(grid.x) + c.s, std::floor(grid.y) + c.s}));
+      const float dirt = spot * Step(1.0f - c.q / 100.0f,
+                                     PFHash(Float2{std::floor(grid.x) + c.s, std::floor(grid.y) + c.s}));
       const float threshold = c.r / 100.0f;
       V3 illumination = Bright(input, threshold, 0.1f) * 0.2f;
       for (int k = 0; k < 8; ++k) {
@@ -385,8 +389,11 @@ Float4 Treat(const Call& c, std::uint32_t kind, Float4 input) {
     }
     case 15: {  // Bleach Bypass
       const float l = Luma(display);
-      auto overlay = [&](float d) { return l <= 0.5f ? 2.0f * d * l : 1.0f - 2.0f * (1.0f - d) * (1.0f - l); };
-      const V3 mixed = Lerp3(display, V3{overlay(display.r), overlay(display.g), overlay(display.b)}, c.q / 100.0f);
+      auto overlay = [&](float d) {
+        return l <= 0.5f ? 2.0f * d * l : 1.0f - 2.0f * (1.0f - d) * (1.0f - l);
+      };
+      const V3 mixed =
+          Lerp3(display, V3{overlay(display.r), overlay(display.g), overlay(display.b)}, c.q / 100.0f);
       return FromDisplay(Lerp3(Grey(l), mixed, c.p / 100.0f), alpha);
     }
     case 16: {  // Duotone
@@ -468,7 +475,8 @@ Float4 Treat(const Call& c, std::uint32_t kind, Float4 input) {
         const float radius = std::sqrt((static_cast<float>(i) + 0.5f) / 8.0f) * c.q;
         const Float4 tap = c.Read(c.uv + Float2{std::cos(angle), std::sin(angle)} * c.px * radius);
         const V3 d = Encode(Straight(tap));
-        const float diff = Max(Max(std::fabs(d.r - display.r), std::fabs(d.g - display.g)), std::fabs(d.b - display.b));
+        const float diff =
+            Max(Max(std::fabs(d.r - display.r), std::fabs(d.g - display.g)), std::fabs(d.b - display.b));
         const float w = (1.0f - Smooth(0.0f, tolerance, diff)) * Sat(tap.a / Max(alpha, 0.00001f));
         sum = sum + d * w;
         weights += w;
@@ -494,8 +502,10 @@ Float4 Treat(const Call& c, std::uint32_t kind, Float4 input) {
       return FromDisplay(Sat3(out), alpha);
     }
     case 29: {  // Color Isolation
-      const float chroma = Max(Max(display.r, display.g), display.b) - Min(Min(display.r, display.g), display.b);
-      const float hue = chroma > 0.00001f ? EffectRgbToHsv({display.r, display.g, display.b}).r * 360.0f : 0.0f;
+      const float chroma =
+          Max(Max(display.r, display.g), display.b) - Min(Min(display.r, display.g), display.b);
+      const float hue =
+          chroma > 0.00001f ? EffectRgbToHsv({display.r, display.g, display.b}).r * 360.0f : 0.0f;
       const float distance = std::fabs(Frac((hue - c.p) / 360.0f + 0.5f) - 0.5f) * 360.0f;
       const float keep = 1.0f - Smooth(c.q / 2.0f, c.q / 2.0f + c.r, distance);
       return FromDisplay(Lerp3(Grey(Luma(display)), display, Lerp(c.s / 100.0f, 1.0f, keep)), alpha);
@@ -515,8 +525,8 @@ float PFHash(Float2 p) {
   return static_cast<float>(h & 65535u) / 65535.0f;
 }
 
-Float4 PostFxTreatment(const PostFxContext& context, Float2 uv, Float2 size, std::uint32_t kind, const float* a,
-                       const float* b) {
+Float4 PostFxTreatment(const PostFxContext& context, Float2 uv, Float2 size, std::uint32_t kind,
+                       const float* a, const float* b) {
   const Float4 input = ReadLayerLinear(*context.layer, uv, true);
   const float amount = Sat(a[0] / 100.0f);
   if (!(amount > 0.0f) || kind >= kPostFxKindCount) return input;
@@ -549,8 +559,8 @@ Float4 PFSharpen(Float4 value, Float4 north, Float4 south, Float4 west, Float4 e
   }
   const float gain = amount * Smooth(0.002f, 0.025f, Luma(hi - lo));
   const V3 r = centre + detail * gain;
-  return {Clamp(r.r, lo.r, hi.r) * value.a, Clamp(r.g, lo.g, hi.g) * value.a, Clamp(r.b, lo.b, hi.b) * value.a,
-          value.a};
+  return {Clamp(r.r, lo.r, hi.r) * value.a, Clamp(r.g, lo.g, hi.g) * value.a,
+          Clamp(r.b, lo.b, hi.b) * value.a, value.a};
 }
 
 }  // namespace shaders::compositor

@@ -29,8 +29,8 @@ struct PostFxContext {
 /// The treated premultiplied pixel at `uv` of a layer of `size` pixels.
 /// `a` holds slots 0 to 3 (Amount, p, q, r), `b` slots 4 to 7 (s, -, phase, -).
 /// A kind beyond the table returns the layer's pixel.
-Float4 PostFxTreatment(const PostFxContext& context, Float2 uv, Float2 size, std::uint32_t kind, const float* a,
-                       const float* b);
+Float4 PostFxTreatment(const PostFxContext& context, Float2 uv, Float2 size, std::uint32_t kind,
+                       const float* a, const float* b);
 
 /// The bounded unsharp mask: detail from the four neighbours goes to colour
 /// only and stays within the local range.

@@ -27,7 +27,7 @@ TEST(EffectHelpers, CellHashIsTheIntegerHashOfTheQuantisedPoint) {
 TEST(EffectHelpers, PostHashIsTheIntegerHashOfThePixel) {
   EXPECT_EQ(PFHash({0.0f, 0.0f}), 0.0f);
   EXPECT_FLOAT_EQ(PFHash({3.7f, 7.2f}), 0.5648432135500114f);  // uint(3.7) = 3, uint(7.2) = 7
-  EXPECT_EQ(PFHash({-5.0f, std::nanf("")}), 0.0f);               // saturating conversions
+  EXPECT_EQ(PFHash({-5.0f, std::nanf("")}), 0.0f);             // saturating conversions
 }
 
 TEST(EffectHelpers, FloatHashStaysInUnitRange) {
@@ -42,7 +42,8 @@ TEST(EffectHelpers, HueAndHsvAgreeOnThePrimaries) {
   struct Case {
     EffectRgb rgb;
     float hue;
-  } cases[] = {{{1, 0, 0}, 0.0f}, {{0, 1, 0}, 1.0f / 3.0f}, {{0, 0, 1}, 2.0f / 3.0f}, {{1, 1, 0}, 1.0f / 6.0f}};
+  } cases[] = {
+      {{1, 0, 0}, 0.0f}, {{0, 1, 0}, 1.0f / 3.0f}, {{0, 0, 1}, 2.0f / 3.0f}, {{1, 1, 0}, 1.0f / 6.0f}};
   for (const Case& c : cases) {
     const EffectRgb hsv = EffectRgbToHsv(c.rgb);
     EXPECT_NEAR(hsv.r, c.hue, 1e-6f);
@@ -60,7 +61,8 @@ TEST(EffectHelpers, ContrastPivotsAtMiddleGreyAndClampsItsAmount) {
   EXPECT_NEAR(EffectContrast({0.28f, 0.18f, 0.08f}, 50.0f).r, 0.48f, 1e-6f);  // factor 3
   EXPECT_EQ(EffectContrast({0.18f, 0.18f, 0.18f}, 80.0f).g, 0.18f);
   EXPECT_EQ(EffectContrast({0.5f, 0.5f, 0.5f}, 500.0f).r, EffectContrast({0.5f, 0.5f, 0.5f}, 99.0f).r);
-  EXPECT_EQ(EffectContrast({0.5f, 0.5f, 0.5f}, std::nanf("")).r, EffectContrast({0.5f, 0.5f, 0.5f}, -99.0f).r);
+  EXPECT_EQ(EffectContrast({0.5f, 0.5f, 0.5f}, std::nanf("")).r,
+            EffectContrast({0.5f, 0.5f, 0.5f}, -99.0f).r);
 }
 
 TEST(EffectHelpers, WhiteBalanceKeepsBrightness) {
@@ -94,9 +96,9 @@ TEST(FilmTexture, IsDeterministicAndCarriesItsFourFields) {
   }
   EXPECT_NEAR(red / kTexels, 0.0, 0.01);  // grain centred on 0.5
   EXPECT_NEAR(green / kTexels, 0.0, 0.01);
-  EXPECT_GT(redSq / kTexels, 0.0005);  // and not flat
+  EXPECT_GT(redSq / kTexels, 0.0005);                                 // and not flat
   EXPECT_LT(std::fabs(redGreen) / std::sqrt(redSq * greenSq), 0.05);  // independent fields
-  EXPECT_GT(dust, kTexels / 500);  // sparse specks
+  EXPECT_GT(dust, kTexels / 500);                                     // sparse specks
   EXPECT_LT(dust, kTexels / 5);
   EXPECT_GT(scratch, 0u);
   EXPECT_LT(scratch, kTexels / 10);

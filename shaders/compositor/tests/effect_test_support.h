@@ -56,7 +56,8 @@ inline LayerConstants LinearLayer(std::uint32_t width, std::uint32_t height, std
   return c;
 }
 
-inline MetalEffect Effect(std::uint32_t kind, std::initializer_list<std::pair<int, float>> slots, float mix = 100.0f) {
+inline MetalEffect Effect(std::uint32_t kind, std::initializer_list<std::pair<int, float>> slots,
+                          float mix = 100.0f) {
   MetalEffect e{};
   e.header[0] = kind;
   e.parameters[kEffectMixSlot / 4][kEffectMixSlot % 4] = mix;
@@ -110,8 +111,6 @@ inline bool Close4(Float4 a, Float4 b, float tolerance) {
   return Close(a.r, b.r, tolerance, scale) && Close(a.g, b.g, tolerance, scale) &&
          Close(a.b, b.b, tolerance, scale) && Close(a.a, b.a, tolerance, scale);
 }
-inline bool Same4(Float4 a, Float4 b) {
-  return std::memcmp(&a, &b, sizeof(Float4)) == 0;
-}
+inline bool Same4(Float4 a, Float4 b) { return std::memcmp(&a, &b, sizeof(Float4)) == 0; }
 
 }  // namespace shaders::compositor::testing

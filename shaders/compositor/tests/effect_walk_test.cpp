@@ -80,7 +80,8 @@ std::vector<MetalEffect> FamilyRecords() {
       Effect(kEffectChromaKey, {{0, 120.0f}, {1, 40.0f}, {2, 20.0f}, {3, 50.0f}, {4, -50.0f}}),
       Effect(kEffectDropShadow, {{0, 3.0f}, {1, 45.0f}, {2, 10.0f}, {3, 80.0f}}),
       Effect(kEffectSharpen, {{0, 200.0f}}),
-      Effect(kEffectLook, {{0, 1.0f}, {1, 1.0f}, {2, 30.0f}, {48, 1.0f}, {49, 50.0f}, {75, 100.0f}, {90, 1.0f}}),
+      Effect(kEffectLook,
+             {{0, 1.0f}, {1, 1.0f}, {2, 30.0f}, {48, 1.0f}, {49, 50.0f}, {75, 100.0f}, {90, 1.0f}}),
       Effect(kEffectStamp, {{0, 2.0f}, {1, 2.0f}, {2, 8.0f}, {3, 8.0f}, {4, 100.0f}}),
       Effect(kEffectParticlePlate, {{0, 0.0f}, {1, 2.0f}}),
       Effect(kEffectBackdrop, {{1, 1.0f}}),
@@ -128,10 +129,12 @@ TEST_F(EffectWalkTest, SpanWalkAgreesWithTheSinglePointWalkOverHostileConstants)
     for (int trial = 0; trial < 4; ++trial) {
       for (int slot = 0; slot < 8; ++slot) SetSlot(record, slot, HostileFloat(rng, 0.0f, 200.0f));
       SetSlot(record, kEffectMixSlot, HostileFloat(rng, 0.0f, 120.0f));
-      MetalEffect geometry = Effect(kEffectTransform, {{0, HostileFloat(rng, 0.0f, 4.0f)}, {2, 90.0f}, {4, 80.0f}});
+      MetalEffect geometry =
+          Effect(kEffectTransform, {{0, HostileFloat(rng, 0.0f, 4.0f)}, {2, 90.0f}, {4, 80.0f}});
       std::vector<MetalEffect> records = {record, geometry};
       Use(records);
-      ApplyLayerEffectsSpan(inputs_, false, points.data(), static_cast<std::uint32_t>(points.size()), span.data());
+      ApplyLayerEffectsSpan(inputs_, false, points.data(), static_cast<std::uint32_t>(points.size()),
+                            span.data());
       for (std::size_t i = 0; i < points.size(); ++i) {
         const Float4 single = ApplyLayerEffects(inputs_, points[i]);
         ASSERT_TRUE(Close4(span[i], single, 0.0f)) << "kind " << record.header[0] << " point " << i;
@@ -176,15 +179,17 @@ TEST_F(EffectWalkTest, ColourRecordsMatchAPlainTranscription) {
       SetSlot(record, kEffectMixSlot, HostileFloat(rng, 0.0f, 100.0f));
       std::vector<MetalEffect> records = {record};
       Use(records);
-      ApplyLayerEffectsSpan(inputs_, false, points.data(), static_cast<std::uint32_t>(points.size()), span.data());
+      ApplyLayerEffectsSpan(inputs_, false, points.data(), static_cast<std::uint32_t>(points.size()),
+                            span.data());
       for (std::size_t i = 0; i < points.size(); ++i) {
         const Float4 expected = ReferenceColour(record, Base(points[i]));
         ASSERT_TRUE(Close4(span[i], expected, 2e-5f))
-            << "kind " << kind << " trial " << trial << ": " << span[i].r << "," << span[i].g << "," << span[i].b
-            << "," << span[i].a << " vs " << expected.r << "," << expected.g << "," << expected.b << ","
-            << expected.a << " slots " << record.parameters[0][0] << "," << record.parameters[0][1] << ","
-            << record.parameters[0][2] << "," << record.parameters[0][3] << "," << record.parameters[1][0]
-            << " mix " << record.parameters[kEffectMixSlot / 4][kEffectMixSlot % 4];
+            << "kind " << kind << " trial " << trial << ": " << span[i].r << "," << span[i].g << ","
+            << span[i].b << "," << span[i].a << " vs " << expected.r << "," << expected.g << "," << expected.b
+            << "," << expected.a << " slots " << record.parameters[0][0] << "," << record.parameters[0][1]
+            << "," << record.parameters[0][2] << "," << record.parameters[0][3] << ","
+            << record.parameters[1][0] << " mix "
+            << record.parameters[kEffectMixSlot / 4][kEffectMixSlot % 4];
       }
     }
   }
@@ -198,13 +203,15 @@ TEST_F(EffectWalkTest, GeometryRecordsMatchAPlainTranscription) {
   for (int trial = 0; trial < 40; ++trial) {
     std::vector<MetalEffect> records;
     for (int r = 0; r < 2; ++r) {
-      records.push_back(Effect(kEffectTransform, {{0, HostileFloat(rng, 0.0f, 6.0f)}, {1, HostileFloat(rng, 0.0f, 6.0f)},
+      records.push_back(Effect(kEffectTransform, {{0, HostileFloat(rng, 0.0f, 6.0f)},
+                                                  {1, HostileFloat(rng, 0.0f, 6.0f)},
                                                   {2, HostileFloat(rng, 20.0f, 300.0f)},
                                                   {3, HostileFloat(rng, 0.0f, 360.0f)},
                                                   {4, HostileFloat(rng, 0.0f, 120.0f)}}));
     }
     Use(records);
-    ApplyLayerEffectsSpan(inputs_, false, points.data(), static_cast<std::uint32_t>(points.size()), span.data());
+    ApplyLayerEffectsSpan(inputs_, false, points.data(), static_cast<std::uint32_t>(points.size()),
+                          span.data());
     for (std::size_t i = 0; i < points.size(); ++i) {
       Float2 uv = points[i];
       float opacity = 1.0f;
@@ -220,8 +227,9 @@ TEST_F(EffectWalkTest, GeometryRecordsMatchAPlainTranscription) {
       }
       const Float4 read = ReadLayerLinear(layer, uv, true);
       const Float4 expected{read.r * opacity, read.g * opacity, read.b * opacity, read.a * opacity};
-      ASSERT_TRUE(Close4(span[i], expected, 1e-5f)) << "trial " << trial << " point " << i << ": " << span[i].r << "," << span[i].a << " vs " << expected.r << ","
-          << expected.a;
+      ASSERT_TRUE(Close4(span[i], expected, 1e-5f))
+          << "trial " << trial << " point " << i << ": " << span[i].r << "," << span[i].a << " vs "
+          << expected.r << "," << expected.a;
     }
   }
 }
@@ -246,12 +254,15 @@ TEST_F(EffectWalkTest, KeyersMatchAPlainTranscription) {
     const bool chroma = trial % 2 == 1;
     MetalEffect key = Effect(chroma ? kEffectChromaKey : kEffectLumaKey,
                              {{0, HostileFloat(rng, 0.0f, chroma ? 360.0f : 100.0f)},
-                              {1, HostileFloat(rng, 0.0f, 40.0f)}, {2, HostileFloat(rng, 0.0f, 40.0f)},
-                              {3, HostileFloat(rng, 0.0f, 100.0f)}, {4, HostileFloat(rng, 0.0f, 300.0f)}});
+                              {1, HostileFloat(rng, 0.0f, 40.0f)},
+                              {2, HostileFloat(rng, 0.0f, 40.0f)},
+                              {3, HostileFloat(rng, 0.0f, 100.0f)},
+                              {4, HostileFloat(rng, 0.0f, 300.0f)}});
     SetSlot(key, kEffectMixSlot, HostileFloat(rng, 0.0f, 100.0f));
     std::vector<MetalEffect> records = {key};
     Use(records);
-    ApplyLayerEffectsSpan(inputs_, false, points.data(), static_cast<std::uint32_t>(points.size()), span.data());
+    ApplyLayerEffectsSpan(inputs_, false, points.data(), static_cast<std::uint32_t>(points.size()),
+                          span.data());
     auto slot = [&](int n) { return key.parameters[n / 4][n % 4]; };
     auto keep = [&](Float2 at) {
       const Float4 s = StraightLayerSample(layer, at);
@@ -261,7 +272,8 @@ TEST_F(EffectWalkTest, KeyersMatchAPlainTranscription) {
         const float hue = EffectRgbToHsv({unit(s.r), unit(s.g), unit(s.b)}).r;
         const float turns = hue - slot(0) / 360.0f + 0.5f;
         const float distance = std::fabs(turns - std::floor(turns) - 0.5f);
-        const float tolerance = std::fmax(0.0001f, slot(1) / 200.0f), feather = std::fmax(0.0001f, slot(2) / 200.0f);
+        const float tolerance = std::fmax(0.0001f, slot(1) / 200.0f),
+                    feather = std::fmax(0.0001f, slot(2) / 200.0f);
         x = unit((distance - tolerance) / feather);
       } else {
         const float l = 0.2126f * s.r + 0.7152f * s.g + 0.0722f * s.b;
@@ -294,11 +306,14 @@ TEST_F(EffectWalkTest, KeyersMatchAPlainTranscription) {
         const float grey = (c[0] + c[1] + c[2]) / 3.0f;
         for (float& v : c) v = v + (grey - v) * spill;
       }
-      const Float4 wet{std::fmax(c[0], 0.0f) * ka, std::fmax(c[1], 0.0f) * ka, std::fmax(c[2], 0.0f) * ka, ka};
+      const Float4 wet{std::fmax(c[0], 0.0f) * ka, std::fmax(c[1], 0.0f) * ka, std::fmax(c[2], 0.0f) * ka,
+                       ka};
       const float mix = std::fmin(std::fmax(slot(kEffectMixSlot) / 100.0f, 0.0f), 1.0f);
       const Float4 expected = mix >= 1.0f ? wet : (mix > 0.0f ? Mix4Reference(dry, wet, mix) : dry);
-      ASSERT_TRUE(Close4(span[i], expected, 1e-5f)) << "trial " << trial << " point " << i << ": " << span[i].r << "," << span[i].a << " vs " << expected.r << ","
-          << expected.a << " slots " << slot(0) << " " << slot(1) << " " << slot(4) << " " << slot(kEffectMixSlot) << " uv " << uv.x << "," << uv.y << " matte " << matte;
+      ASSERT_TRUE(Close4(span[i], expected, 1e-5f))
+          << "trial " << trial << " point " << i << ": " << span[i].r << "," << span[i].a << " vs "
+          << expected.r << "," << expected.a << " slots " << slot(0) << " " << slot(1) << " " << slot(4)
+          << " " << slot(kEffectMixSlot) << " uv " << uv.x << "," << uv.y << " matte " << matte;
     }
   }
 }
@@ -309,7 +324,7 @@ TEST_F(EffectWalkTest, ColourRecordsKnownValues) {
   Float4 p = Walk({Effect(kEffectBrightnessContrast, {{1, 50.0f}})}, uv);  // factor 3 about 0.18
   EXPECT_NEAR(p.r, 0.48f, 1e-6f);
   EXPECT_NEAR(p.g, 0.18f, 1e-6f);
-  EXPECT_EQ(p.b, 0.0f);  // -0.12 floored at 0
+  EXPECT_EQ(p.b, 0.0f);                                                  // -0.12 floored at 0
   p = Walk({Effect(kEffectColorAdjust, {{0, 1.0f}, {2, 100.0f}})}, uv);  // one stop up
   EXPECT_NEAR(p.r, 0.56f, 1e-6f);
   EXPECT_NEAR(p.b, 0.16f, 1e-6f);
@@ -325,8 +340,8 @@ TEST_F(EffectWalkTest, GeometryComposesInOrderBeforeEveryOtherRecord) {
     for (std::uint32_t x = 0; x < kSize; ++x) source_.Set(x, y, {x / 16.0f, y / 16.0f, 0.0f, 1.0f});
   const Float2 uv{0.5f, 0.5f};
   const MetalEffect brighten = Effect(kEffectBrightnessContrast, {{0, 10.0f}});
-  const MetalEffect shift = Effect(kEffectTransform, {{0, 2.0f}, {2, 100.0f}, {4, 100.0f}});    // 2 px right
-  const MetalEffect zoom = Effect(kEffectTransform, {{2, 200.0f}, {4, 50.0f}});                // twice as large
+  const MetalEffect shift = Effect(kEffectTransform, {{0, 2.0f}, {2, 100.0f}, {4, 100.0f}});  // 2 px right
+  const MetalEffect zoom = Effect(kEffectTransform, {{2, 200.0f}, {4, 50.0f}});  // twice as large
   const Float4 p = Walk({brighten, shift, zoom}, uv);
   // Shift first: pixel -2 from centre; then zoom halves it: read at centre - 1 px.
   const Float4 read = Base({0.5f - 1.0f / 16.0f, 0.5f});
@@ -337,7 +352,8 @@ TEST_F(EffectWalkTest, GeometryComposesInOrderBeforeEveryOtherRecord) {
   const Float4 read2 = Base({0.5f - 2.0f / 16.0f, 0.5f});
   EXPECT_NEAR(q.r, (read2.r + 0.1f) * 0.5f, 1e-6f);
   // A rotation of 90 degrees reads a vertical offset from a horizontal one.
-  const Float4 turned = Walk({Effect(kEffectTransform, {{1, 2.0f}, {2, 100.0f}, {3, 90.0f}, {4, 100.0f}})}, uv);
+  const Float4 turned =
+      Walk({Effect(kEffectTransform, {{1, 2.0f}, {2, 100.0f}, {3, 90.0f}, {4, 100.0f}})}, uv);
   EXPECT_NEAR(turned.r, Base({0.5f - 2.0f / 16.0f, 0.5f}).r, 1e-5f);
 }
 
@@ -416,8 +432,8 @@ TEST_F(EffectWalkTest, ParticlePlateIndexFromTheRecordIsClampedBeforeUse) {
   struct Case {
     float index;
     bool blue;
-  } cases[] = {{0.0f, false}, {3.0f, true}, {std::nanf(""), false}, {-7.0f, false}, {1e30f, true},
-               {INFINITY, true}, {2.9f, false}};
+  } cases[] = {{0.0f, false}, {3.0f, true},     {std::nanf(""), false}, {-7.0f, false},
+               {1e30f, true}, {INFINITY, true}, {2.9f, false}};
   for (const Case& c : cases) {
     const Float4 p = Walk({Effect(kEffectParticlePlate, {{0, c.index}})}, uv);
     if (c.index == 2.9f) {
@@ -428,7 +444,8 @@ TEST_F(EffectWalkTest, ParticlePlateIndexFromTheRecordIsClampedBeforeUse) {
     EXPECT_NEAR(p.a, c.blue ? 0.5f : 0.4f, 1e-6f) << c.index;
   }
   // A blend mode beyond the table acts as Normal.
-  EXPECT_TRUE(Same4(Walk({Effect(kEffectParticlePlate, {{1, 1e9f}})}, uv), Walk({Effect(kEffectParticlePlate, {})}, uv)));
+  EXPECT_TRUE(Same4(Walk({Effect(kEffectParticlePlate, {{1, 1e9f}})}, uv),
+                    Walk({Effect(kEffectParticlePlate, {})}, uv)));
 }
 
 TEST_F(EffectWalkTest, HeldBackdropEstablishesCoverageOrReplacesAMatte) {

@@ -15,7 +15,8 @@ using namespace testing;
 TEST(LayerRead, InterlacedFieldsReadOnlyTheirOwnRows) {
   TestTexture rows(4, 8);
   for (std::uint32_t y = 0; y < 8; ++y)
-    for (std::uint32_t x = 0; x < 4; ++x) rows.Set(x, y, y % 2 == 0 ? Float4{0.2f, 0.2f, 0.2f, 1.0f} : Float4{0.9f, 0.9f, 0.9f, 1.0f});
+    for (std::uint32_t x = 0; x < 4; ++x)
+      rows.Set(x, y, y % 2 == 0 ? Float4{0.2f, 0.2f, 0.2f, 1.0f} : Float4{0.9f, 0.9f, 0.9f, 1.0f});
   LayerConstants c = LinearLayer(4, 8, 0);
   for (std::uint32_t order : {1u, 2u, 7u}) {
     c.sourceFieldOrder = order;
@@ -36,7 +37,8 @@ TEST(LayerRead, EveryFilterKeepsAFlatPictureAndHitsTexelCentres) {
   LayerConstants c = LinearLayer(8, 6, 0);
   for (std::uint32_t kernel : {0u, 1u, 2u, 3u}) {
     c.sampleKernel = kernel;
-    for (Float2 uv : {Float2{0.5f, 0.5f}, Float2{0.01f, 0.99f}, Float2{-3.0f, 7.0f}, Float2{std::nanf(""), 0.2f}}) {
+    for (Float2 uv :
+         {Float2{0.5f, 0.5f}, Float2{0.01f, 0.99f}, Float2{-3.0f, 7.0f}, Float2{std::nanf(""), 0.2f}}) {
       EXPECT_NEAR(ReadEncodedLayer(flat.View(), uv, c).g, 0.6f, 1e-5f) << kernel;
     }
     // At a texel centre every filter returns that texel.
@@ -80,7 +82,8 @@ TEST(LayerRead, TransparentOutsideStaysTransparentForOpaqueSources) {
   LayerConstants c = LinearLayer(4, 4, 0);
   c.ignoreSourceAlpha = 1;
   const LayerSource layer{t.View(), {}, &c, MathMode::kFast};
-  for (Float2 uv : {Float2{-0.01f, 0.5f}, Float2{0.5f, 1.2f}, Float2{std::nanf(""), 0.5f}, Float2{INFINITY, 0.0f}}) {
+  for (Float2 uv :
+       {Float2{-0.01f, 0.5f}, Float2{0.5f, 1.2f}, Float2{std::nanf(""), 0.5f}, Float2{INFINITY, 0.0f}}) {
     EXPECT_TRUE(Same4(ReadLayerLinear(layer, uv, true), Float4{}));
     EXPECT_EQ(ReadLayerLinear(layer, uv, false).a, 1.0f);  // clamped at the edge instead
   }

@@ -52,7 +52,8 @@ TEST_F(VideoPostTest, AmountZeroReturnsTheLayerPixelForEveryKind) {
   for (std::uint32_t kind = 0; kind <= kPostFxKindCount; ++kind) {
     for (float amount : {0.0f, -20.0f, std::nanf("")}) {
       for (Float2 uv : {Float2{0.5f, 0.5f}, Float2{0.1f, 0.8f}}) {
-        EXPECT_TRUE(Same4(Treat(kind, uv, {amount, 60.0f, 40.0f, 30.0f, 20.0f, 0.0f, 2.0f}), Input(uv))) << kind;
+        EXPECT_TRUE(Same4(Treat(kind, uv, {amount, 60.0f, 40.0f, 30.0f, 20.0f, 0.0f, 2.0f}), Input(uv)))
+            << kind;
       }
     }
   }
@@ -70,8 +71,9 @@ TEST_F(VideoPostTest, HostileParametersNeverCrashAndEveryKindActs) {
       const float p = kind == 25 ? 2.0f + trial : 50.0f + trial * 7.0f;  // edge smoothing: a low threshold
       const Float4 out = Treat(kind, uv, {100.0f, p, 35.0f, 60.0f, 30.0f, 0.0f, 1.7f});
       changed += Same4(out, Input(uv)) ? 0 : 1;
-      Treat(kind, uv, {HostileFloat(rng, 0, 100), HostileFloat(rng, 0, 500), HostileFloat(rng, 0, 500),
-                       HostileFloat(rng, 0, 500), HostileFloat(rng, 0, 500), 0.0f, HostileFloat(rng, 0, 9)});
+      Treat(kind, uv,
+            {HostileFloat(rng, 0, 100), HostileFloat(rng, 0, 500), HostileFloat(rng, 0, 500),
+             HostileFloat(rng, 0, 500), HostileFloat(rng, 0, 500), 0.0f, HostileFloat(rng, 0, 9)});
     }
     EXPECT_GT(changed, 0) << "kind " << kind << " changed nothing";
   }
@@ -121,7 +123,8 @@ TEST_F(VideoPostTest, NothingToDoReturnsTheInput) {
   EXPECT_TRUE(Same4(Treat(12, uv, {100.0f, 0.0f, 50.0f, 50.0f, 50.0f}), Input(uv)));
   // Pixelate under one source pixel, blurs and shafts with nothing to travel.
   EXPECT_TRUE(Same4(Treat(8, uv, {100.0f, 20.0f}), Input(uv)));
-  for (std::uint32_t kind : {5u, 6u, 7u}) EXPECT_TRUE(Same4(Treat(kind, uv, {100.0f, 0.0f, 50.0f, 50.0f}), Input(uv)));
+  for (std::uint32_t kind : {5u, 6u, 7u})
+    EXPECT_TRUE(Same4(Treat(kind, uv, {100.0f, 0.0f, 50.0f, 50.0f}), Input(uv)));
   EXPECT_TRUE(Same4(Treat(13, uv, {100.0f, 50.0f, 50.0f, 0.0f}), Input(uv)));
 }
 
@@ -143,7 +146,8 @@ TEST(PostSharpen, StaysWithinTheLocalRangeAndLeavesCoverageAlone) {
   const Float4 centre{0.5f, 0.5f, 0.5f, 1.0f};
   const Float4 dark{0.1f, 0.1f, 0.1f, 1.0f}, bright{0.9f, 0.9f, 0.9f, 1.0f};
   EXPECT_TRUE(Same4(PFSharpen(centre, dark, bright, dark, bright, 0.0f), centre));
-  EXPECT_TRUE(Same4(PFSharpen({0.1f, 0.1f, 0.1f, 0.0f}, dark, bright, dark, bright, 5.0f), Float4{0.1f, 0.1f, 0.1f, 0.0f}));
+  EXPECT_TRUE(Same4(PFSharpen({0.1f, 0.1f, 0.1f, 0.0f}, dark, bright, dark, bright, 5.0f),
+                    Float4{0.1f, 0.1f, 0.1f, 0.0f}));
   const Float4 up = PFSharpen(centre, dark, dark, dark, bright, 50.0f);
   EXPECT_GE(up.r, 0.1f);
   EXPECT_LE(up.r, 0.9f);
