@@ -193,6 +193,9 @@ class Project {
   // --- Graphic definitions and caption styles ---
 
   const GraphicDefinitionList& GraphicDefinitions() const { return *data_->graphicDefinitions; }
+  // The definitions as a shared, immutable snapshot (for frame plans that
+  // outlive this project value).
+  CowPtr<GraphicDefinitionList> GraphicDefinitionsSnapshot() const { return data_->graphicDefinitions; }
   // Answers an existing definition of the same preset unchanged, or adds the
   // definition under the id rule.
   GraphicDefinition& AddGraphicDefinition(GraphicDefinition definition);
