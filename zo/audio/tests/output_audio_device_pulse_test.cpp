@@ -82,18 +82,24 @@ TEST_F(PulseOutputTest, PlaysAToneIntoTheChosenSink) {
   EXPECT_EQ(device->ActiveDevice().id, sink);
   EXPECT_EQ(device->ActiveDevice().name, L"ZoTone");
 
-  // 200 ms, of which the first part may precede the stream.
-  const std::vector<float> recorded = server_.Record(kRate / 5);
-  ASSERT_EQ(recorded.size(), static_cast<size_t>(kRate / 5) * 2);
-  // The last 100 ms: the tone at its level, crossing zero twice per millisecond.
-  const size_t from = recorded.size() / 2;
+  // Half a second, of which the first part may precede the stream (a loaded
+  // machine may start it late): measure 100 ms of tone from 10 ms after it
+  // begins.
+  const std::vector<float> recorded = server_.Record(kRate / 2);
+  ASSERT_EQ(recorded.size(), static_cast<size_t>(kRate / 2) * 2);
+  size_t onset = 0;
+  while (onset < recorded.size() && std::fabs(recorded[onset]) < 0.05f) onset += 2;
+  const size_t from = onset + static_cast<size_t>(kRate / 100) * 2;
+  const size_t to = from + static_cast<size_t>(kRate / 10) * 2;
+  ASSERT_LE(to, recorded.size()) << "the tone began too late to measure";
+  // The tone at its level, crossing zero twice per millisecond.
   double energy = 0;
   int crossings = 0;
-  for (size_t i = from; i < recorded.size(); i += 2) {
+  for (size_t i = from; i < to; i += 2) {
     energy += recorded[i] * recorded[i];
     if (i >= from + 2 && (recorded[i - 2] < 0) != (recorded[i] < 0)) ++crossings;
   }
-  const double rms = std::sqrt(energy / static_cast<double>((recorded.size() - from) / 2));
+  const double rms = std::sqrt(energy / static_cast<double>((to - from) / 2));
   EXPECT_NEAR(rms, kAmplitude / std::sqrt(2.0), 0.05);
   EXPECT_NEAR(crossings, 200, 6);
 
