@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "reelmint/exporting/tests/scratch_dir.h"
+#include "zo/platform/durable_file_ops.h"
 #include "zo/platform/path_utils.h"
 
 namespace rmt::exporting {
@@ -55,6 +57,32 @@ ImageSequenceRender FakeRender(int64_t count, std::vector<fs::path>* patterns = 
     return true;
   };
 }
+
+// Forwards to the system but refuses every rename onto one path.
+class RefusedRenameOps final : public zo::platform::FileOps {
+ public:
+  explicit RefusedRenameOps(fs::path refused) : refused_(std::move(refused)) {}
+  int CreateExclusive(const fs::path& p, unsigned mode) override { return real().CreateExclusive(p, mode); }
+  int OpenForRead(const fs::path& p, bool follow) override { return real().OpenForRead(p, follow); }
+  int Write(int fd, const void* d, std::size_t n) override { return real().Write(fd, d, n); }
+  long long Read(int fd, void* b, std::size_t n) override { return real().Read(fd, b, n); }
+  int CopyData(int from, int to) override { return real().CopyData(from, to); }
+  int SetPermissions(int fd, unsigned mode) override { return real().SetPermissions(fd, mode); }
+  int SyncFile(int fd) override { return real().SyncFile(fd); }
+  int SyncFolder(const fs::path& f) override { return real().SyncFolder(f); }
+  int Close(int fd) override { return real().Close(fd); }
+  zo::platform::FileStatus Status(const fs::path& p, bool follow) override { return real().Status(p, follow); }
+  int Rename(const fs::path& a, const fs::path& b) override { return b == refused_ ? EIO : real().Rename(a, b); }
+  int RenameNoReplace(const fs::path& a, const fs::path& b) override {
+    return b == refused_ ? EIO : real().RenameNoReplace(a, b);
+  }
+  zo::platform::PublishLockAttempt TryPublishLock(std::string_view n) override { return real().TryPublishLock(n); }
+  void ReleasePublishLock(int fd) override { real().ReleasePublishLock(fd); }
+
+ private:
+  static zo::platform::FileOps& real() { return zo::platform::SystemFileOps(); }
+  fs::path refused_;
+};
 
 size_t EntriesIn(const fs::path& dir) {
   return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
@@ -141,15 +169,26 @@ TEST(ImageSequenceOutputTest, ReplacesFramesAndNamesTheLeftovers) {
 
 TEST(ImageSequenceOutputTest, FailedInstallRestoresTheEarlierFrames) {
   const fs::path dir = testing::ScratchDir("imageseq");
-  for (int n = 0; n < 5; ++n) WriteFile(dir / ("f_" + std::to_string(n) + ".png"), "old " + std::to_string(n));
-  fs::create_directory(dir / "f_5.png");  // a folder cannot be replaced by a frame
+  for (int n = 0; n < 6; ++n) WriteFile(dir / ("f_" + std::to_string(n) + ".png"), "old " + std::to_string(n));
   std::string error;
-  EXPECT_FALSE(PublishImageSequence(dir / "f_0.png", 8, FakeRender(8), &error, {}, nullptr));
+  {
+    // Frame 5 is set aside, but the new frame 5 cannot be moved in.
+    RefusedRenameOps ops(dir / "f_5.png");
+    zo::platform::ScopedFileOpsOverride override(ops);
+    EXPECT_FALSE(PublishImageSequence(dir / "f_0.png", 8, FakeRender(8), &error, {}, nullptr));
+  }
   EXPECT_EQ(error, "An image sequence frame could not be installed.");
-  for (int n = 0; n < 5; ++n) EXPECT_EQ(ReadFile(dir / ("f_" + std::to_string(n) + ".png")), "old " + std::to_string(n));
-  EXPECT_TRUE(fs::is_directory(dir / "f_5.png"));
-  EXPECT_FALSE(fs::exists(dir / "f_6.png"));
-  EXPECT_EQ(EntriesIn(dir), 6u);  // no staging folder, no backup left behind
+  for (int n = 0; n < 6; ++n) EXPECT_EQ(ReadFile(dir / ("f_" + std::to_string(n) + ".png")), "old " + std::to_string(n));
+  EXPECT_EQ(EntriesIn(dir), 6u);  // no new frame, staging folder or backup left behind
+
+  // A folder in a frame's place is never replaced either.
+  fs::remove(dir / "f_2.png");
+  fs::create_directory(dir / "f_2.png");
+  EXPECT_FALSE(PublishImageSequence(dir / "f_0.png", 4, FakeRender(4), &error, {}, nullptr));
+  EXPECT_EQ(error, "An image sequence frame could not be installed.");
+  EXPECT_EQ(ReadFile(dir / "f_0.png"), "old 0");
+  EXPECT_TRUE(fs::is_directory(dir / "f_2.png"));
+  EXPECT_EQ(EntriesIn(dir), 6u);
   fs::remove_all(dir);
 }
 

@@ -157,6 +157,7 @@ TEST(RenderSettingsValidationTest, EachRuleGivesItsSentence) {
          s.outputLook.presetName = L"No Such Look";
        },
        {"Look requires Export Video.", "Look requires a built-in applied preset."}},
+      {"the default look is a built-in preset", [](RenderSettings& s) { s.outputLook.enabled = true; }, {}},
       {"look lut not cube",
        [](RenderSettings& s) {
          s.outputLook.enabled = true;
