@@ -32,6 +32,11 @@ const KernelEntry* FindKernel(std::string_view name, const KernelOptions& option
   const KernelEntry* entries[] = {
       &detail::ClearWorkingEntry(),
       &detail::PresentCompositeEntry(mode),
+      &detail::LayerKernelEntry(detail::LayerKernel::kWithEffects, mode),
+      &detail::LayerKernelEntry(detail::LayerKernel::kBackdropOnly, mode),
+      &detail::LayerKernelEntry(detail::LayerKernel::kBackdropOnlyPresenting, mode),
+      &detail::SimplePlateEntry(mode),
+      &detail::EffectSegmentEntry(mode),
   };
   for (const KernelEntry* entry : entries) {
     if (entry->name == name) return entry;
