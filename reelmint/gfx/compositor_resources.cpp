@@ -513,8 +513,8 @@ bool CompositorResources::EnsureShutterTextures(std::int32_t width, std::int32_t
   return true;
 }
 
-BackdropCacheTelemetry CompositorResources::Telemetry() const {
-  BackdropCacheTelemetry t;
+BackdropCacheFigures CompositorResources::Telemetry() const {
+  BackdropCacheFigures t;
   t.backdropHits = backdropHits_;
   t.backdropMisses = backdropMisses_;
   for (const auto& entry : heldBackdrops_) {

@@ -79,7 +79,7 @@ struct HeldBackdropEntry {
 };
 
 /// Held Backdrop cache figures.
-struct BackdropCacheTelemetry {
+struct BackdropCacheFigures {
   std::uint64_t backdropHits = 0;
   std::uint64_t backdropMisses = 0;
   std::uint64_t heldBytes = 0;
@@ -118,7 +118,7 @@ class CompositorResources {
 
   std::size_t SlotCount() const { return slots_.size(); }
   std::uint64_t TotalSlotBytes() const;
-  BackdropCacheTelemetry Telemetry() const;
+  BackdropCacheFigures Telemetry() const;
 
   const std::shared_ptr<zo::platform::SoftGpuDevice>& Device() const { return device_; }
   const GpuTexture& OutputLutTexture() const { return outputLut_; }
