@@ -1,0 +1,236 @@
+#include "shaders/compositor/layer_read.h"
+
+#include <cmath>
+
+#include "shaders/compositor/effect_math.h"
+#include "shaders/compositor/texel_io.h"
+
+namespace shaders::compositor {
+
+using namespace fx;
+
+namespace {
+// A texel of a texture already known to be usable, the index clamped to it.
+Float4 LoadClamped(const KernelTexture& texture, std::int32_t x, std::int32_t y) {
+  const std::int32_t w = static_cast<std::int32_t>(texture.width);
+  const std::int32_t h = static_cast<std::int32_t>(texture.height);
+  const std::uint32_t cx = static_cast<std::uint32_t>(x < 0 ? 0 : (x >= w ? w - 1 : x));
+  const std::uint32_t cy = static_cast<std::uint32_t>(y < 0 ? 0 : (y >= h ? h - 1 : y));
+  float v[4];
+  detail::LoadTexel(texture, cx, cy, v);
+  return {v[0], v[1], v[2], v[3]};
+}
+}  // namespace
+
+Float4 LoadTexelAt(const KernelTexture& texture, std::int32_t x, std::int32_t y) {
+  if (!detail::Usable(texture)) return {};
+  return LoadClamped(texture, x, y);
+}
+
+namespace {
+
+// Texel-space position of a normalised coordinate, saturated so that huge and
+// NaN coordinates index safely (NaN reads the first texel).
+float TexelPosition(float uv, std::uint32_t size) {
+  const float p = uv * static_cast<float>(size) - 0.5f;
+  return Clamp(p, -4.0f, static_cast<float>(size) + 4.0f);
+}
+
+Float4 Bilinear(const KernelTexture& t, float u, float v, bool zeroBorder) {
+  if (!detail::Usable(t)) return {};
+  const float px = TexelPosition(u, t.width);
+  const float py = TexelPosition(v, t.height);
+  const float fx0 = std::floor(px), fy0 = std::floor(py);
+  const float fx = px - fx0, fy = py - fy0;
+  const std::int32_t x0 = static_cast<std::int32_t>(fx0), y0 = static_cast<std::int32_t>(fy0);
+  const std::int32_t w = static_cast<std::int32_t>(t.width), h = static_cast<std::int32_t>(t.height);
+  auto tap = [&](std::int32_t x, std::int32_t y) -> Float4 {
+    if (zeroBorder && (x < 0 || y < 0 || x >= w || y >= h)) return {};
+    return LoadClamped(t, x, y);
+  };
+  const Float4 a = tap(x0, y0), b = tap(x0 + 1, y0), c = tap(x0, y0 + 1), d = tap(x0 + 1, y0 + 1);
+  return Mix4(Mix4(a, b, fx), Mix4(c, d, fx), fy);
+}
+
+Float4 Scale(Float4 p, float k) { return {p.r * k, p.g * k, p.b * k, p.a * k}; }
+Float4 Add(Float4 p, Float4 q) { return {p.r + q.r, p.g + q.g, p.b + q.b, p.a + q.a}; }
+
+Float4 Bicubic(const KernelTexture& t, float u, float v) {
+  const float px = TexelPosition(u, t.width), py = TexelPosition(v, t.height);
+  const float ix = std::floor(px), iy = std::floor(py);
+  float wx[4], wy[4];
+  auto weights = [](float f, float* w) {
+    const float f2 = f * f, f3 = f2 * f;
+    w[0] = f2 - (f3 + f) * 0.5f;
+    w[1] = 1.5f * f3 - 2.5f * f2 + 1.0f;
+    w[3] = (f3 - f2) * 0.5f;
+    w[2] = 1.0f - w[0] - w[1] - w[3];
+  };
+  weights(px - ix, wx);
+  weights(py - iy, wy);
+  // The middle taps merge into one bilinear read between them.
+  const float w12x = wx[1] + wx[2], w12y = wy[1] + wy[2];
+  const float ox = wx[2] / Max(w12x, 0.0001f), oy = wy[2] / Max(w12y, 0.0001f);
+  const float tx[3] = {ix - 1.0f, ix + ox, ix + 2.0f};
+  const float ty[3] = {iy - 1.0f, iy + oy, iy + 2.0f};
+  const float cx[3] = {wx[0], w12x, wx[3]};
+  const float cy[3] = {wy[0], w12y, wy[3]};
+  const float w = static_cast<float>(t.width), h = static_cast<float>(t.height);
+  Float4 sum;
+  for (int j = 0; j < 3; ++j) {
+    for (int i = 0; i < 3; ++i) {
+      sum = Add(sum, Scale(Bilinear(t, (tx[i] + 0.5f) / w, (ty[j] + 0.5f) / h, false), cx[i] * cy[j]));
+    }
+  }
+  return sum;
+}
+
+float LanczosWeight(float d) {
+  const float ad = std::fabs(d);
+  if (ad < 0.00001f) return 1.0f;
+  if (!(ad < 3.0f)) return 0.0f;
+  constexpr float kPi = 3.14159265358979f;
+  const float x = kPi * d;
+  return std::sin(x) / x * (std::sin(x / 3.0f) / (x / 3.0f));
+}
+
+Float4 Lanczos(const KernelTexture& t, float u, float v) {
+  const float px = TexelPosition(u, t.width), py = TexelPosition(v, t.height);
+  const float ix = std::floor(px), iy = std::floor(py);
+  float wx[6], wy[6];
+  for (int k = 0; k < 6; ++k) {
+    wx[k] = LanczosWeight(px - (ix + static_cast<float>(k - 2)));
+    wy[k] = LanczosWeight(py - (iy + static_cast<float>(k - 2)));
+  }
+  Float4 sum;
+  float total = 0.0f;
+  const std::int32_t x0 = static_cast<std::int32_t>(ix) - 2, y0 = static_cast<std::int32_t>(iy) - 2;
+  for (int j = 0; j < 6; ++j) {
+    for (int i = 0; i < 6; ++i) {
+      const float w = wx[i] * wy[j];
+      sum = Add(sum, Scale(LoadClamped(t, x0 + i, y0 + j), w));
+      total += w;
+    }
+  }
+  return Scale(sum, 1.0f / Max(total, 0.00001f));
+}
+
+Float4 Nearest(const KernelTexture& t, float u, float v) {
+  const float x = Clamp(std::floor(u * static_cast<float>(t.width)), 0.0f, static_cast<float>(t.width - 1));
+  const float y = Clamp(std::floor(v * static_cast<float>(t.height)), 0.0f, static_cast<float>(t.height - 1));
+  return LoadClamped(t, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+}
+
+bool Outside(Float2 uv) { return !(uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f && uv.y <= 1.0f); }
+
+}  // namespace
+
+Float4 SampleLinearClamp(const KernelTexture& texture, float u, float v) {
+  return Bilinear(texture, u, v, false);
+}
+Float4 SampleLinearZero(const KernelTexture& texture, float u, float v) {
+  return Bilinear(texture, u, v, true);
+}
+Float4 FilmAtlas(const KernelTexture& film, float u, float v) {
+  if (!detail::Usable(film)) return {};
+  // Wrap by hand: the four taps of a bilinear read straddle the seam.
+  const std::int32_t w = static_cast<std::int32_t>(film.width), h = static_cast<std::int32_t>(film.height);
+  const float sx = Clamp(Frac(u) * static_cast<float>(w) - 0.5f, -0.5f, static_cast<float>(w));
+  const float sy = Clamp(Frac(v) * static_cast<float>(h) - 0.5f, -0.5f, static_cast<float>(h));
+  const float fx0 = std::floor(sx), fy0 = std::floor(sy);
+  auto wrap = [](std::int32_t i, std::int32_t n) { return ((i % n) + n) % n; };
+  const std::int32_t x0 = wrap(static_cast<std::int32_t>(fx0), w),
+                     y0 = wrap(static_cast<std::int32_t>(fy0), h);
+  const std::int32_t x1 = wrap(x0 + 1, w), y1 = wrap(y0 + 1, h);
+  const float fx = sx - fx0, fy = sy - fy0;
+  return Mix4(Mix4(LoadClamped(film, x0, y0), LoadClamped(film, x1, y0), fx),
+              Mix4(LoadClamped(film, x0, y1), LoadClamped(film, x1, y1), fx), fy);
+}
+
+float AlphaMaskCoverage(const KernelTexture& mask, Float2 uv) {
+  if (!detail::Usable(mask)) return 1.0f;
+  return ClampUnit(SampleLinearClamp(mask, uv.x, uv.y).r);
+}
+
+Float4 ReadEncodedLayer(const KernelTexture& texture, Float2 uv, const LayerConstants& constants) {
+  if (!detail::Usable(texture)) return {};
+  const float u = Sat(uv.x), v = Sat(uv.y);
+  if (constants.sourceFieldOrder != 0) {
+    const float parity = constants.sourceFieldOrder == 1 ? 0.0f : 1.0f;
+    const float h = static_cast<float>(texture.height);
+    const float y = v * h - 0.5f;
+    const float first = std::floor((y - parity) * 0.5f) * 2.0f + parity;
+    const float second = first + 2.0f;
+    // Rows beyond the picture read the nearest row of the same field.
+    auto row = [&](float r) {
+      const float last = static_cast<float>(texture.height - 1);
+      while (r > last) r -= 2.0f;
+      while (r < 0.0f) r += 2.0f;
+      return Clamp(r, 0.0f, last);
+    };
+    const Float4 a = SampleLinearClamp(texture, u, (row(first) + 0.5f) / h);
+    const Float4 b = SampleLinearClamp(texture, u, (row(second) + 0.5f) / h);
+    return Mix4(a, b, Clamp((y - first) * 0.5f, 0.0f, 1.0f));
+  }
+  switch (constants.sampleKernel) {
+    case 3:
+      return Nearest(texture, u, v);
+    case 1:
+      return Bicubic(texture, u, v);
+    case 2:
+      return Lanczos(texture, u, v);
+    default:
+      return SampleLinearClamp(texture, u, v);
+  }
+}
+
+Float4 DecodeLayerSample(Float4 s, const LayerConstants& constants, MathMode mode) {
+  if (constants.ignoreSourceAlpha != 0) s.a = 1.0f;
+  float rgb[3] = {s.r, s.g, s.b};
+  if (constants.sourcePremultiplied != 0 && s.a > 0.00001f) {
+    for (float& c : rgb) c /= s.a;
+  }
+  if (constants.sourceTransfer == 3) return {rgb[0] * s.a, rgb[1] * s.a, rgb[2] * s.a, s.a};
+  for (float& c : rgb) {
+    c = ClampUnit(c);
+    c = mode == MathMode::kPrecise ? TransferToLinear<MathMode::kPrecise>(c, constants.sourceTransfer)
+                                   : TransferToLinear<MathMode::kFast>(c, constants.sourceTransfer);
+  }
+  PrimariesToWorking(rgb, constants.sourcePrimaries);
+  const float a = ClampUnit(s.a);
+  return {FloorZero(rgb[0]) * a, FloorZero(rgb[1]) * a, FloorZero(rgb[2]) * a, a};
+}
+
+namespace {
+Float4 SolidColour(const LayerConstants& c, MathMode mode) {
+  const float a = ClampUnit(c.solidColor[3]);
+  float rgb[3];
+  for (int i = 0; i < 3; ++i) {
+    const float v = ClampUnit(c.solidColor[i]);
+    rgb[i] = mode == MathMode::kPrecise ? TransferToLinear<MathMode::kPrecise>(v, c.sourceTransfer)
+                                        : TransferToLinear<MathMode::kFast>(v, c.sourceTransfer);
+  }
+  PrimariesToWorking(rgb, c.sourcePrimaries);
+  return {FloorZero(rgb[0]) * a, FloorZero(rgb[1]) * a, FloorZero(rgb[2]) * a, a};
+}
+}  // namespace
+
+Float4 ReadLayerLinear(const LayerSource& layer, Float2 uv, bool transparentOutside) {
+  const LayerConstants& c = *layer.constants;
+  if (c.solidLayer != 0) return SolidColour(c, layer.mode);
+  // Transparent outside means transparent even for a layer that ignores its
+  // source alpha: the decode would otherwise turn the border opaque black.
+  if (transparentOutside && Outside(uv)) return {};
+  Float4 p = DecodeLayerSample(ReadEncodedLayer(layer.source, uv, c), c, layer.mode);
+  if (c.frameBlend != 0 && detail::Usable(layer.adjacent)) {
+    const Float4 q = DecodeLayerSample(ReadEncodedLayer(layer.adjacent, uv, c), c, layer.mode);
+    p = Mix4(p, q, ClampUnit(c.frameBlendWeight));
+  }
+  return p;
+}
+
+Float4 StraightLayerSample(const LayerSource& layer, Float2 uv) {
+  return StraightOf(ReadLayerLinear(layer, uv, false));
+}
+
+}  // namespace shaders::compositor

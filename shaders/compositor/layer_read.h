@@ -1,0 +1,51 @@
+#pragma once
+// Reading a layer's picture as the effect walk sees it: the encoded source
+// sampled with the layer's filter (or its interlaced field), decoded to
+// premultiplied linear light in the working primaries, frame-blended with the
+// adjacent frame, or a solid layer's colour wherever it is read. Also the
+// plain bilinear samplers the effects read their other textures with.
+//
+// Textures have one level here, so the mip level every filter chooses is 0.
+
+#include "shaders/compositor/blend_kernels.h"
+#include "shaders/compositor/color_math.h"
+#include "shaders/compositor/compositor_constants.h"
+#include "shaders/compositor/kernel_library.h"
+
+namespace shaders::compositor {
+
+/// One texel, converted to float (black for an unusable texture).
+Float4 LoadTexelAt(const KernelTexture& texture, std::int32_t x, std::int32_t y);
+/// Bilinear read at a normalised coordinate, clamped to the edge.
+Float4 SampleLinearClamp(const KernelTexture& texture, float u, float v);
+/// Bilinear read at a normalised coordinate, zero beyond the edge.
+Float4 SampleLinearZero(const KernelTexture& texture, float u, float v);
+/// The film texture read: linear, at fract of the coordinate, wrapping.
+Float4 FilmAtlas(const KernelTexture& film, float u, float v);
+
+/// Coverage of an alpha mask at `uv`: its red channel (masks are uploaded as
+/// grey pictures, whose alpha is always 1), read linear and clamped to the
+/// edge, then clamped to 0..1. An unbound mask covers everything.
+float AlphaMaskCoverage(const KernelTexture& mask, Float2 uv);
+
+/// The layer's picture and how to decode it.
+struct LayerSource {
+  KernelTexture source;
+  KernelTexture adjacent;
+  const LayerConstants* constants = nullptr;
+  MathMode mode = MathMode::kFast;
+};
+
+/// The source sampled at `uv` with the layer's filter or field order, still
+/// encoded. Outside 0..1 it reads the clamped coordinate.
+Float4 ReadEncodedLayer(const KernelTexture& texture, Float2 uv, const LayerConstants& constants);
+/// An encoded read turned into premultiplied linear working light.
+Float4 DecodeLayerSample(Float4 sample, const LayerConstants& constants, MathMode mode);
+/// The premultiplied linear pixel of the layer at `uv`. With
+/// `transparentOutside`, a coordinate outside 0..1 (or NaN) reads transparent
+/// black; a solid layer answers its colour everywhere.
+Float4 ReadLayerLinear(const LayerSource& layer, Float2 uv, bool transparentOutside);
+/// ReadLayerLinear clamped at the frame edge, as straight colour.
+Float4 StraightLayerSample(const LayerSource& layer, Float2 uv);
+
+}  // namespace shaders::compositor
