@@ -53,6 +53,4 @@ bool EncodeAperturePass(VideoCompositor::Impl& impl, zo::platform::SoftGpuComman
   return NotAvailable(impl, "The Aperture effect is not available.");
 }
 
-const std::uint8_t* FilmTextureBgra() { return nullptr; }
-
 }  // namespace rmt::gfx

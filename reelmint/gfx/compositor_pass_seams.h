@@ -49,7 +49,4 @@ bool EncodeAperturePass(VideoCompositor::Impl& impl, zo::platform::SoftGpuComman
                         const CompositeEffect& aperture, std::uint32_t width, std::uint32_t height,
                         const GpuTexture& layerOnly, const GpuTexture& placement);
 
-/// The 256 x 256 BGRA8 film texture, or null when this build has none.
-const std::uint8_t* FilmTextureBgra();
-
 }  // namespace rmt::gfx

@@ -10,6 +10,7 @@
 #include "reelmint/gfx/composite_field_rules.h"
 #include "reelmint/gfx/composite_frame.h"
 #include "reelmint/gfx/compositor_pass_seams.h"
+#include "reelmint/gfx/film_texture.h"
 #include "reelmint/gfx/surface_rules.h"
 #include "zo/core/cube_lut.h"
 #include "zo/platform/soft_gpu_commands.h"
@@ -286,8 +287,8 @@ std::optional<CompositeSurface> VideoCompositor::Composite(const CompositeReques
     for (const CompositeEffect& effect : layer.effects) needsFilm = needsFilm || EffectNeedsFilmTexture(effect);
   }
   if (needsFilm && impl.filmTexture == nullptr) {
-    const std::uint8_t* film = FilmTextureBgra();
-    if (film != nullptr) impl.filmTexture = impl.graphics->CreateBgra8Texture(film, 256, 256);
+    impl.filmTexture = impl.graphics->CreateBgra8Texture(kFilmTextureBgra, static_cast<int>(kFilmTextureSize),
+                                                         static_cast<int>(kFilmTextureSize));
     if (impl.filmTexture == nullptr) {
       impl.lastError = "The film texture could not be uploaded.";
       return std::nullopt;

@@ -4,13 +4,15 @@
 // "compositeSimplePlate" composites a plain layer in place over its box;
 // "effectSegmentPass" runs one segment in the layer's own pixel space.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "shaders/compositor/kernel_entries.h"
 #include "shaders/compositor/layer_placement.h"
-#include "shaders/compositor/layer_walk.h"
+#include "shaders/compositor/effect_walk.h"
+#include "shaders/compositor/layer_read.h"
 #include "shaders/compositor/texel_io.h"
 
 namespace shaders::compositor::detail {
@@ -21,28 +23,32 @@ const KernelTexture* Bound(const KernelArguments& arguments, std::size_t index) 
   return Usable(t) ? &t : nullptr;
 }
 
-// The records bound at buffer 1, limited to what the buffer holds.
-void BindRecords(const KernelArguments& arguments, LayerWalkInputs* in) {
-  const KernelBuffer& buffer = arguments.buffers[1];
-  const std::size_t available = buffer.bytes != nullptr ? buffer.length / sizeof(MetalEffect) : 0;
-  in->records = available != 0 ? static_cast<const MetalEffect*>(buffer.bytes) : nullptr;
-  const std::uint32_t wanted = in->constants->effectCount;
-  in->recordCount = wanted < available ? wanted : static_cast<std::uint32_t>(available);
+KernelTexture View(const KernelArguments& arguments, std::size_t index) {
+  const KernelTexture& t = arguments.textures[index];
+  return Usable(t) ? t : KernelTexture{};
 }
 
-// Texture slots of the walk, relative to the kernel's stamp slot.
-LayerWalkInputs WalkInputs(const KernelArguments& arguments, std::size_t sourceSlot, std::size_t stampSlot,
-                           std::size_t filmSlot) {
-  LayerWalkInputs in;
+// The walk's view of a kernel's bindings: the source pair from `sourceSlot`,
+// the stamp, four particle plates, the held plate and seven pyramid levels
+// from `stampSlot`, and the records at buffer 1, limited to what it holds.
+EffectWalkInputs WalkInputs(const KernelArguments& arguments, std::size_t sourceSlot, std::size_t stampSlot,
+                            std::size_t filmSlot, MathMode mode) {
+  EffectWalkInputs in;
   in.constants = KernelConstants<LayerConstants>(arguments, 0);
-  in.source = Bound(arguments, sourceSlot);
-  in.adjacent = Bound(arguments, sourceSlot + 1);
-  in.stamp = Bound(arguments, stampSlot);
-  for (std::size_t i = 0; i < 4; ++i) in.plates[i] = Bound(arguments, stampSlot + 1 + i);
-  in.heldPlate = Bound(arguments, stampSlot + 5);
-  for (std::size_t i = 0; i < 7; ++i) in.pyramid[i] = Bound(arguments, stampSlot + 6 + i);
-  in.film = Bound(arguments, filmSlot);
-  BindRecords(arguments, &in);
+  in.mode = mode;
+  EffectWalkTextures& t = in.textures;
+  t.source = View(arguments, sourceSlot);
+  t.adjacent = View(arguments, sourceSlot + 1);
+  t.stamp = View(arguments, stampSlot);
+  for (std::size_t i = 0; i < t.particlePlates.size(); ++i) t.particlePlates[i] = View(arguments, stampSlot + 1 + i);
+  t.heldBackdrop = View(arguments, stampSlot + 5);
+  for (std::size_t i = 0; i < t.pyramid.size(); ++i) t.pyramid[i] = View(arguments, stampSlot + 6 + i);
+  t.film = View(arguments, filmSlot);
+  const KernelBuffer& buffer = arguments.buffers[1];
+  const std::size_t available = buffer.bytes != nullptr ? buffer.length / sizeof(MetalEffect) : 0;
+  in.effects = available != 0 ? static_cast<const MetalEffect*>(buffer.bytes) : nullptr;
+  const std::uint32_t wanted = in.constants->effectCount;
+  in.recordCount = wanted < available ? wanted : static_cast<std::uint32_t>(available);
   return in;
 }
 
@@ -103,12 +109,10 @@ bool ValidateLayer(const KernelArguments& arguments, std::string* error) {
   return true;
 }
 
-template <MathMode M>
-Float4 MaskedWalk(const LayerWalkInputs& in, const KernelTexture* mask, Float2 position, bool backdropOnly) {
-  Float4 sample = WalkLayerEffects(in, position, backdropOnly, M);
+Float4 MaskedWalk(const EffectWalkInputs& in, const KernelTexture* mask, Float2 position, bool backdropOnly) {
+  Float4 sample = backdropOnly ? ApplyLayerEffectsBackdropOnly(in, position) : ApplyLayerEffects(in, position);
   if (in.constants->alphaMaskEnabled != 0 && mask != nullptr) {
-    // Masks are uploaded grey: the red channel is the coverage.
-    const float coverage = SampleRedLinear(*mask, position);
+    const float coverage = AlphaMaskCoverage(*mask, position);
     sample = {sample.r * coverage, sample.g * coverage, sample.b * coverage, sample.a * coverage};
   }
   return sample;
@@ -116,7 +120,7 @@ Float4 MaskedWalk(const LayerWalkInputs& in, const KernelTexture* mask, Float2 p
 
 // One output pixel of the layer kernel; false where the destination stays.
 template <MathMode M, bool kBackdropOnly>
-bool ShadeLayerPixel(const LayerWalkInputs& in, const KernelTexture* mask, const BlendColorOps& ops,
+bool ShadeLayerPixel(const EffectWalkInputs& in, const KernelTexture* mask, const BlendColorOps& ops,
                      Float4 bandColor, std::uint32_t x, std::uint32_t y, Float4 destination, Float4* out) {
   const LayerConstants& c = *in.constants;
   const Float2 outputSize{static_cast<float>(c.outputSize[0]), static_cast<float>(c.outputSize[1])};
@@ -132,7 +136,7 @@ bool ShadeLayerPixel(const LayerWalkInputs& in, const KernelTexture* mask, const
   LayerPixelInput pixel;
   pixel.destination = destination;
   if (c.solidLayer == 1) {
-    pixel.sample = MaskedWalk<M>(in, mask, uv, kBackdropOnly);
+    pixel.sample = MaskedWalk(in, mask, uv, kBackdropOnly);
   } else {
     const LayerPlacement placement = PlaceLayerPoint(c, projection.position);
     const Float2 step = LayerSourceStep(c, projection.smear);
@@ -146,7 +150,7 @@ bool ShadeLayerPixel(const LayerWalkInputs& in, const KernelTexture* mask, const
       if (background.a > 0.0f) pixel.pictureCoverage = 1.0f;
       pixel.sample = background;
     } else if (!smearing) {
-      pixel.sample = MaskedWalk<M>(in, mask, placement.sourcePosition, kBackdropOnly);
+      pixel.sample = MaskedWalk(in, mask, placement.sourcePosition, kBackdropOnly);
     } else {
       // The unwrapped position the placement started from.
       Float2 local = placement.local;
@@ -159,7 +163,7 @@ bool ShadeLayerPixel(const LayerWalkInputs& in, const KernelTexture* mask, const
         Float2 mapped;
         Float4 tap = background;
         if (LayerSourceInside(c, {raw.x + step.x * t, raw.y + step.y * t}, &mapped)) {
-          tap = MaskedWalk<M>(in, mask, mapped, kBackdropOnly);
+          tap = MaskedWalk(in, mask, mapped, kBackdropOnly);
         }
         sum = {sum.r + tap.r, sum.g + tap.g, sum.b + tap.b, sum.a + tap.a};
       }
@@ -184,7 +188,7 @@ bool ShadeLayerPixel(const LayerWalkInputs& in, const KernelTexture* mask, const
 
 template <MathMode M, bool kBackdropOnly, bool kPresenting>
 void RunLayer(const KernelArguments& arguments, const KernelTile& whole) {
-  const LayerWalkInputs in = WalkInputs(arguments, kSource, kStamp, kFilm);
+  const EffectWalkInputs in = WalkInputs(arguments, kSource, kStamp, kFilm, M);
   const LayerConstants& c = *in.constants;
   const KernelTexture& output = arguments.textures[kOutput];
   const KernelTexture* previous = Bound(arguments, kPrevious);
@@ -254,10 +258,11 @@ void RunSimplePlate(const KernelArguments& arguments, const KernelTile& tile) {
   std::uint32_t origin[2];
   std::memcpy(origin, arguments.buffers[1].bytes, sizeof origin);
   const KernelTexture& destination = arguments.textures[0];
-  LayerWalkInputs in;
+  LayerSource in;
   in.constants = &c;
-  in.source = &arguments.textures[1];
-  in.adjacent = Bound(arguments, 2);
+  in.source = arguments.textures[1];
+  in.adjacent = View(arguments, 2);
+  in.mode = M;
   const std::uint32_t width = c.outputSize[0] < destination.width ? c.outputSize[0] : destination.width;
   const std::uint32_t height = c.outputSize[1] < destination.height ? c.outputSize[1] : destination.height;
   const float outW = static_cast<float>(c.outputSize[0]), outH = static_cast<float>(c.outputSize[1]);
@@ -270,7 +275,7 @@ void RunSimplePlate(const KernelArguments& arguments, const KernelTile& tile) {
       const LayerPlacement placement = PlaceLayerPoint(
           c, {(static_cast<float>(x) + 0.5f) / outW, (static_cast<float>(y) + 0.5f) / outH});
       if (!placement.inside) continue;
-      const Float4 read = ReadLayerLinear(in, placement.sourcePosition, true, M);
+      const Float4 read = ReadLayerLinear(in, placement.sourcePosition, true);
       const auto px = static_cast<std::uint32_t>(x), py = static_cast<std::uint32_t>(y);
       Float4 previous = Load(destination, px, py);
       if (CompositeSimplePlatePixel(read, c.opacity, &previous)) Store(destination, px, py, previous);
@@ -303,15 +308,21 @@ bool ValidateSegment(const KernelArguments& arguments, std::string* error) {
 
 template <MathMode M>
 void RunSegment(const KernelArguments& arguments, const KernelTile& whole) {
-  const LayerWalkInputs in = WalkInputs(arguments, 0, 3, 16);
+  const EffectWalkInputs in = WalkInputs(arguments, 0, 3, 16, M);
   const LayerConstants& c = *in.constants;
   const KernelTexture& output = arguments.textures[2];
   const KernelTile tile = Clip(whole, c.outputSize[0], c.outputSize[1], output);
   const float w = static_cast<float>(c.outputSize[0]), h = static_cast<float>(c.outputSize[1]);
+  Float2 uv[kEffectWalkSpan];
+  Float4 out[kEffectWalkSpan];
   for (std::uint32_t y = tile.y0; y < tile.y1; ++y) {
-    for (std::uint32_t x = tile.x0; x < tile.x1; ++x) {
-      const Float2 uv{(static_cast<float>(x) + 0.5f) / w, (static_cast<float>(y) + 0.5f) / h};
-      Store(output, x, y, WalkLayerEffects(in, uv, false, M));
+    for (std::uint32_t x0 = tile.x0; x0 < tile.x1; x0 += kEffectWalkSpan) {
+      const std::uint32_t count = std::min(kEffectWalkSpan, tile.x1 - x0);
+      for (std::uint32_t i = 0; i < count; ++i) {
+        uv[i] = {(static_cast<float>(x0 + i) + 0.5f) / w, (static_cast<float>(y) + 0.5f) / h};
+      }
+      ApplyLayerEffectsSpan(in, false, uv, count, out);
+      for (std::uint32_t i = 0; i < count; ++i) Store(output, x0 + i, y, out[i]);
     }
   }
 }
