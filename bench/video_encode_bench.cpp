@@ -15,7 +15,7 @@
 #include "reelmint/media/export_encoder.h"
 #include "zo/platform/soft_gpu_device.h"
 #include "zo/platform/soft_gpu_resources.h"
-#include "zo/ui/graphics_device_provider.h"
+#include "zo/ui/graphics_device.h"
 
 namespace {
 
@@ -23,14 +23,14 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kFrames = 600;
 
-class Provider final : public zo::ui::GraphicsDeviceProvider {
- public:
-  Provider() : device_(zo::platform::SoftGpuDevice::Create()) {}
-  void* NativeDevice() const override { return device_->Handle(); }
-  bool TryLockSubmission() override { return true; }
-  bool TryLockSubmission(int) override { return true; }
-  void UnlockSubmission() override {}
+// A graphics device on a software device of its own.
+struct Provider {
+  Provider() : device_(zo::platform::SoftGpuDevice::Create()) {
+    zo::platform::ScopedSoftGpuSystemDevice scope(device_);
+    graphics_ = zo::ui::GraphicsDevice::CreateDefault(true, true, 0, {});
+  }
   std::shared_ptr<zo::platform::SoftGpuDevice> device_;
+  std::shared_ptr<zo::ui::GraphicsDevice> graphics_;
 };
 
 // Frame i: diagonal gradients moving one pixel per frame with a sliding block.
@@ -69,7 +69,7 @@ void BM_EncoderFromTextures(benchmark::State& state) {
     s.includeAudio = false;
     s.encoderThreads = static_cast<int>(state.range(0));
     rmt::media::Encoder encoder;
-    if (!encoder.Open(s, provider)) {
+    if (!encoder.Open(s, provider->graphics_)) {
       state.SkipWithError(encoder.LastError().c_str());
       return;
     }

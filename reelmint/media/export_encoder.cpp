@@ -30,7 +30,7 @@ extern "C" {
 #include "zo/platform/soft_gpu_device.h"
 #include "zo/platform/soft_gpu_resources.h"
 #include "zo/ui/gpu_write_sync.h"
-#include "zo/ui/graphics_device_provider.h"
+#include "zo/ui/graphics_device.h"
 
 namespace rmt::media {
 namespace {
@@ -183,7 +183,7 @@ class Encoder::Impl {
  public:
   ~Impl() { Reset(); }
 
-  bool Open(const EncoderSettings& settings, std::shared_ptr<zo::ui::GraphicsDeviceProvider> device);
+  bool Open(const EncoderSettings& settings, std::shared_ptr<zo::ui::GraphicsDevice> device);
   bool WriteVideoTexture(void* texture, int64_t frameNumber);
   bool WriteAudioSamples(const float* samples, int64_t frames);
   bool Finish();
@@ -193,7 +193,7 @@ class Encoder::Impl {
   bool IsOpen() const { return headerWritten_ && !finished_ && (video_ != nullptr || audio_.IsOpen()); }
 
   EncoderSettings settings_;
-  std::shared_ptr<zo::ui::GraphicsDeviceProvider> graphics_;
+  std::shared_ptr<zo::ui::GraphicsDevice> graphics_;
   std::shared_ptr<zo::platform::SoftGpuDevice> device_;
   std::shared_ptr<zo::platform::SoftGpuCommandQueue> queue_;
   std::shared_ptr<zo::platform::SoftGpuBuffer> readback_;
@@ -270,7 +270,7 @@ void Encoder::Impl::Reset() {
   packetMicros_ = 0;
 }
 
-bool Encoder::Impl::Open(const EncoderSettings& settings, std::shared_ptr<zo::ui::GraphicsDeviceProvider> device) {
+bool Encoder::Impl::Open(const EncoderSettings& settings, std::shared_ptr<zo::ui::GraphicsDevice> device) {
   Reset();
   error_.clear();
   QuietMediaLibraryLogOnce();
@@ -660,7 +660,7 @@ bool Encoder::Impl::Finish() {
 Encoder::Encoder() : impl_(std::make_unique<Impl>()) { QuietMediaLibraryLogOnce(); }
 Encoder::~Encoder() = default;
 
-bool Encoder::Open(const EncoderSettings& settings, std::shared_ptr<zo::ui::GraphicsDeviceProvider> device) {
+bool Encoder::Open(const EncoderSettings& settings, std::shared_ptr<zo::ui::GraphicsDevice> device) {
   if (impl_->Open(settings, std::move(device))) return true;
   // A failed open leaves a closed encoder that keeps its error text.
   std::string error = std::move(impl_->error_);

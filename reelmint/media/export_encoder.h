@@ -18,7 +18,7 @@
 #include "reelmint/project/color_description.h"
 
 namespace zo::ui {
-class GraphicsDeviceProvider;
+class GraphicsDevice;
 }
 
 namespace rmt::media {
@@ -32,7 +32,7 @@ class Encoder {
 
   /// Resets, validates the settings and opens the file; true when the header
   /// is written. `device` may be null for audio-only files.
-  bool Open(const EncoderSettings& settings, std::shared_ptr<zo::ui::GraphicsDeviceProvider> device);
+  bool Open(const EncoderSettings& settings, std::shared_ptr<zo::ui::GraphicsDevice> device);
   /// Encodes frame `frameNumber` (from 0) read back from `texture`. The
   /// texture may be reused as soon as this returns.
   bool WriteVideoTexture(void* texture, int64_t frameNumber);

@@ -44,22 +44,13 @@ bool DispatchKernel(zo::platform::WorkerPool& pool, const KernelEntry& kernel, c
                     std::string* error) {
   std::string ignored;
   if (!kernel.validate(arguments, error != nullptr ? error : &ignored)) return false;
-  if (arguments.gridWidth == 0 || arguments.gridHeight == 0) return true;
-  const std::uint64_t columns = (std::uint64_t{arguments.gridWidth} + kTileWidth - 1) / kTileWidth;
-  const std::uint64_t rows = (std::uint64_t{arguments.gridHeight} + kTileHeight - 1) / kTileHeight;
-  const std::uint64_t tiles = columns * rows;
+  const std::uint64_t tiles = zo::platform::SoftGpuKernelTileCount(arguments.gridWidth, arguments.gridHeight);
+  if (tiles == 0) return true;
   std::atomic<std::uint64_t> next{0};
   const auto work = [&](unsigned, unsigned) {
     for (std::uint64_t index = next.fetch_add(1, std::memory_order_relaxed); index < tiles;
          index = next.fetch_add(1, std::memory_order_relaxed)) {
-      KernelTile tile;
-      tile.x0 = static_cast<std::uint32_t>(index % columns) * kTileWidth;
-      tile.y0 = static_cast<std::uint32_t>(index / columns) * kTileHeight;
-      tile.x1 = static_cast<std::uint32_t>(
-          std::min<std::uint64_t>(std::uint64_t{tile.x0} + kTileWidth, arguments.gridWidth));
-      tile.y1 = static_cast<std::uint32_t>(
-          std::min<std::uint64_t>(std::uint64_t{tile.y0} + kTileHeight, arguments.gridHeight));
-      kernel.run(arguments, tile);
+      kernel.run(arguments, zo::platform::SoftGpuKernelTileAt(index, arguments.gridWidth, arguments.gridHeight));
     }
   };
   // One claimant per worker is enough; the counter spreads the tiles.

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "zo/platform/soft_gpu_compute.h"
 #include "zo/platform/soft_gpu_types.h"
 
 namespace zo::platform {
@@ -36,48 +37,18 @@ struct KernelOptions {
 using EnvironmentLookup = const char* (*)(const char* name);
 KernelOptions ReadKernelOptions(EnvironmentLookup lookup);
 
-/// A texture as a kernel sees it: tightly packed rows, top first.
-struct KernelTexture {
-  std::uint8_t* texels = nullptr;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::size_t rowBytes = 0;
-  zo::platform::SoftGpuPixelFormat format = zo::platform::SoftGpuPixelFormat::kInvalid;
+// The kernel-facing types are the software device's own, so that an entry
+// point of this library runs through a compute pipeline unchanged.
+using KernelTexture = zo::platform::SoftGpuKernelTexture;
+using KernelBuffer = zo::platform::SoftGpuKernelBuffer;
+using KernelArguments = zo::platform::SoftGpuKernelArguments;
+using KernelTile = zo::platform::SoftGpuKernelTile;
+using KernelEntry = zo::platform::SoftGpuKernel;
 
-  bool Empty() const { return texels == nullptr || width == 0 || height == 0; }
-};
-
-struct KernelBuffer {
-  const void* bytes = nullptr;
-  std::size_t length = 0;
-};
-
-inline constexpr std::size_t kMaxKernelTextures = 20;
-inline constexpr std::size_t kMaxKernelBuffers = 4;
-
-struct KernelArguments {
-  std::array<KernelTexture, kMaxKernelTextures> textures{};
-  std::array<KernelBuffer, kMaxKernelBuffers> buffers{};
-  std::uint32_t gridWidth = 0;
-  std::uint32_t gridHeight = 0;
-};
-
-/// A half-open rectangle of the grid.
-struct KernelTile {
-  std::uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-
-inline constexpr std::uint32_t kTileWidth = 128;
-inline constexpr std::uint32_t kTileHeight = 16;
-
-/// One entry point of the library.
-struct KernelEntry {
-  std::string_view name;
-  /// False with `*error` set when the bindings cannot run (missing texture,
-  /// short constant buffer, unsupported format).
-  bool (*validate)(const KernelArguments& arguments, std::string* error) = nullptr;
-  void (*run)(const KernelArguments& arguments, const KernelTile& tile) = nullptr;
-};
+inline constexpr std::size_t kMaxKernelTextures = zo::platform::kSoftGpuMaxKernelTextures;
+inline constexpr std::size_t kMaxKernelBuffers = zo::platform::kSoftGpuMaxKernelBuffers;
+inline constexpr std::uint32_t kTileWidth = zo::platform::kSoftGpuKernelTileWidth;
+inline constexpr std::uint32_t kTileHeight = zo::platform::kSoftGpuKernelTileHeight;
 
 /// The entry point named `name` built with `options` (the maths variant), or
 /// null when the library has no such function.

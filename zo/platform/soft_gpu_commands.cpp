@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "zo/platform/soft_gpu_compute.h"
 #include "zo/platform/soft_gpu_device.h"
 #include "zo/platform/soft_gpu_layer.h"
 #include "zo/platform/soft_gpu_resources.h"
@@ -27,8 +28,12 @@ struct SoftGpuCommandBufferState {
   struct Encoded {
     SoftGpuCommandBuffer::Command run;
     bool signal = false;  // runs even after a failure, so that no waiter hangs
+    std::string pass;     // name for the pass log; empty for events
   };
   std::vector<Encoded> commands;
+  std::vector<std::string> passLog;
+  SoftGpuPriority priority = SoftGpuPriority::kNormal;
+  bool injectedFailure = false;  // a test asked for this buffer to fail
   std::vector<SoftGpuCommandBuffer::Handler> handlers;
   std::vector<std::shared_ptr<SoftGpuDrawable>> presents;
 };
@@ -40,6 +45,7 @@ struct SoftGpuQueueState {
   bool stopping = false;
   std::atomic<bool> abandonWaits{false};
   std::shared_ptr<SoftGpuSharedEvent> waitingOn;  // the event the executor waits for now
+  std::atomic<SoftGpuPriority> priority{SoftGpuPriority::kNormal};
   std::thread thread;
 
   static void Run(const std::shared_ptr<SoftGpuQueueState>& self);
@@ -87,6 +93,9 @@ void SoftGpuQueueState::Execute(SoftGpuCommandBuffer& buffer) {
     if (state.encoderOpen) {
       ok = false;
       error = "The command buffer was committed with an encoder still open.";
+    } else if (state.injectedFailure) {
+      ok = false;
+      error = "The device refused the command buffer.";
     }
   }
   if (ok && SoftGpuFaults::Take(buffer.Device()->Faults().failExecutions)) {
@@ -95,6 +104,10 @@ void SoftGpuQueueState::Execute(SoftGpuCommandBuffer& buffer) {
   }
   for (auto& command : commands) {
     if (ok) {
+      if (!command.pass.empty()) {
+        std::lock_guard lock(state.mutex);
+        state.passLog.push_back(std::move(command.pass));
+      }
       if (!command.run(&error)) ok = false;
     } else if (command.signal) {
       std::string ignored;
@@ -156,8 +169,14 @@ SoftGpuCommandQueue::~SoftGpuCommandQueue() {
 
 std::shared_ptr<SoftGpuCommandBuffer> SoftGpuCommandQueue::NewCommandBuffer() {
   if (SoftGpuFaults::Take(device_->Faults().failCommandBuffers)) return nullptr;
-  return std::make_shared<SoftGpuCommandBuffer>(device_, state_);
+  auto buffer = std::make_shared<SoftGpuCommandBuffer>(device_, state_);
+  buffer->SetPriority(Priority());
+  return buffer;
 }
+
+SoftGpuPriority SoftGpuCommandQueue::Priority() const { return state_->priority.load(); }
+
+void SoftGpuCommandQueue::SetPriority(SoftGpuPriority priority) { state_->priority.store(priority); }
 
 SoftGpuCommandBuffer::SoftGpuCommandBuffer(std::shared_ptr<SoftGpuDevice> device,
                                            std::shared_ptr<SoftGpuQueueState> queue)
@@ -185,6 +204,23 @@ bool SoftGpuCommandBuffer::AddCompletedHandler(Handler handler) {
   return true;
 }
 
+SoftGpuPriority SoftGpuCommandBuffer::Priority() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->priority;
+}
+
+bool SoftGpuCommandBuffer::SetPriority(SoftGpuPriority priority) {
+  std::lock_guard lock(state_->mutex);
+  if (state_->status != SoftGpuCommandBufferStatus::kNotEnqueued) return false;
+  state_->priority = priority;
+  return true;
+}
+
+std::vector<std::string> SoftGpuCommandBuffer::PassLog() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->passLog;
+}
+
 bool SoftGpuCommandBuffer::OpenEncoder() {
   std::lock_guard lock(state_->mutex);
   if (state_->status != SoftGpuCommandBufferStatus::kNotEnqueued || state_->encoderOpen) return false;
@@ -205,10 +241,16 @@ std::unique_ptr<SoftGpuRenderCommandEncoder> SoftGpuCommandBuffer::MakeRenderCom
   return std::make_unique<SoftGpuRenderCommandEncoder>(std::move(self), pass);
 }
 
+std::unique_ptr<SoftGpuComputeCommandEncoder> SoftGpuCommandBuffer::MakeComputeCommandEncoder() {
+  if (!OpenEncoder()) return nullptr;
+  auto self = std::static_pointer_cast<SoftGpuCommandBuffer>(shared_from_this());
+  return std::make_unique<SoftGpuComputeCommandEncoder>(std::move(self));
+}
+
 bool SoftGpuCommandBuffer::AppendOutsideEncoder(Command command, bool signal) {
   std::lock_guard lock(state_->mutex);
   if (state_->status != SoftGpuCommandBufferStatus::kNotEnqueued || state_->encoderOpen) return false;
-  state_->commands.push_back({std::move(command), signal});
+  state_->commands.push_back({std::move(command), signal, {}});
   return true;
 }
 
@@ -242,10 +284,10 @@ bool SoftGpuCommandBuffer::PresentDrawable(std::shared_ptr<SoftGpuDrawable> draw
   return true;
 }
 
-bool SoftGpuCommandBuffer::Append(Command command) {
+bool SoftGpuCommandBuffer::Append(Command command, std::string pass) {
   std::lock_guard lock(state_->mutex);
   if (state_->status != SoftGpuCommandBufferStatus::kNotEnqueued || !state_->encoderOpen) return false;
-  state_->commands.push_back({std::move(command), false});
+  state_->commands.push_back({std::move(command), false, std::move(pass)});
   return true;
 }
 
@@ -259,6 +301,7 @@ void SoftGpuCommandBuffer::Commit() {
     std::lock_guard lock(state_->mutex);
     if (state_->status != SoftGpuCommandBufferStatus::kNotEnqueued) return;
     state_->status = SoftGpuCommandBufferStatus::kCommitted;
+    if (SoftGpuFaults::TakeNth(device_->Faults().failNthCommit)) state_->injectedFailure = true;
   }
   auto self = std::static_pointer_cast<SoftGpuCommandBuffer>(shared_from_this());
   bool queued = false;
@@ -348,7 +391,7 @@ void SoftGpuBlitCommandEncoder::CopyTexture(std::shared_ptr<SoftGpuTexture> sour
       }
     }
     return true;
-  });
+  }, "copyTexture");
 }
 
 void SoftGpuBlitCommandEncoder::CopyTextureToBuffer(std::shared_ptr<SoftGpuTexture> source, SoftGpuRegion region,
@@ -375,7 +418,7 @@ void SoftGpuBlitCommandEncoder::CopyTextureToBuffer(std::shared_ptr<SoftGpuTextu
                   rowBytes);
     }
     return true;
-  });
+  }, "copyTextureToBuffer");
 }
 
 void SoftGpuBlitCommandEncoder::CopyBufferToTexture(std::shared_ptr<SoftGpuBuffer> source, size_t offset,
@@ -401,7 +444,7 @@ void SoftGpuBlitCommandEncoder::CopyBufferToTexture(std::shared_ptr<SoftGpuBuffe
                   source->Storage() + offset + size_t{row} * bytesPerRow, rowBytes);
     }
     return true;
-  });
+  }, "copyBufferToTexture");
 }
 
 void SoftGpuBlitCommandEncoder::EndEncoding() {
@@ -432,7 +475,7 @@ SoftGpuRenderCommandEncoder::SoftGpuRenderCommandEncoder(std::shared_ptr<SoftGpu
         std::memcpy(row0 + size_t{y} * target->RowPitch(), row0, target->RowPitch());
       }
       return true;
-    });
+    }, "clear");
   }
 }
 
@@ -525,7 +568,7 @@ void SoftGpuRenderCommandEncoder::DrawPrimitives(SoftGpuPrimitiveType primitive,
     call.baseInstance = baseInstance;
     call.pool = &pipeline->Device()->Pool();
     return pipeline->Program().Draw(call, error);
-  });
+  }, "draw");
 }
 
 void SoftGpuRenderCommandEncoder::EndEncoding() {

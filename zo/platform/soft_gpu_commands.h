@@ -15,6 +15,11 @@
 // must be ended before another is made or the buffer is committed. Commands keep
 // strong references to every resource they use until the buffer has run.
 //
+// A buffer carries a priority (its queue's unless set): the lane its kernel
+// dispatches take in the device's compute pool. It also keeps a pass log, the
+// names of the passes it ran in order (kernel names, "clear", "draw" and the
+// blit names), for tests that check which route a caller took.
+//
 // Destroying a queue lets its committed work run to the end, except that event
 // waits no longer block: a buffer whose wait is abandoned ends in the error
 // state. Thread affinity: encoding a command buffer is for one thread at a time;
@@ -24,6 +29,9 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
+#include "zo/platform/soft_gpu_compute_pool.h"
 #include "zo/platform/soft_gpu_object.h"
 #include "zo/platform/soft_gpu_render.h"
 #include "zo/platform/soft_gpu_types.h"
@@ -33,6 +41,7 @@ namespace zo::platform {
 class SoftGpuBlitCommandEncoder;
 class SoftGpuBuffer;
 class SoftGpuCommandBuffer;
+class SoftGpuComputeCommandEncoder;
 class SoftGpuDevice;
 class SoftGpuDrawable;
 class SoftGpuRenderCommandEncoder;
@@ -52,6 +61,10 @@ class SoftGpuCommandQueue final : public SoftGpuObject {
   const std::shared_ptr<SoftGpuDevice>& Device() const { return device_; }
   /// A new command buffer; null when the device refuses one.
   std::shared_ptr<SoftGpuCommandBuffer> NewCommandBuffer();
+
+  /// The priority new command buffers of this queue start with; any thread.
+  SoftGpuPriority Priority() const;
+  void SetPriority(SoftGpuPriority priority);
 
  private:
   std::shared_ptr<SoftGpuDevice> device_;
@@ -73,6 +86,12 @@ class SoftGpuCommandBuffer final : public SoftGpuObject {
   /// Adds a handler run after the work completes (or fails); only before commit.
   bool AddCompletedHandler(Handler handler);
 
+  SoftGpuPriority Priority() const;
+  /// Only before commit; false afterwards.
+  bool SetPriority(SoftGpuPriority priority);
+  /// The passes run so far, in order; complete once the buffer has finished.
+  std::vector<std::string> PassLog() const;
+
   /// Null when the buffer is committed or another encoder is still open.
   std::unique_ptr<SoftGpuBlitCommandEncoder> MakeBlitCommandEncoder();
   struct RenderPass {
@@ -83,6 +102,8 @@ class SoftGpuCommandBuffer final : public SoftGpuObject {
   };
   /// Null as for blits, and for a pass without a render-target texture.
   std::unique_ptr<SoftGpuRenderCommandEncoder> MakeRenderCommandEncoder(const RenderPass& pass);
+  /// Null as for blits.
+  std::unique_ptr<SoftGpuComputeCommandEncoder> MakeComputeCommandEncoder();
 
   /// GPU-side signal and wait of a shared event. False once committed or while
   /// an encoder is open.
@@ -99,9 +120,10 @@ class SoftGpuCommandBuffer final : public SoftGpuObject {
   void WaitUntilCompleted() const;
 
   /// For encoders: appends one command (run on the executor thread; false with
-  /// a message fails the buffer).
+  /// a message fails the buffer). A non-empty `pass` enters the pass log when
+  /// the command starts.
   using Command = std::function<bool(std::string* error)>;
-  bool Append(Command command);
+  bool Append(Command command, std::string pass = {});
   void EncoderEnded();
 
  private:

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 #include "zo/platform/soft_gpu_commands.h"
+#include "zo/platform/soft_gpu_compute.h"
+#include "zo/platform/soft_gpu_compute_pool.h"
 #include "zo/platform/soft_gpu_memory.h"
 #include "zo/platform/soft_gpu_render.h"
 #include "zo/platform/soft_gpu_resources.h"
@@ -42,6 +45,30 @@ bool SoftGpuFaults::Take(std::atomic<uint32_t>& counter) {
   return false;
 }
 
+bool SoftGpuFaults::TakeNth(std::atomic<uint32_t>& counter) {
+  uint32_t left = counter.load();
+  while (left > 0) {
+    if (counter.compare_exchange_weak(left, left - 1)) return left == 1;
+  }
+  return false;
+}
+
+void SoftGpuFaults::DelayKernel(std::string_view name, std::chrono::nanoseconds delay) {
+  std::lock_guard lock(delaysMutex_);
+  if (delay.count() <= 0) {
+    const auto it = delays_.find(name);
+    if (it != delays_.end()) delays_.erase(it);
+    return;
+  }
+  delays_.insert_or_assign(std::string(name), delay);
+}
+
+std::chrono::nanoseconds SoftGpuFaults::KernelDelay(std::string_view name) const {
+  std::lock_guard lock(delaysMutex_);
+  const auto it = delays_.find(name);
+  return it != delays_.end() ? it->second : std::chrono::nanoseconds::zero();
+}
+
 SoftGpuDevice::SoftGpuDevice(Passkey, SoftGpuDeviceOptions options)
     : SoftGpuObject(SoftGpuObjectKind::kDevice), options_(std::move(options)) {
   workingSet_ = options_.workingSetBytes;
@@ -63,6 +90,20 @@ bool SoftGpuDevice::SupportsFamily(uint32_t family) const {
 
 WorkerPool& SoftGpuDevice::Pool() const {
   return options_.pool != nullptr ? *options_.pool : WorkerPool::Interactive();
+}
+
+SoftGpuComputePool& SoftGpuDevice::ComputePool() {
+  std::call_once(computePoolOnce_, [this] {
+    size_t workers = 0;
+    if (options_.computeWorkers >= 0) {
+      workers = static_cast<size_t>(options_.computeWorkers);
+    } else {
+      const unsigned cores = std::thread::hardware_concurrency();
+      workers = std::min<size_t>(cores > 1 ? cores - 1 : 1, 15);
+    }
+    computePool_ = std::make_unique<SoftGpuComputePool>(workers);
+  });
+  return *computePool_;
 }
 
 bool SoftGpuDevice::Reserve(uint64_t bytes) {
@@ -153,6 +194,31 @@ std::shared_ptr<SoftGpuRenderPipelineState> SoftGpuDevice::NewRenderPipelineStat
   }
   if (error != nullptr) *error = std::move(message);
   return nullptr;
+}
+
+std::shared_ptr<SoftGpuComputePipelineState> SoftGpuDevice::NewComputePipelineState(
+    const std::shared_ptr<SoftGpuLibrary>& library, std::string_view function, std::string* error) {
+  std::string message;
+  const SoftGpuKernel* kernel = nullptr;
+  if (library == nullptr) {
+    message = "The pipeline has no shader library.";
+  } else if (library->Device().get() != this) {
+    message = "The shader library belongs to another device.";
+  } else if ((kernel = library->Source()->FindKernel(function, library->FastMath())) == nullptr ||
+             kernel->validate == nullptr || kernel->run == nullptr) {
+    message = "The kernel function \"" + std::string(function) + "\" is not in the library.";
+  } else {
+    auto self = std::static_pointer_cast<SoftGpuDevice>(shared_from_this());
+    return std::make_shared<SoftGpuComputePipelineState>(std::move(self), *kernel);
+  }
+  if (error != nullptr) *error = std::move(message);
+  return nullptr;
+}
+
+std::shared_ptr<SoftGpuComputePipelineState> SoftGpuDevice::NewComputePipelineState(const SoftGpuKernel& kernel) {
+  if (kernel.validate == nullptr || kernel.run == nullptr) return nullptr;
+  auto self = std::static_pointer_cast<SoftGpuDevice>(shared_from_this());
+  return std::make_shared<SoftGpuComputePipelineState>(std::move(self), kernel);
 }
 
 std::shared_ptr<SoftGpuDevice> SoftGpuSystemDefaultDevice() {

@@ -11,9 +11,13 @@
 // Thread affinity: every operation may be called from any thread.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zo/platform/soft_gpu_object.h"
@@ -23,6 +27,8 @@ namespace zo::platform {
 
 class SoftGpuBuffer;
 class SoftGpuCommandQueue;
+class SoftGpuComputePipelineState;
+class SoftGpuComputePool;
 class SoftGpuLibrary;
 class SoftGpuRenderPipelineState;
 class SoftGpuSamplerState;
@@ -30,6 +36,7 @@ class SoftGpuShaderSource;
 class SoftGpuSharedEvent;
 class SoftGpuTexture;
 class WorkerPool;
+struct SoftGpuKernel;
 struct SoftGpuRenderPipelineDescriptor;
 
 /// The registry id of the software device; stable from run to run so that a
@@ -48,8 +55,11 @@ struct SoftGpuDeviceOptions {
   bool removable = false;
   /// GPU families answered yes by SupportsFamily (Metal's family numbers).
   std::vector<uint32_t> families = {1001, 1002, 1003, 1004, 1005, 1006, 1007, 2001, 2002};
-  /// The pool kernels run on; null means the interactive pool.
+  /// The pool render programs run on; null means the interactive pool.
   WorkerPool* pool = nullptr;
+  /// Worker threads of the device's own compute pool (started on the first
+  /// dispatch); negative: one fewer than the hardware threads, at most 15.
+  int computeWorkers = -1;
 };
 
 /// Failures a test can ask the device for: each counter makes that many of the
@@ -61,9 +71,24 @@ struct SoftGpuFaults {
   std::atomic<uint32_t> failCommandBuffers{0};
   /// Committed command buffers that end in the error state without running.
   std::atomic<uint32_t> failExecutions{0};
+  /// When n > 0, the n-th command buffer committed from now on (1: the next
+  /// one) ends in the error state without running; the ones before it run.
+  std::atomic<uint32_t> failNthCommit{0};
 
   /// Uses up one failure of `counter`; true when the attempt is to fail.
   static bool Take(std::atomic<uint32_t>& counter);
+  /// Counts one commit down on `counter`; true for the commit that reaches 0.
+  static bool TakeNth(std::atomic<uint32_t>& counter);
+
+  /// Every dispatch of the kernel `name` waits `delay` on its queue's executor
+  /// before its tiles run, so a test can post work while the kernel is "slow".
+  /// A zero delay removes the knob.
+  void DelayKernel(std::string_view name, std::chrono::nanoseconds delay);
+  std::chrono::nanoseconds KernelDelay(std::string_view name) const;
+
+ private:
+  mutable std::mutex delaysMutex_;
+  std::map<std::string, std::chrono::nanoseconds, std::less<>> delays_;
 };
 
 class SoftGpuDevice final : public SoftGpuObject {
@@ -106,8 +131,17 @@ class SoftGpuDevice final : public SoftGpuObject {
   /// Links a render pipeline; null with `*error` set on failure.
   std::shared_ptr<SoftGpuRenderPipelineState> NewRenderPipelineState(
       const SoftGpuRenderPipelineDescriptor& descriptor, std::string* error);
+  /// A compute pipeline for the kernel `function` of `library`; null with
+  /// `*error` set when the library has no such kernel.
+  std::shared_ptr<SoftGpuComputePipelineState> NewComputePipelineState(const std::shared_ptr<SoftGpuLibrary>& library,
+                                                                       std::string_view function, std::string* error);
+  /// A compute pipeline for a kernel entry point held directly; null when the
+  /// entry has no validate or run function.
+  std::shared_ptr<SoftGpuComputePipelineState> NewComputePipelineState(const SoftGpuKernel& kernel);
 
   WorkerPool& Pool() const;
+  /// The device's own kernel threads, started on first use.
+  SoftGpuComputePool& ComputePool();
   SoftGpuFaults& Faults() { return faults_; }
 
   /// Accounting used by the resources: reserves `bytes`, false when refused.
@@ -119,6 +153,8 @@ class SoftGpuDevice final : public SoftGpuObject {
   uint64_t workingSet_;
   std::atomic<uint64_t> allocated_{0};
   SoftGpuFaults faults_;
+  std::once_flag computePoolOnce_;
+  std::unique_ptr<SoftGpuComputePool> computePool_;
 };
 
 template <>

@@ -30,6 +30,7 @@ enum class SoftGpuObjectKind : uint32_t {
   kRenderPipelineState,
   kLayer,
   kDrawable,
+  kComputePipelineState,
 };
 
 class SoftGpuObject : public std::enable_shared_from_this<SoftGpuObject> {

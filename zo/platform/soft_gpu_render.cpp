@@ -15,6 +15,8 @@ size_t SoftGpuBufferBinding::Size() const {
   return bytes.size();
 }
 
+const SoftGpuKernel* SoftGpuShaderSource::FindKernel(std::string_view, bool) const { return nullptr; }
+
 SoftGpuLibrary::SoftGpuLibrary(std::shared_ptr<SoftGpuDevice> device,
                                std::shared_ptr<const SoftGpuShaderSource> source, bool fastMath)
     : SoftGpuObject(SoftGpuObjectKind::kLibrary),

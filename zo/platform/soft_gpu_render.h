@@ -29,6 +29,7 @@ class SoftGpuRenderPipelineState;
 class SoftGpuSamplerState;
 class SoftGpuTexture;
 class WorkerPool;
+struct SoftGpuKernel;
 
 struct SoftGpuRenderPipelineDescriptor {
   std::shared_ptr<SoftGpuLibrary> library;  ///< holds both functions
@@ -95,6 +96,9 @@ class SoftGpuShaderSource {
   /// The program for the descriptor's two functions, or null with `*error` set.
   virtual std::shared_ptr<const SoftGpuRenderProgram> LinkRenderProgram(
       const SoftGpuRenderPipelineDescriptor& descriptor, bool fastMath, std::string* error) const = 0;
+  /// The compute kernel named `name`, in its maths variant; null when the
+  /// source has none (the default: render-only sources).
+  virtual const SoftGpuKernel* FindKernel(std::string_view name, bool fastMath) const;
 };
 
 class SoftGpuLibrary final : public SoftGpuObject {

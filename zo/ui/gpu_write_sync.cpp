@@ -124,6 +124,13 @@ void AwaitMetalGpuWrite(void* texture) {
   if (writer) writer->WaitUntilCompleted();
 }
 
+std::shared_ptr<void> PendingMetalGpuWriteOwner(void* texture) {
+  std::lock_guard lock(GpuWriteMutex());
+  const GpuWrite* record = Lookup(texture);
+  if (record == nullptr || record->event == nullptr) return nullptr;
+  return record->owner.lock();
+}
+
 size_t GpuWriteRecordCount() {
   std::lock_guard lock(GpuWriteMutex());
   return GpuWrites().size();

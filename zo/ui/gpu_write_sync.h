@@ -38,6 +38,11 @@ void EncodeMetalGpuRead(void* texture, void* reader, std::shared_ptr<void> owner
 /// Blocks until the texture's recorded writer has completed (or failed).
 void AwaitMetalGpuWrite(void* texture);
 
+/// The owner of the texture's recorded write when the record has an event and
+/// the owner is still alive, so that a GPU reader can chain behind the write;
+/// null otherwise (then AwaitMetalGpuWrite is the way to wait).
+std::shared_ptr<void> PendingMetalGpuWriteOwner(void* texture);
+
 /// Records currently held; for tests and diagnostics.
 size_t GpuWriteRecordCount();
 

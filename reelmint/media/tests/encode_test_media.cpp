@@ -144,10 +144,12 @@ std::vector<uint8_t> PatternFrame(int width, int height, int index) {
   return bytes;
 }
 
-SoftGpuProvider::SoftGpuProvider() : device_(zo::platform::SoftGpuDevice::Create()) {}
+SoftGpuProvider::SoftGpuProvider() : device_(zo::platform::SoftGpuDevice::Create()) {
+  // The graphics device opens the system device; make that this one.
+  zo::platform::ScopedSoftGpuSystemDevice scope(device_);
+  graphics_ = zo::ui::GraphicsDevice::CreateDefault(true, true, 0, {});
+}
 SoftGpuProvider::~SoftGpuProvider() = default;
-
-void* SoftGpuProvider::NativeDevice() const { return device_ != nullptr ? device_->Handle() : nullptr; }
 
 std::shared_ptr<zo::platform::SoftGpuTexture> SoftGpuProvider::Texture(int width, int height, const void* pixels,
                                                                        zo::platform::SoftGpuPixelFormat format) {

@@ -12,7 +12,7 @@
 #include "zo/core/tick_time.h"
 #include "zo/platform/json.h"
 #include "zo/platform/soft_gpu_types.h"
-#include "zo/ui/graphics_device_provider.h"
+#include "zo/ui/graphics_device.h"
 
 namespace zo::platform {
 class SoftGpuDevice;
@@ -58,15 +58,12 @@ std::vector<uint8_t> DecodeFirstFrame(const std::filesystem::path& file, const s
 /// moving block, so that encoders see motion and detail.
 std::vector<uint8_t> PatternFrame(int width, int height, int index);
 
-/// A graphics device provider over a software GPU device.
-class SoftGpuProvider final : public zo::ui::GraphicsDeviceProvider {
+/// A graphics device over a software GPU device of its own.
+class SoftGpuProvider final {
  public:
   SoftGpuProvider();
-  ~SoftGpuProvider() override;
-  void* NativeDevice() const override;
-  bool TryLockSubmission() override { return true; }
-  bool TryLockSubmission(int) override { return true; }
-  void UnlockSubmission() override {}
+  ~SoftGpuProvider();
+  const std::shared_ptr<zo::ui::GraphicsDevice>& Graphics() const { return graphics_; }
   const std::shared_ptr<zo::platform::SoftGpuDevice>& Device() const { return device_; }
 
   /// A shared texture filled with `pixels` (rows tightly packed).
@@ -76,6 +73,7 @@ class SoftGpuProvider final : public zo::ui::GraphicsDeviceProvider {
 
  private:
   std::shared_ptr<zo::platform::SoftGpuDevice> device_;
+  std::shared_ptr<zo::ui::GraphicsDevice> graphics_;
 };
 
 }  // namespace rmt::media::testing

@@ -132,7 +132,7 @@ TEST(ExportEncoderTest, RefusalsBeforeAnythingIsCreated) {
   Encoder encoder;
   EncoderSettings s = Video(dir / "frag.mkv", C::H264, K::Matroska);
   s.fragmented = true;
-  EXPECT_FALSE(encoder.Open(s, gpu));
+  EXPECT_FALSE(encoder.Open(s, gpu->Graphics()));
   EXPECT_EQ(encoder.LastError(), "The export encoder settings are invalid.");
   EXPECT_FALSE(encoder.Open(Video(dir / "nogpu.mp4"), nullptr));
   EXPECT_EQ(encoder.LastError(), "The export encoder settings are invalid.");
@@ -142,7 +142,7 @@ TEST(ExportEncoderTest, RefusalsBeforeAnythingIsCreated) {
   for (C codec : {C::ProRes, C::H264}) {
     EncoderSettings hw = Video(dir / "hw.mov", codec, K::QuickTime);
     hw.requireHardware = true;
-    EXPECT_FALSE(encoder.Open(hw, gpu));
+    EXPECT_FALSE(encoder.Open(hw, gpu->Graphics()));
     EXPECT_EQ(encoder.LastError(), "No hardware encoder for the selected video format is present: Encoder not found");
     EXPECT_FALSE(encoder.IsOpen());
   }
@@ -162,7 +162,7 @@ TEST(ExportEncoderTest, H264Mp4WithAudioCaptionsMetadataAndXmp) {
   const int64_t tps = zo::kTicksPerSecond;
   s.subtitleCues = {{tps / 25, tps / 5, L"First line\nsecond"}, {tps / 5, tps / 5 + tps / 10, L"C:\\new {x}"}};
   Encoder encoder;
-  ASSERT_TRUE(encoder.Open(s, gpu)) << encoder.LastError();
+  ASSERT_TRUE(encoder.Open(s, gpu->Graphics())) << encoder.LastError();
   EXPECT_TRUE(encoder.IsOpen());
   EXPECT_FALSE(encoder.HardwareAccelerated());
   EXPECT_EQ(encoder.EncoderName(), L"libx264");
@@ -219,7 +219,7 @@ TEST(ExportEncoderTest, ForcedKeyframesAndFragments) {
   s.forcedKeyframes = {7, 4, 4};
   s.fragmented = true;
   Encoder encoder;
-  ASSERT_TRUE(encoder.Open(s, gpu)) << encoder.LastError();
+  ASSERT_TRUE(encoder.Open(s, gpu->Graphics())) << encoder.LastError();
   ASSERT_TRUE(WriteFrames(encoder, *gpu, 10)) << encoder.LastError();
   ASSERT_TRUE(encoder.Finish()) << encoder.LastError();
   zo::platform::Json frames;
@@ -239,7 +239,7 @@ TEST(ExportEncoderTest, TenBitHevcKeepsRedAndBlueApart) {
   EncoderSettings s = Video(dir / "deep.mkv", C::Hevc, K::Matroska);
   s.bitDepth = 10;
   Encoder encoder;
-  ASSERT_TRUE(encoder.Open(s, gpu)) << encoder.LastError();
+  ASSERT_TRUE(encoder.Open(s, gpu->Graphics())) << encoder.LastError();
   EXPECT_EQ(encoder.RequiredSurfaceBitDepth(), 10);
   EXPECT_EQ(encoder.EncodedColorInfo().bitDepth, 10);
 
@@ -272,7 +272,7 @@ TEST(ExportEncoderTest, AnimatedGifAndPngSequence) {
     EncoderSettings s = Video(dir / "loop.gif", C::Gif, K::AnimatedGif);
     s.gifLoop = -1;
     Encoder encoder;
-    ASSERT_TRUE(encoder.Open(s, gpu)) << encoder.LastError();
+    ASSERT_TRUE(encoder.Open(s, gpu->Graphics())) << encoder.LastError();
     ASSERT_TRUE(WriteFrames(encoder, *gpu, 4, dir / "gif.bgra")) << encoder.LastError();
     ASSERT_TRUE(encoder.Finish()) << encoder.LastError();
     const auto streams = Streams(ProbeFile(s.path));
@@ -286,7 +286,7 @@ TEST(ExportEncoderTest, AnimatedGifAndPngSequence) {
     s.numberedSequence = true;
     s.startNumber = 5;
     Encoder encoder;
-    ASSERT_TRUE(encoder.Open(s, gpu)) << encoder.LastError();
+    ASSERT_TRUE(encoder.Open(s, gpu->Graphics())) << encoder.LastError();
     ASSERT_TRUE(WriteFrames(encoder, *gpu, 3, dir / "png.bgra")) << encoder.LastError();
     ASSERT_TRUE(encoder.Finish()) << encoder.LastError();
     EXPECT_TRUE(std::filesystem::exists(dir / "still_005.png"));
@@ -309,7 +309,7 @@ TEST(ExportEncoderTest, MatroskaSubRipCaptionsRoundTrip) {
                     {0, 100, L"tiny"},  // well below a millisecond: shown for 1 ms
                     {tps * 2, tps * 3, L"after the last frame"}};
   Encoder encoder;
-  ASSERT_TRUE(encoder.Open(s, gpu)) << encoder.LastError();
+  ASSERT_TRUE(encoder.Open(s, gpu->Graphics())) << encoder.LastError();
   ASSERT_TRUE(WriteFrames(encoder, *gpu, 3)) << encoder.LastError();
   ASSERT_TRUE(encoder.Finish()) << encoder.LastError();
   const std::string srt = testing::CaptionsAsSrt(s.path);
@@ -320,12 +320,12 @@ TEST(ExportEncoderTest, MatroskaSubRipCaptionsRoundTrip) {
   // A cue larger than 60 KiB stops the export.
   s.path = dir / "big.mkv";
   s.subtitleCues = {{0, tps, std::wstring(61'441, L'x')}};
-  ASSERT_TRUE(encoder.Open(s, gpu)) << encoder.LastError();
+  ASSERT_TRUE(encoder.Open(s, gpu->Graphics())) << encoder.LastError();
   auto texture = gpu->Texture(kW, kH, PatternFrame(kW, kH, 0).data());
   EXPECT_FALSE(encoder.WriteVideoTexture(texture->Handle(), 0));
   EXPECT_EQ(encoder.LastError(), "An embedded caption cue is empty or larger than 60 KiB.");
   s.subtitleCues = {{0, tps, std::wstring(61'440, L'x')}};
-  ASSERT_TRUE(encoder.Open(s, gpu)) << encoder.LastError();
+  ASSERT_TRUE(encoder.Open(s, gpu->Graphics())) << encoder.LastError();
   EXPECT_TRUE(encoder.WriteVideoTexture(texture->Handle(), 0)) << encoder.LastError();
 }
 
@@ -337,12 +337,12 @@ TEST(ExportEncoderTest, TwoPassVp8CarriesStatistics) {
   s.pass = 1;
   Encoder encoder;
   // libvpx's real-time mode (the fastest speed) keeps no first-pass statistics.
-  ASSERT_TRUE(encoder.Open(s, gpu)) << encoder.LastError();
+  ASSERT_TRUE(encoder.Open(s, gpu->Graphics())) << encoder.LastError();
   ASSERT_TRUE(WriteFrames(encoder, *gpu, 2)) << encoder.LastError();
   EXPECT_FALSE(encoder.Finish());
   EXPECT_EQ(encoder.LastError(), "The first encoding pass produced no bitrate statistics.");
   s.speed = EncoderSpeed::Balanced;
-  ASSERT_TRUE(encoder.Open(s, gpu)) << encoder.LastError();
+  ASSERT_TRUE(encoder.Open(s, gpu->Graphics())) << encoder.LastError();
   ASSERT_TRUE(WriteFrames(encoder, *gpu, 5)) << encoder.LastError();
   ASSERT_TRUE(encoder.Finish()) << encoder.LastError();
   const std::string stats = encoder.VideoPassStats();
@@ -350,7 +350,7 @@ TEST(ExportEncoderTest, TwoPassVp8CarriesStatistics) {
   s.path = dir / "pass2.webm";
   s.pass = 2;
   s.passStats = stats;
-  ASSERT_TRUE(encoder.Open(s, gpu)) << encoder.LastError();
+  ASSERT_TRUE(encoder.Open(s, gpu->Graphics())) << encoder.LastError();
   ASSERT_TRUE(WriteFrames(encoder, *gpu, 5, dir / "ref.bgra")) << encoder.LastError();
   ASSERT_TRUE(encoder.Finish()) << encoder.LastError();
   EXPECT_GT(testing::PsnrAgainstRaw(s.path, dir / "ref.bgra", kW, kH), 25.0);
@@ -448,7 +448,7 @@ TEST(ExportEncoderTest, EveryCodecOpensAndEncodes) {
     EncoderSettings s = Video(dir / c.file, c.codec, c.container);
     c.change(s);
     Encoder encoder;
-    ASSERT_TRUE(encoder.Open(s, gpu)) << c.file << ": " << encoder.LastError();
+    ASSERT_TRUE(encoder.Open(s, gpu->Graphics())) << c.file << ": " << encoder.LastError();
     EXPECT_EQ(encoder.RequiredSurfaceBitDepth(),
               c.codec == C::Vp9 || c.codec == C::ProRes || c.codec == C::CineForm || c.codec == C::Jpeg2000 ||
                       c.codec == C::Dpx || c.codec == C::OpenExr

@@ -14,6 +14,7 @@
 #include "reelmint/media/media_probe.h"
 #include "reelmint/media/tests/test_media.h"
 #include "reelmint/project/media_item.h"
+#include "zo/ui/graphics_device.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -55,10 +56,7 @@ int FrameIndexOf(const VideoFrame& frame) {
 }
 
 // A graphics device the decoder only keys on and asks the backend about.
-std::shared_ptr<zo::ui::GraphicsDevice> FakeGraphicsDevice() {
-  auto owner = std::make_shared<int>(0);
-  return std::shared_ptr<zo::ui::GraphicsDevice>(owner, reinterpret_cast<zo::ui::GraphicsDevice*>(owner.get()));
-}
+std::shared_ptr<zo::ui::GraphicsDevice> FakeGraphicsDevice() { return std::make_shared<zo::ui::GraphicsDevice>(); }
 
 // Hardware decoding as a test scripts it: the "hardware" pictures come from
 // the software decoder, and picture `failAt` fails as a device would.
