@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "shaders/compositor/kernel_entries.h"
+#include "shaders/compositor/pass_kernel_entries.h"
 #include "zo/platform/worker_pool.h"
 
 namespace shaders::compositor {
@@ -41,7 +42,7 @@ const KernelEntry* FindKernel(std::string_view name, const KernelOptions& option
   for (const KernelEntry* entry : entries) {
     if (entry->name == name) return entry;
   }
-  return nullptr;
+  return detail::FindPassKernel(name, mode);
 }
 
 bool DispatchKernel(zo::platform::WorkerPool& pool, const KernelEntry& kernel, const KernelArguments& arguments,
