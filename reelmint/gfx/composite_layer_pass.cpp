@@ -178,10 +178,10 @@ bool SlowShutter(CompositeFrame& frame, const CompositeLayer& layer, GpuTexture*
   settings.extraIgnoreAlpha = layer.ignoreSourceAlpha;
   auto& cb = *frame.commandBuffer;
   int current = 0;
-  if (!EncodeShutterMixPass(impl, cb, s[0], samples[0], s[0], settings)) return false;
+  if (!EncodeShutterMixPass(impl, frame.commandBuffer, s[0], samples[0], s[0], settings)) return false;
   for (std::uint32_t k = 1; k < c; ++k) {
     settings.weight = 1.0f / static_cast<float>(k + 1);
-    if (!EncodeShutterMixPass(impl, cb, s[current], samples[k], s[1 - current], settings)) return false;
+    if (!EncodeShutterMixPass(impl, frame.commandBuffer, s[current], samples[k], s[1 - current], settings)) return false;
     current = 1 - current;
   }
   const float glow = Clamped(layer.shutterGlow, 0.0f, 1.0f);
@@ -190,18 +190,18 @@ bool SlowShutter(CompositeFrame& frame, const CompositeLayer& layer, GpuTexture*
     g.extraLinear = true;
     g.weight = 0.0f;
     g.glowGain = 1.0f + glow * static_cast<float>(c - 1);
-    if (!EncodeShutterMixPass(impl, cb, s[current], s[current], s[1 - current], g)) return false;
+    if (!EncodeShutterMixPass(impl, frame.commandBuffer, s[current], s[current], s[1 - current], g)) return false;
     current = 1 - current;
   }
   const float b = std::max(layer.shutterBlend, 0.0f);
   if (!(b > 1.0f || b >= 0.999f)) {
     ShutterMixSettings own = settings;
     own.weight = 1.0f;
-    if (!EncodeShutterMixPass(impl, cb, s[2], *source, s[2], own)) return false;
+    if (!EncodeShutterMixPass(impl, frame.commandBuffer, s[2], *source, s[2], own)) return false;
     ShutterMixSettings mix = settings;
     mix.extraLinear = true;
     mix.weight = b;
-    if (!EncodeShutterMixPass(impl, cb, s[2], s[current], s[1 - current], mix)) return false;
+    if (!EncodeShutterMixPass(impl, frame.commandBuffer, s[2], s[current], s[1 - current], mix)) return false;
     current = 1 - current;
   }
   *source = s[current];
@@ -223,7 +223,7 @@ bool EncodeCompositeLayer(CompositeFrame& frame, std::size_t index) {
   const auto lw = static_cast<std::uint32_t>(std::max(w, 1)), lh = static_cast<std::uint32_t>(std::max(h, 1));
 
   // 1. Particle source.
-  if (last.hasParticles && !EncodeParticleSource(impl, cb, last, frame.slot->scratch)) {
+  if (last.hasParticles && !EncodeParticleSource(impl, frame.commandBuffer, last, frame.slot->scratch)) {
     return frame.Fail("Metal could not encode the Particle source.");
   }
 
@@ -300,7 +300,7 @@ bool EncodeCompositeLayer(CompositeFrame& frame, std::size_t index) {
     for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
       const EffectSegment& segment = segments[i];
       const GpuTexture destination = source == set->full[0] ? set->full[1] : set->full[0];
-      if (segment.hasParticles && !EncodeParticleSource(impl, cb, segment, frame.slot->scratch)) {
+      if (segment.hasParticles && !EncodeParticleSource(impl, frame.commandBuffer, segment, frame.slot->scratch)) {
         return frame.Fail("Metal could not encode an ordered Particle segment.");
       }
       if (!DrawPlate(frame, segment)) return frame.Fail("Metal could not encode an ordered Backdrop segment.");
@@ -317,7 +317,7 @@ bool EncodeCompositeLayer(CompositeFrame& frame, std::size_t index) {
       }
       if (i != 0) sc.frameBlend = 0;
       if (segment.needsLookPyramid &&
-          !EncodeLookPyramidPass(impl, cb, *set, source, i == 0 ? adjacent : nullptr, sc, true,
+          !EncodeLookPyramidPass(impl, frame.commandBuffer, *set, source, i == 0 ? adjacent : nullptr, sc, true,
                                  segment.pyramidThreshold)) {
         return false;
       }
@@ -343,13 +343,13 @@ bool EncodeCompositeLayer(CompositeFrame& frame, std::size_t index) {
       adjacent = nullptr;
       const GpuTexture other = source == set->full[0] ? set->full[1] : set->full[0];
       if (segment.blur) {
-        if (!EncodeGaussianBlurPass(impl, cb, *set, source, other, segment.blurRadius,
+        if (!EncodeGaussianBlurPass(impl, frame.commandBuffer, *set, source, other, segment.blurRadius,
                                     segment.blurTransparentOutside, segment.blurMix)) {
           return false;
         }
         source = other;
       } else if (segment.stylised != StylisedPass::kNone) {
-        if (!EncodeStylisedSegmentPass(impl, cb, segment, lw, lh, source, other)) return false;
+        if (!EncodeStylisedSegmentPass(impl, frame.commandBuffer, segment, lw, lh, source, other)) return false;
         source = other;
       }
     }
@@ -360,14 +360,14 @@ bool EncodeCompositeLayer(CompositeFrame& frame, std::size_t index) {
 
   // 7. The last segment's plate, particles and pyramid.
   if (!DrawPlate(frame, last)) return frame.Fail("Metal could not encode the held Backdrop plate.");
-  if (segments.size() >= 2 && last.hasParticles && !EncodeParticleSource(impl, cb, last, frame.slot->scratch)) {
+  if (segments.size() >= 2 && last.hasParticles && !EncodeParticleSource(impl, frame.commandBuffer, last, frame.slot->scratch)) {
     return frame.Fail("Metal could not restore the final Particle segment.");
   }
   CompositorSlot::EffectSurfaces* pyramid = nullptr;
   if (last.needsLookPyramid) {
     pyramid = impl.AcquireEffectSurfaces(*frame.slot, lw, lh);
     if (pyramid == nullptr ||
-        !EncodeLookPyramidPass(impl, cb, *pyramid, source, adjacent, constants, true, last.pyramidThreshold)) {
+        !EncodeLookPyramidPass(impl, frame.commandBuffer, *pyramid, source, adjacent, constants, true, last.pyramidThreshold)) {
       return frame.Fail("Metal could not encode the Look blur pyramid.");
     }
   }
@@ -477,7 +477,7 @@ bool EncodeCompositeLayer(CompositeFrame& frame, std::size_t index) {
   }
 
   // Aperture placement: the layer alone, warped, then blended over the frame.
-  if (!EncodeAperturePass(impl, cb, *aperture, W, H, frame.Other(), placement)) {
+  if (!EncodeAperturePass(impl, frame.commandBuffer, *aperture, W, H, frame.Other(), placement)) {
     return frame.Fail("Metal could not encode the Aperture placement pass.");
   }
   LayerConstants over{};

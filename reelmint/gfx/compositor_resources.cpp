@@ -424,34 +424,28 @@ HeldBackdropEntry* CompositorResources::AcquireHeldBackdrop(const CompositeEffec
   return victim;
 }
 
-bool CompositorResources::EnsureLut(const std::shared_ptr<const zo::color::CubeLut>& lut) {
-  if (lut == nullptr || !lut->IsValid()) {
-    lastError = "The output LUT request is invalid.";
-    return false;
-  }
-  if (outputLutSource_ == lut && outputLut_ != nullptr) return true;
-  const std::uint32_t n = lut->size;
+GpuTexture CompositorResources::MakeLutTexture(const zo::color::CubeLut& lut) {
+  const std::uint32_t n = lut.size;
   const std::size_t texels = std::size_t{n} * n * n;
   std::vector<float> data;
   try {
     data.resize(texels * 4);
   } catch (const std::bad_alloc&) {
-    lastError = "Metal could not allocate the output LUT texture.";
-    return false;
+    return nullptr;
   }
   for (std::uint32_t z = 0; z < n; ++z) {
     for (std::uint32_t y = 0; y < n; ++y) {
       for (std::uint32_t x = 0; x < n; ++x) {
         float* out = &data[4 * (x + std::size_t{n} * (y + std::size_t{n} * z))];
-        if (lut->is3d != 0) {
-          const auto& v = lut->values[x + std::size_t{n} * (y + std::size_t{n} * z)];
+        if (lut.is3d != 0) {
+          const auto& v = lut.values[x + std::size_t{n} * (y + std::size_t{n} * z)];
           out[0] = v[0];
           out[1] = v[1];
           out[2] = v[2];
         } else {
-          out[0] = lut->values[x][0];
-          out[1] = lut->values[y][1];
-          out[2] = lut->values[z][2];
+          out[0] = lut.values[x][0];
+          out[1] = lut.values[y][1];
+          out[2] = lut.values[z][2];
         }
         out[3] = 1.0f;
       }
@@ -459,23 +453,30 @@ bool CompositorResources::EnsureLut(const std::shared_ptr<const zo::color::CubeL
   }
   // The software device has no volume textures: the n slices of the cube are
   // stacked into an n x n*n texture, which is the same bytes in the same order.
+  if (device_ == nullptr || std::uint64_t{n} * n > kMaxSurfaceSide) return nullptr;
+  zo::platform::SoftGpuTextureDescriptor d;
+  d.pixelFormat = SoftGpuPixelFormat::kRgba32Float;
+  d.width = n;
+  d.height = n * n;
+  d.usage = zo::platform::kSoftGpuUsageShaderRead;
+  d.storageMode = zo::platform::SoftGpuStorageMode::kShared;
   GpuTexture texture;
-  if (device_ != nullptr && std::uint64_t{n} * n <= kMaxSurfaceSide) {
-    zo::platform::SoftGpuTextureDescriptor d;
-    d.pixelFormat = SoftGpuPixelFormat::kRgba32Float;
-    d.width = n;
-    d.height = n * n;
-    d.usage = zo::platform::kSoftGpuUsageShaderRead;
-    d.storageMode = zo::platform::SoftGpuStorageMode::kShared;
-    try {
-      texture = device_->NewTexture(d);
-    } catch (const std::bad_alloc&) {
-      texture = nullptr;
-    }
-    if (texture != nullptr && !texture->ReplaceRegion({0, 0, n, n * n}, data.data(), std::size_t{n} * 16)) {
-      texture = nullptr;
-    }
+  try {
+    texture = device_->NewTexture(d);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
   }
+  if (texture != nullptr && !texture->ReplaceRegion({0, 0, n, n * n}, data.data(), std::size_t{n} * 16)) return nullptr;
+  return texture;
+}
+
+bool CompositorResources::EnsureLut(const std::shared_ptr<const zo::color::CubeLut>& lut) {
+  if (lut == nullptr || !lut->IsValid()) {
+    lastError = "The output LUT request is invalid.";
+    return false;
+  }
+  if (outputLutSource_ == lut && outputLut_ != nullptr) return true;
+  GpuTexture texture = MakeLutTexture(*lut);
   if (texture == nullptr) {
     lastError = "Metal could not allocate the output LUT texture.";
     return false;
@@ -483,6 +484,15 @@ bool CompositorResources::EnsureLut(const std::shared_ptr<const zo::color::CubeL
   outputLut_ = std::move(texture);
   outputLutSource_ = lut;
   return true;
+}
+
+GpuTexture CompositorResources::FilmLutTexture(const std::shared_ptr<const zo::color::CubeLut>& lut) {
+  if (lut == nullptr || !lut->IsValid()) return nullptr;
+  if (filmLutSource_ != lut || filmLut_ == nullptr) {
+    filmLut_ = MakeLutTexture(*lut);
+    filmLutSource_ = filmLut_ != nullptr ? lut : nullptr;
+  }
+  return filmLut_;
 }
 
 bool CompositorResources::EnsureShutterTextures(std::int32_t width, std::int32_t height) {

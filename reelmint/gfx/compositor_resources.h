@@ -115,6 +115,9 @@ class CompositorResources {
                                          CompositeBlendSpace space, bool* hit);
   bool EnsureLut(const std::shared_ptr<const zo::color::CubeLut>& lut);
   bool EnsureShutterTextures(std::int32_t width, std::int32_t height);
+  /// The film response table of Analog Finish as a texture, kept while the
+  /// same table is asked for; null when it cannot be made.
+  GpuTexture FilmLutTexture(const std::shared_ptr<const zo::color::CubeLut>& lut);
 
   std::size_t SlotCount() const { return slots_.size(); }
   std::uint64_t TotalSlotBytes() const;
@@ -136,6 +139,7 @@ class CompositorResources {
                         std::uint32_t usage);
 
  private:
+  GpuTexture MakeLutTexture(const zo::color::CubeLut& lut);
   static void ReleaseSet(CompositorSlot::EffectSurfaces& set);
   static void ClearHeld(HeldBackdropEntry& entry);
   bool AdoptSurfacesOfHeldSlot(CompositorSlot& fresh);
@@ -146,6 +150,8 @@ class CompositorResources {
   std::int32_t shutterHeight_ = 0;
   GpuTexture outputLut_;
   std::shared_ptr<const zo::color::CubeLut> outputLutSource_;
+  GpuTexture filmLut_;
+  std::shared_ptr<const zo::color::CubeLut> filmLutSource_;
   std::vector<std::shared_ptr<CompositorSlot>> slots_;
   std::uint64_t slotClock_ = 1;
   std::array<HeldBackdropEntry, 4> heldBackdrops_;

@@ -11,6 +11,8 @@
 #include "reelmint/gfx/composite_frame.h"
 #include "reelmint/gfx/compositor_pass_seams.h"
 #include "reelmint/gfx/film_texture.h"
+#include "reelmint/gfx/surface_pass_encoders.h"
+#include "shaders/compositor/output_pass.h"
 #include "reelmint/gfx/surface_rules.h"
 #include "zo/core/cube_lut.h"
 #include "zo/platform/soft_gpu_commands.h"
@@ -54,12 +56,6 @@ struct Lease {
   std::shared_ptr<CompositorSlot> slot;
 };
 
-struct MetalLutConstants {
-  float domainMinAndSize[4];
-  float domainScale[4];
-};
-static_assert(sizeof(MetalLutConstants) == 32);
-
 bool OutputEffectPass(CompositeFrame& frame, std::uint64_t offset, bool pyramid) {
   auto& impl = frame.impl;
   if (!frame.PendingClear()) return false;
@@ -72,7 +68,7 @@ bool OutputEffectPass(CompositeFrame& frame, std::uint64_t offset, bool pyramid)
     none.sourcePremultiplied = 1;
     none.sourceTransfer = 3;
     if (set == nullptr ||
-        !EncodeLookPyramidPass(impl, *frame.commandBuffer, *set, frame.Current(), nullptr, none, false, -1.0f)) {
+        !EncodeLookPyramidPass(impl, frame.commandBuffer, *set, frame.Current(), nullptr, none, false, -1.0f)) {
       return false;
     }
   }
@@ -98,12 +94,8 @@ bool OutputColorStage(CompositeFrame& frame) {
   if (frame.request.outputLut != nullptr) {
     if (!frame.PendingClear()) return false;
     const zo::color::CubeLut& lut = *frame.request.outputLut;
-    MetalLutConstants constants{};
-    for (int i = 0; i < 3; ++i) {
-      constants.domainMinAndSize[i] = lut.domainMin[static_cast<std::size_t>(i)];
-      constants.domainScale[i] = 1.0f / (lut.domainMax[static_cast<std::size_t>(i)] - lut.domainMin[static_cast<std::size_t>(i)]);
-    }
-    constants.domainMinAndSize[3] = static_cast<float>(lut.size);
+    const shaders::compositor::MetalLutConstants constants =
+        LutConstants(lut.domainMin.data(), lut.domainMax.data(), lut.size);
     ComputePass pass;
     pass.pipeline = frame.impl.Pipeline(CompositorPipeline::kOutputLut);
     pass.textures[0] = frame.Current();
@@ -173,6 +165,19 @@ bool VideoCompositor::Impl::EnsureComputePipeline(CompositorPipeline pipeline) {
     return false;
   }
   return true;
+}
+
+ComputePipeline VideoCompositor::Impl::NamedPipeline(std::string_view function) {
+  auto found = namedPipelines.find(function);
+  if (found != namedPipelines.end()) return found->second;
+  ComputePipeline pipeline;
+  std::string error;
+  if (!EnsurePassPipeline(Device().get(), options, function, &pipeline, &error)) {
+    lastError = error;
+    return nullptr;
+  }
+  namedPipelines.emplace(std::string(function), pipeline);
+  return pipeline;
 }
 
 ComputePipeline VideoCompositor::Impl::LayerPipelineState(bool backdropOnly, bool presenting) const {

@@ -4,6 +4,7 @@
 // reelmint/gfx.
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,9 @@ struct VideoCompositor::Impl : CompositorResources {
   bool EnsurePipeline();
   /// Makes one pipeline of the library once.
   bool EnsureComputePipeline(CompositorPipeline pipeline);
+  /// A pipeline of a pass kernel outside the fixed set (particles,
+  /// stylised and Aperture passes), made once; null with the last error set.
+  ComputePipeline NamedPipeline(std::string_view function);
   ComputePipeline Pipeline(CompositorPipeline pipeline) const {
     return pipelines[static_cast<std::size_t>(pipeline)];
   }
@@ -45,12 +49,18 @@ struct VideoCompositor::Impl : CompositorResources {
   /// A W x H surface of transparent black a placement pass may read as its
   /// previous surface.
   bool EnsureZeroDestination(std::uint32_t width, std::uint32_t height);
+  /// An output-sized surface the Aperture pass writes the warped layer into.
+  GpuTexture NewPlacementSurface(std::uint32_t width, std::uint32_t height) {
+    return NewSurface(width, height, 115, false, 7);
+  }
 
   std::shared_ptr<zo::ui::GraphicsDevice> graphics;
   std::shared_ptr<zo::platform::SoftGpuCommandQueue> commandQueue;
   bool libraryBuilt = false;
   shaders::compositor::KernelOptions options;
   std::array<ComputePipeline, 16> pipelines;
+  std::map<std::string, ComputePipeline, std::less<>> namedPipelines;
+  GpuTexture placementSurface;
   std::shared_ptr<zo::ui::GraphicsTexture> filmTexture;
   GpuTexture zeroDestination;
   std::shared_ptr<zo::platform::SoftGpuCommandBuffer> lastCommitted;  // for tests

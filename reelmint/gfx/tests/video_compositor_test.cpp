@@ -135,6 +135,34 @@ TEST_F(VideoCompositorTest, ThreeLayersPlaceScaleAndMultiplyLikeTheScalarRule) {
   expect(10, 2, {0.5f * 0.5f + 0.5f * 0.25f, 0.5f * 0.5f + 0.5f * 0.5f, 0.5f * 0.5f + 0.5f * 0.125f});
 }
 
+TEST_F(VideoCompositorTest, OrderedSegmentsRunInTheLayersOwnPixelsBeforePlacement) {
+  CompositeRequest request = Request(8, 8);
+  request.transparentBackground = true;
+  CompositeLayer layer = PictureLayer(Picture(4, 4, {0.5f, 0.5f, 0.5f, 1.0f}));
+  layer.anchor = {2, 2};
+  layer.position = {4, 4};
+  CompositeEffect adjust;
+  adjust.kind = 3;
+  adjust.parameters[2] = 100.0f;  // saturation 100 %
+  adjust.parameters[94] = 100.0f;
+  CompositeEffect blur;
+  blur.kind = 1;
+  blur.parameters[0] = 2.0f;
+  blur.parameters[94] = 100.0f;
+  layer.effects = {adjust, blur};
+  request.layers.push_back(layer);
+  request.layers.push_back(layer);
+  request.layers.back().opacity = 0.0f;  // skipped, so the present pass runs
+  auto surface = compositor_.Composite(request, true);
+  ASSERT_TRUE(surface) << compositor_.LastError();
+  EXPECT_EQ(PassLog(compositor_),
+            (std::vector<std::string>{"effectSegmentPass", "effectSegmentPass", "smallGaussianBlur", "clearWorking",
+                                      "compositeSimplePlate", "presentComposite"}));
+  const auto pixels = Pixels(*surface);
+  EXPECT_NEAR(At(pixels, 8, 4, 4)[0], 0.5f, 2.5f / 255.0f);
+  EXPECT_EQ(At(pixels, 8, 0, 0)[3], 0.0f);
+}
+
 TEST_F(VideoCompositorTest, RefusalsSetOneSentenceAndLeaveTheSlotFree) {
   struct Case {
     const char* name;
@@ -169,10 +197,10 @@ TEST_F(VideoCompositorTest, RefusalsSetOneSentenceAndLeaveTheSlotFree) {
       {"an effect whose kernel this build lacks",
        [&](CompositeRequest& r) {
          CompositeLayer layer = PictureLayer(picture);
-         layer.effects.emplace_back().kind = 1;  // Gaussian Blur
+         layer.effects.emplace_back().kind = 48;  // Analog TV
          r.layers.push_back(layer);
        },
-       "Metal could not find the video compositor function: smallGaussianBlur"},
+       "Metal could not find the video compositor function: analogTvPass"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
