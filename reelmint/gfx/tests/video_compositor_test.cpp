@@ -163,6 +163,32 @@ TEST_F(VideoCompositorTest, OrderedSegmentsRunInTheLayersOwnPixelsBeforePlacemen
   EXPECT_EQ(At(pixels, 8, 0, 0)[3], 0.0f);
 }
 
+TEST_F(VideoCompositorTest, OutputEffectsAtTheirBoundaryThenTheLastLayerPresents) {
+  CompositeRequest request = Request(8, 8);
+  CompositeLayer solid;
+  solid.solid = true;
+  solid.sourceTransfer = CompositeTransfer::kLinear;
+  solid.solidColor = {0.25f, 0.25f, 0.25f, 1.0f};
+  request.layers = {solid, solid};
+  request.toneMapEnabled = true;
+  for (std::size_t boundary : {0u, 1u, 2u}) {
+    SCOPED_TRACE(boundary);
+    request.outputEffectBoundary = boundary;
+    ASSERT_TRUE(compositor_.Composite(request, true)) << compositor_.LastError();
+    std::vector<std::string> expected;
+    if (boundary == 0) expected = {"clearWorking", "outputEffectPass"};
+    expected.push_back("compositeLayerBackdropOnly");
+    if (boundary == 1) expected.push_back("outputEffectPass");
+    if (boundary == 2) {
+      // Output effects after the last layer: it cannot present itself.
+      expected.insert(expected.end(), {"compositeLayerBackdropOnly", "outputEffectPass", "presentComposite"});
+    } else {
+      expected.push_back("compositeLayerBackdropOnlyPresenting");
+    }
+    EXPECT_EQ(PassLog(compositor_), expected);
+  }
+}
+
 TEST_F(VideoCompositorTest, RefusalsSetOneSentenceAndLeaveTheSlotFree) {
   struct Case {
     const char* name;
