@@ -165,7 +165,8 @@ void OutputLook(const KernelArguments& arguments, const MetalEffect& e, float u,
     blur.creative = ToRgb(colour);
   }
   bool haveLevels = LookPyramidBuilt(p);
-  for (int i = 0; i < kLookPyramidLevelCount && haveLevels; ++i) haveLevels = Usable(arguments.textures[2 + i]);
+  for (int i = 0; i < kLookPyramidLevelCount && haveLevels; ++i)
+    haveLevels = Usable(arguments.textures[2 + i]);
   if (haveLevels) {
     LookRgb levels[kLookPyramidLevelCount];
     for (int i = 0; i < kLookPyramidLevelCount; ++i) levels[i] = ReadLevel(arguments.textures[2 + i], read);
@@ -293,7 +294,8 @@ void RunLut(const KernelArguments& arguments, const KernelTile& tile) {
       if (direct) {
         LoadTexel(working, x, y, texel);
       } else {
-        SampleLinear(working, (static_cast<float>(x) + 0.5f) / outW, (static_cast<float>(y) + 0.5f) / outH, texel);
+        SampleLinear(working, (static_cast<float>(x) + 0.5f) / outW, (static_cast<float>(y) + 0.5f) / outH,
+                     texel);
       }
       Straight(texel, c, &alpha);
       std::uint32_t i0[3], i1[3];
@@ -341,7 +343,8 @@ void RunLut(const KernelArguments& arguments, const KernelTile& tile) {
       }
       float out[4];
       for (int ch = 0; ch < 3; ++ch) {
-        const float value = c000[ch] + w1 * (s1[ch] - c000[ch]) + w2 * (s2[ch] - s1[ch]) + w3 * (c111[ch] - s2[ch]);
+        const float value =
+            c000[ch] + w1 * (s1[ch] - c000[ch]) + w2 * (s2[ch] - s1[ch]) + w3 * (c111[ch] - s2[ch]);
         out[ch] = FloorZero(value) * alpha;
       }
       out[3] = alpha;

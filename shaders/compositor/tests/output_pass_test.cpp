@@ -57,7 +57,8 @@ void ReferenceTreat(const MetalEffect& e, float* c) {
     if (method >= 0.5f && method < 1.5f) {
       for (int i = 0; i < 3; ++i) c[i] = Shoulder(c[i], knee);
     } else {
-      if (method >= 1.5f) level = std::fmax(ref::Floor0(c[0]), std::fmax(ref::Floor0(c[1]), ref::Floor0(c[2])));
+      if (method >= 1.5f)
+        level = std::fmax(ref::Floor0(c[0]), std::fmax(ref::Floor0(c[1]), ref::Floor0(c[2])));
       ByLevel(c, level, knee);
     }
     float highlight = 0;
@@ -167,12 +168,12 @@ TEST(OutputEffectPassTest, ALookAtItsDefaultsChangesNothing) {
   effect.header[0] = kOutputLookType;
   // The section enables and the identity defaults the chain relies on.
   const std::pair<int, float> defaults[] = {
-      {0, 1},  {4, 100}, {6, 1},  {8, 43.5f}, {12, 45}, {14, 1},  {15, 210}, {18, 210}, {21, 40},
-      {24, 1}, {27, 210}, {29, 45}, {32, 1},  {33, 210}, {35, 30}, {38, 50}, {39, 1},  {41, 30},
-      {42, 59}, {43, 11}, {44, 1},  {48, 1},  {52, 50},  {55, 1},  {57, 50}, {58, 70}, {59, 1},
-      {61, 60}, {62, 50}, {65, 1},  {67, 50}, {68, 60},  {69, 100}, {70, 40}, {71, 20}, {72, 1},
-      {75, 100}, {76, 1}, {86, 50}, {97, 50}, {98, 45},  {99, 70}, {106, 55}, {107, 32}, {108, 40},
-      {110, 1}, {112, 45}, {114, 62}, {115, 205}, {116, 1}, {117, 1}, {119, 50}, {120, 35}};
+      {0, 1},    {4, 100},  {6, 1},    {8, 43.5f}, {12, 45},  {14, 1},   {15, 210}, {18, 210}, {21, 40},
+      {24, 1},   {27, 210}, {29, 45},  {32, 1},    {33, 210}, {35, 30},  {38, 50},  {39, 1},   {41, 30},
+      {42, 59},  {43, 11},  {44, 1},   {48, 1},    {52, 50},  {55, 1},   {57, 50},  {58, 70},  {59, 1},
+      {61, 60},  {62, 50},  {65, 1},   {67, 50},   {68, 60},  {69, 100}, {70, 40},  {71, 20},  {72, 1},
+      {75, 100}, {76, 1},   {86, 50},  {97, 50},   {98, 45},  {99, 70},  {106, 55}, {107, 32}, {108, 40},
+      {110, 1},  {112, 45}, {114, 62}, {115, 205}, {116, 1},  {117, 1},  {119, 50}, {120, 35}};
   for (const auto& [slot, value] : defaults) Slot(effect, slot) = value;
   const Picture out = RunEffect(working, effect, 12, 8);
   EXPECT_TRUE(testing::PicturesNear(out, working, 1e-5f));
@@ -231,18 +232,31 @@ void ReferenceTetrahedral(const Table& t, const MetalLutConstants& k, const floa
     f[c] = p - std::floor(p);
   }
   auto v = [&](int r, int g, int b, int c) {
-    return t.texels.At(std::uint32_t(r ? i1[0] : i0[0]), std::uint32_t((g ? i1[1] : i0[1]) + n * (b ? i1[2] : i0[2])))[c];
+    return t.texels.At(std::uint32_t(r ? i1[0] : i0[0]),
+                       std::uint32_t((g ? i1[1] : i0[1]) + n * (b ? i1[2] : i0[2])))[c];
   };
   const float x = f[0], y = f[1], z = f[2];
   for (int c = 0; c < 3; ++c) {
     const float c000 = v(0, 0, 0, c), c111 = v(1, 1, 1, c);
     float r;
-    if (x >= y && y >= z) r = c000 + x * (v(1, 0, 0, c) - c000) + y * (v(1, 1, 0, c) - v(1, 0, 0, c)) + z * (c111 - v(1, 1, 0, c));
-    else if (x >= z && z > y) r = c000 + x * (v(1, 0, 0, c) - c000) + z * (v(1, 0, 1, c) - v(1, 0, 0, c)) + y * (c111 - v(1, 0, 1, c));
-    else if (z > x && x >= y) r = c000 + z * (v(0, 0, 1, c) - c000) + x * (v(1, 0, 1, c) - v(0, 0, 1, c)) + y * (c111 - v(1, 0, 1, c));
-    else if (z >= y && y > x) r = c000 + z * (v(0, 0, 1, c) - c000) + y * (v(0, 1, 1, c) - v(0, 0, 1, c)) + x * (c111 - v(0, 1, 1, c));
-    else if (y > z && z >= x) r = c000 + y * (v(0, 1, 0, c) - c000) + z * (v(0, 1, 1, c) - v(0, 1, 0, c)) + x * (c111 - v(0, 1, 1, c));
-    else r = c000 + y * (v(0, 1, 0, c) - c000) + x * (v(1, 1, 0, c) - v(0, 1, 0, c)) + z * (c111 - v(1, 1, 0, c));
+    if (x >= y && y >= z)
+      r = c000 + x * (v(1, 0, 0, c) - c000) + y * (v(1, 1, 0, c) - v(1, 0, 0, c)) +
+          z * (c111 - v(1, 1, 0, c));
+    else if (x >= z && z > y)
+      r = c000 + x * (v(1, 0, 0, c) - c000) + z * (v(1, 0, 1, c) - v(1, 0, 0, c)) +
+          y * (c111 - v(1, 0, 1, c));
+    else if (z > x && x >= y)
+      r = c000 + z * (v(0, 0, 1, c) - c000) + x * (v(1, 0, 1, c) - v(0, 0, 1, c)) +
+          y * (c111 - v(1, 0, 1, c));
+    else if (z >= y && y > x)
+      r = c000 + z * (v(0, 0, 1, c) - c000) + y * (v(0, 1, 1, c) - v(0, 0, 1, c)) +
+          x * (c111 - v(0, 1, 1, c));
+    else if (y > z && z >= x)
+      r = c000 + y * (v(0, 1, 0, c) - c000) + z * (v(0, 1, 1, c) - v(0, 1, 0, c)) +
+          x * (c111 - v(0, 1, 1, c));
+    else
+      r = c000 + y * (v(0, 1, 0, c) - c000) + x * (v(1, 1, 0, c) - v(0, 1, 0, c)) +
+          z * (c111 - v(1, 1, 0, c));
     out[c] = r;
   }
 }
@@ -288,7 +302,7 @@ TEST(OutputLutPassTest, DomainAndSeparableTables) {
   });
   working.Fill(0.25f, 0.6f, 0.9f, 1.0f);
   out = RunLut(working, curve, Domain(0.0f, 1.0f, 3));
-  EXPECT_NEAR(out.At(0, 0)[0], 0.125f, 1e-6f);             // between 0 and 0.25
+  EXPECT_NEAR(out.At(0, 0)[0], 0.125f, 1e-6f);  // between 0 and 0.25
   EXPECT_NEAR(out.At(0, 0)[1], 0.25f + 0.2f * 0.75f, 1e-6f);
   EXPECT_NEAR(out.At(0, 0)[2], 0.25f + 0.8f * 0.75f, 1e-6f);
 }

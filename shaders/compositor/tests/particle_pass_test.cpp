@@ -31,7 +31,8 @@ ParticleConstants StillDots(std::uint32_t count) {
 }
 
 Picture Draw(const ParticleConstants& k, bool additive, std::vector<ParticleSprite>* sprites = nullptr) {
-  Picture plate(static_cast<std::uint32_t>(k.frameTimeLife[0]), static_cast<std::uint32_t>(k.frameTimeLife[1]));
+  Picture plate(static_cast<std::uint32_t>(k.frameTimeLife[0]),
+                static_cast<std::uint32_t>(k.frameTimeLife[1]));
   plate.Fill(0.3f, 0.3f, 0.3f, 0.3f);  // the pass clears it first
   const std::vector<ParticleSprite> built = BuildParticleSprites(k);
   if (sprites != nullptr) *sprites = built;
@@ -56,7 +57,7 @@ TEST(ParticlePassTest, AStillDotIsDrawnAtTheEmitterCentre) {
   EXPECT_FLOAT_EQ(sprites[0].centre[1], 16.0f);
   EXPECT_FLOAT_EQ(plate.At(32, 16)[3], 1.0f);
   EXPECT_FLOAT_EQ(plate.At(32, 16)[0], 1.0f);
-  EXPECT_FLOAT_EQ(plate.At(0, 0)[3], 0.0f);   // cleared outside the dot
+  EXPECT_FLOAT_EQ(plate.At(0, 0)[3], 0.0f);    // cleared outside the dot
   EXPECT_FLOAT_EQ(plate.At(32, 25)[3], 0.0f);  // beyond the 4-pixel radius
   // The vertex stage places the same quad in clip space.
   const ParticleVertexOut corner = ParticleVertex(k, 0, 5);  // (1, 1)
@@ -81,7 +82,7 @@ TEST(ParticlePassTest, OverAndAdditiveBlending) {
 
 TEST(ParticlePassTest, EmissionModesAndLifetimes) {
   ParticleConstants k = StillDots(50);
-  k.meta[1] = 1;  // one shot
+  k.meta[1] = 1;              // one shot
   k.frameTimeLife[2] = 2.5f;  // past every life (no variance)
   EXPECT_TRUE(BuildParticleSprites(k).empty());
   k.frameTimeLife[2] = 1.0f;
@@ -95,7 +96,8 @@ TEST(ParticlePassTest, EmissionModesAndLifetimes) {
   const auto later = BuildParticleSprites(k);
   ASSERT_EQ(first.size(), 50u);
   ASSERT_EQ(later.size(), 50u);
-  for (std::size_t i = 0; i < first.size(); ++i) EXPECT_NEAR(first[i].halfSize[1], later[i].halfSize[1], 1e-4f);
+  for (std::size_t i = 0; i < first.size(); ++i)
+    EXPECT_NEAR(first[i].halfSize[1], later[i].halfSize[1], 1e-4f);
 }
 
 TEST(ParticlePassTest, NothingIsDrawnForAFaintOrInvalidSystem) {

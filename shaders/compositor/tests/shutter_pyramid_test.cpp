@@ -93,8 +93,8 @@ TEST(ShutterMixTest, SeedsAveragesAndGlows) {
 
 // --- Look pyramid ---
 
-Picture RunPyramid(Picture& input, Picture* adjacent, std::uint32_t w, std::uint32_t h, const LayerConstants& layer,
-                   const LookPyramidConstants& k) {
+Picture RunPyramid(Picture& input, Picture* adjacent, std::uint32_t w, std::uint32_t h,
+                   const LayerConstants& layer, const LookPyramidConstants& k) {
   Picture output(w, h);
   KernelArguments arguments;
   arguments.textures[0] = input.View();
@@ -125,8 +125,9 @@ TEST(LookPyramidPassTest, AReductionIsTheExactTwoByTwoBoxOfItsParent) {
   for (std::uint32_t y = 0; y < 3; ++y)
     for (std::uint32_t x = 0; x < 4; ++x)
       for (int c = 0; c < 4; ++c) {
-        const float box = (input.At(2 * x, 2 * y)[c] + input.At(2 * x + 1, 2 * y)[c] + input.At(2 * x, 2 * y + 1)[c] +
-                           input.At(2 * x + 1, 2 * y + 1)[c]) / 4;
+        const float box = (input.At(2 * x, 2 * y)[c] + input.At(2 * x + 1, 2 * y)[c] +
+                           input.At(2 * x, 2 * y + 1)[c] + input.At(2 * x + 1, 2 * y + 1)[c]) /
+                          4;
         ASSERT_NEAR(out.At(x, y)[c], box, 1e-5f) << x << "," << y;
       }
 }
@@ -176,7 +177,7 @@ TEST(LookPyramidPassTest, OpticalExtractionKeepsOnlyLightAboveTheThreshold) {
     }
   LayerConstants layer{};
   const Picture out = RunPyramid(input, nullptr, 2, 1, layer, Level(input, false, 0.8f));
-  EXPECT_FLOAT_EQ(out.At(0, 0)[0], 0.0f);          // below the knee
+  EXPECT_FLOAT_EQ(out.At(0, 0)[0], 0.0f);            // below the knee
   EXPECT_NEAR(out.At(1, 0)[0], 2.0f - 0.8f, 1e-5f);  // light above it
   EXPECT_FLOAT_EQ(out.At(0, 0)[3], 1.0f);
   // The soft knee: a luma just above the threshold gives a small, smooth share.
