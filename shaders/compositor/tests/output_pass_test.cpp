@@ -7,6 +7,7 @@
 
 #include "shaders/compositor/compositor_constants.h"
 #include "shaders/compositor/tests/pass_reference_sampler.h"
+#include "zo/core/look_payload.h"
 
 namespace shaders::compositor {
 namespace {
@@ -166,17 +167,40 @@ TEST(OutputEffectPassTest, ALookAtItsDefaultsChangesNothing) {
     for (std::uint32_t x = 0; x < 12; ++x) working.At(x, y)[3] = 1.0f;
   MetalEffect effect{};
   effect.header[0] = kOutputLookType;
-  // The section enables and the identity defaults the chain relies on.
-  const std::pair<int, float> defaults[] = {
-      {0, 1},    {4, 100},  {6, 1},    {8, 43.5f}, {12, 45},  {14, 1},   {15, 210}, {18, 210}, {21, 40},
-      {24, 1},   {27, 210}, {29, 45},  {32, 1},    {33, 210}, {35, 30},  {38, 50},  {39, 1},   {41, 30},
-      {42, 59},  {43, 11},  {44, 1},   {48, 1},    {52, 50},  {55, 1},   {57, 50},  {58, 70},  {59, 1},
-      {61, 60},  {62, 50},  {65, 1},   {67, 50},   {68, 60},  {69, 100}, {70, 40},  {71, 20},  {72, 1},
-      {75, 100}, {76, 1},   {86, 50},  {97, 50},   {98, 45},  {99, 70},  {106, 55}, {107, 32}, {108, 40},
-      {110, 1},  {112, 45}, {114, 62}, {115, 205}, {116, 1},  {117, 1},  {119, 50}, {120, 35}};
-  for (const auto& [slot, value] : defaults) Slot(effect, slot) = value;
+  const zo::look::LookPayload defaults = zo::look::LookPayload::Defaults();
+  for (int slot = 0; slot < 128; ++slot) Slot(effect, slot) = defaults.slots[slot];
   const Picture out = RunEffect(working, effect, 12, 8);
   EXPECT_TRUE(testing::PicturesNear(out, working, 1e-5f));
+}
+
+TEST(OutputEffectPassTest, TheOutputLookReadsThePyramidOnlyWhenItWasBuilt) {
+  Picture working(16, 8);
+  working.Fill(0.2f, 0.2f, 0.2f, 1.0f);
+  std::vector<Picture> levels;
+  for (std::uint32_t i = 0, w = 8, h = 4; i < 7; ++i, w = std::max(1u, w / 2), h = std::max(1u, h / 2)) {
+    levels.emplace_back(w, h);
+    levels.back().Fill(4.0f, 4.0f, 4.0f, 1.0f);  // a bright blur: bloom must lift the picture
+  }
+  MetalEffect effect{};
+  effect.header[0] = kOutputLookType;
+  const zo::look::LookPayload defaults = zo::look::LookPayload::Defaults();
+  for (int slot = 0; slot < 128; ++slot) Slot(effect, slot) = defaults.slots[slot];
+  Slot(effect, 105) = 80.0f;  // Bloom
+  auto run = [&](bool bind, float built) {
+    Slot(effect, 90) = built;
+    Picture output(16, 8);
+    KernelArguments arguments;
+    arguments.textures[0] = working.View();
+    arguments.textures[1] = output.View();
+    if (bind)
+      for (int i = 0; i < 7; ++i) arguments.textures[2 + i] = levels[i].View();
+    arguments.buffers[0] = testing::Bytes(effect);
+    EXPECT_TRUE(testing::Run("outputEffectPass", arguments, 16, 8));
+    return output.At(5, 5)[0];
+  };
+  const float without = run(false, 1.0f);  // asked for, but nothing bound: no blur inputs
+  EXPECT_EQ(run(true, 0.0f), without);     // bound, but not built for this pass
+  EXPECT_GT(run(true, 1.0f), without + 0.01f);
 }
 
 // --- Output LUT ---
