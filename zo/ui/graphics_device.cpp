@@ -59,11 +59,11 @@ struct GraphicsTexture::Impl {
   std::shared_ptr<SoftGpuTexture> texture;
 };
 
-GraphicsTexture::GraphicsTexture() : impl(std::make_unique<Impl>()) {}
+GraphicsTexture::GraphicsTexture() : impl_(std::make_unique<Impl>()) {}
 GraphicsTexture::~GraphicsTexture() = default;
 
 void* GraphicsTexture::NativeTexture() const {
-  return impl != nullptr && impl->texture != nullptr ? impl->texture->Handle() : nullptr;
+  return impl_->texture != nullptr ? impl_->texture->Handle() : nullptr;
 }
 
 struct GraphicsDevice::NativeState {
@@ -142,7 +142,7 @@ std::shared_ptr<GraphicsTexture> GraphicsDevice::CreateUploadedTexture(const voi
     return nullptr;
   }
   auto result = std::make_shared<GraphicsTexture>();
-  result->impl->texture = std::move(texture);
+  result->impl_->texture = std::move(texture);
   result->width = width;
   result->height = height;
   result->format = format;
@@ -193,7 +193,7 @@ std::shared_ptr<GraphicsTexture> GraphicsDevice::CopyUnderLock(void* nativeSourc
   auto copy = state.device->NewTexture(descriptor);
   if (!copy) return nullptr;
   auto result = std::make_shared<GraphicsTexture>();
-  result->impl->texture = copy;
+  result->impl_->texture = copy;
   result->width = width;
   result->height = height;
   result->format = GraphicsTextureFormat::Bgra8;

@@ -56,9 +56,10 @@ class GraphicsTexture {
   int32_t height = 0;
   GraphicsTextureFormat format = GraphicsTextureFormat::Bgra8;
 
-  /// Holds the native texture; for the device.
-  struct Impl;
-  std::unique_ptr<Impl> impl;
+ private:
+  friend class GraphicsDevice;
+  struct Impl;  // holds the native texture
+  std::unique_ptr<Impl> impl_;
 };
 
 class GraphicsDevice {
