@@ -100,6 +100,36 @@ TEST(ParticlePassTest, EmissionModesAndLifetimes) {
     EXPECT_NEAR(first[i].halfSize[1], later[i].halfSize[1], 1e-4f);
 }
 
+TEST(ParticlePassTest, TrajectoriesInClosedForm) {
+  // One particle launched at time 0 (one shot), seen at time 1 of a life of
+  // 4, from the centre (1.0, 0.5) of a 2:1 frame 32 pixels high.
+  struct Case {
+    const char* name;
+    float launchAngle, speed, gravity, gravityAngle, windX, drag;
+    float x, y;  // pixels
+  };
+  const float dragged = 32.0f * (1.0f + 0.5f * (1.0f - std::exp(-1.0f)));
+  for (const Case& c :
+       {Case{"still", 0, 0, 0, 0, 0, 0, 32, 16}, Case{"right", 0, 50, 0, 0, 0, 0, 48, 16},
+        Case{"up", 90, 50, 0, 0, 0, 0, 32, 0}, Case{"falling", 0, 0, 100, 270, 0, 0, 32, 32},
+        Case{"wind", 0, 0, 0, 0, 20, 0, 35.2f, 16}, Case{"drag", 0, 50, 0, 0, 0, 1, dragged, 16}}) {
+    ParticleConstants k = StillDots(1);
+    k.meta[1] = 1;
+    k.frameTimeLife[2] = 1.0f;
+    k.frameTimeLife[3] = 4.0f;
+    k.lifeSeedAngles[3] = c.launchAngle;
+    k.launch[1] = c.speed;
+    k.forces0[0] = c.gravity;
+    k.forces0[1] = c.gravityAngle;
+    k.forces0[2] = c.windX;
+    k.forces1[0] = c.drag;
+    const auto sprites = BuildParticleSprites(k);
+    ASSERT_EQ(sprites.size(), 1u) << c.name;
+    EXPECT_NEAR(sprites[0].centre[0], c.x, 1e-3f) << c.name;
+    EXPECT_NEAR(sprites[0].centre[1], c.y, 1e-3f) << c.name;
+  }
+}
+
 TEST(ParticlePassTest, NothingIsDrawnForAFaintOrInvalidSystem) {
   ParticleConstants k = StillDots(10);
   k.appearance2[3] = 0.2f;  // alpha 0.002: not drawn at all
