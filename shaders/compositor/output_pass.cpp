@@ -284,6 +284,8 @@ void RunLut(const KernelArguments& arguments, const KernelTile& tile) {
   const MetalLutConstants& k = *KernelConstants<MetalLutConstants>(arguments, 0);
   const std::uint32_t n = LutPoints(table, k.domainMinAndSize[3]);
   const float last = static_cast<float>(n - 1);
+  // The table is read as it is uploaded, four floats per texel.
+  const bool floatTable = table.format == Format::kRgba32Float;
   std::uint32_t x1, y1;
   if (!ClipTile(tile, output.width, output.height, &x1, &y1)) return;
   const bool direct = working.width == output.width && working.height == output.height;
@@ -309,7 +311,12 @@ void RunLut(const KernelArguments& arguments, const KernelTile& tile) {
         f[ch] = p - base;
       }
       const auto corner = [&](bool r, bool g, bool b, float* out) {
-        LoadTexel(table, r ? i1[0] : i0[0], (g ? i1[1] : i0[1]) + n * (b ? i1[2] : i0[2]), out);
+        const std::uint32_t x = r ? i1[0] : i0[0], row = (g ? i1[1] : i0[1]) + n * (b ? i1[2] : i0[2]);
+        if (floatTable) {
+          std::memcpy(out, table.texels + std::size_t{row} * table.rowBytes + std::size_t{x} * 16, 12);
+        } else {
+          LoadTexel(table, x, row, out);
+        }
       };
       float c000[4], c111[4], s1[4], s2[4];
       corner(false, false, false, c000);
