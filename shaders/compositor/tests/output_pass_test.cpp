@@ -6,8 +6,14 @@
 #include <functional>
 
 #include "shaders/compositor/compositor_constants.h"
+#include "shaders/compositor/look_pyramid_pass.h"
 #include "shaders/compositor/tests/pass_reference_sampler.h"
+#include "zo/core/look_document.h"
+#include "zo/core/look_image.h"
 #include "zo/core/look_payload.h"
+#include "zo/core/look_presets.h"
+#include "zo/core/look_renderer.h"
+#include "zo/core/text.h"
 
 namespace shaders::compositor {
 namespace {
@@ -201,6 +207,70 @@ TEST(OutputEffectPassTest, TheOutputLookReadsThePyramidOnlyWhenItWasBuilt) {
   const float without = run(false, 1.0f);  // asked for, but nothing bound: no blur inputs
   EXPECT_EQ(run(true, 0.0f), without);     // bound, but not built for this pass
   EXPECT_GT(run(true, 1.0f), without + 0.01f);
+}
+
+// The output Look end to end as the composite runs it: the pyramid of the
+// finished composite (decode off) and then the output effect pass, against
+// the framework's reference renderer for every built-in look.
+TEST(OutputEffectPassTest, TheOutputLookMatchesTheReferenceRenderer) {
+  constexpr std::uint32_t kW = 32, kH = 20;
+  zo::look::LookImage source;
+  source.width = kW;
+  source.height = kH;
+  Picture working(kW, kH);
+  for (std::uint32_t y = 0; y < kH; ++y)
+    for (std::uint32_t x = 0; x < kW; ++x) {
+      const float u = (x + 0.5f) / kW, v = (y + 0.5f) / kH;
+      float* p = working.At(x, y);
+      p[0] = 1.6f * u * u + 0.02f;
+      p[1] = 0.9f * v * (1.0f - 0.5f * u) + 0.01f;
+      p[2] = 0.5f + 0.45f * std::sin(9.0f * u + 5.0f * v);
+      if ((x / 5 + y / 3) % 4 == 0) p[0] = 0.62f, p[1] = 0.38f, p[2] = 0.27f;
+      p[3] = 1.0f;
+      source.pixels.insert(source.pixels.end(), {p[0], p[1], p[2]});
+    }
+  // The pyramid of the working surface, each level half the one above.
+  std::vector<Picture> levels;
+  LayerConstants layer{};
+  for (std::uint32_t i = 0, w = kW, h = kH; i < 7; ++i) {
+    Picture& from = i == 0 ? working : levels.back();
+    const std::uint32_t lw = std::max(1u, w / 2), lh = std::max(1u, h / 2);
+    Picture level(lw, lh);
+    LookPyramidConstants k{{from.width, from.height}, 0, 0.0f};
+    KernelArguments arguments;
+    arguments.textures[0] = from.View();
+    arguments.textures[2] = level.View();
+    arguments.buffers[0] = testing::Bytes(layer);
+    arguments.buffers[1] = testing::Bytes(k);
+    EXPECT_TRUE(testing::Run("lookPyramidPass", arguments, lw, lh));
+    levels.push_back(std::move(level));
+    w = lw, h = lh;
+  }
+  for (const zo::look::LookPreset& preset : zo::look::LookPresetCatalog()) {
+    zo::look::LookPayload payload = zo::look::ResolveLookPreset(preset);
+    payload.slots[88] = 0.3711f;
+    payload.slots[89] = 1234.0f;
+    payload.slots[73] = payload.slots[74] = 0.0f;  // a still: no flicker or weave
+    const bool pyramid = zo::look::LookNeedsPyramid(payload);
+    payload.slots[90] = pyramid ? 1.0f : 0.0f;
+    zo::look::LookImage reference = source;
+    zo::look::RenderLook(reference, payload);
+    MetalEffect effect{};
+    effect.header[0] = kOutputLookType;
+    for (int slot = 0; slot < 128; ++slot) Slot(effect, slot) = payload.slots[slot];
+    Picture output(kW, kH);
+    KernelArguments arguments;
+    arguments.textures[0] = working.View();
+    arguments.textures[1] = output.View();
+    for (int i = 0; i < 7; ++i) arguments.textures[2 + i] = levels[i].View();
+    arguments.buffers[0] = testing::Bytes(effect);
+    ASSERT_TRUE(testing::Run("outputEffectPass", arguments, kW, kH));
+    float worst = 0.0f;
+    for (std::uint32_t i = 0; i < kW * kH; ++i)
+      for (int c = 0; c < 3; ++c)
+        worst = std::max(worst, std::fabs(output.At(i % kW, i / kW)[c] - reference.pixels[i * 3 + c]));
+    EXPECT_LE(worst, 2.0f / 255.0f) << zo::ToUtf8(preset.name);
+  }
 }
 
 // --- Output LUT ---
