@@ -130,6 +130,37 @@ TEST(ParticlePassTest, TrajectoriesInClosedForm) {
   }
 }
 
+TEST(ParticlePassTest, ColourAndAlphaOverLife) {
+  // Life 4, one shot: time t is age fraction t / 4.
+  ParticleConstants k = StillDots(1);
+  k.meta[1] = 1;
+  k.frameTimeLife[3] = 4.0f;
+  for (int i = 0; i < 16; ++i)
+    k.ramp[i][0] = i / 15.0f, k.ramp[i][1] = 0.2f, k.ramp[i][2] = 0.4f, k.ramp[i][3] = 1;
+  k.appearance3[0] = 20;  // fade in over the first 20 % of life
+  k.appearance3[1] = 40;  // fade out over the last 40 %
+  struct Case {
+    float time, red, alpha;
+  };
+  // Fraction 0.1: ramp 1.5 -> red 0.1, alpha 0.1 / 0.2. Fraction 0.5: ramp
+  // 7.5, alpha 1. Fraction 0.9: ramp 13.5, alpha 0.1 / 0.4.
+  for (const Case& c : {Case{0.4f, 0.1f, 0.5f}, Case{2.0f, 0.5f, 1.0f}, Case{3.6f, 0.9f, 0.25f}}) {
+    k.frameTimeLife[2] = c.time;
+    const auto sprites = BuildParticleSprites(k);
+    ASSERT_EQ(sprites.size(), 1u) << c.time;
+    EXPECT_NEAR(sprites[0].colour[0], c.red, 1e-5f) << c.time;
+    EXPECT_NEAR(sprites[0].colour[1], 0.2f, 1e-6f);
+    EXPECT_NEAR(sprites[0].colour[3], c.alpha, 1e-5f) << c.time;
+  }
+  // A hue turn keeps a grey grey (the rounded matrix rows sum to 1 within 0.3 %).
+  for (int i = 0; i < 16; ++i) k.ramp[i][0] = k.ramp[i][1] = k.ramp[i][2] = 0.5f;
+  k.appearance3[2] = 100;
+  k.frameTimeLife[2] = 2.0f;
+  const auto turned = BuildParticleSprites(k);
+  ASSERT_EQ(turned.size(), 1u);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(turned[0].colour[c], 0.5f, 3e-3f);
+}
+
 TEST(ParticlePassTest, NothingIsDrawnForAFaintOrInvalidSystem) {
   ParticleConstants k = StillDots(10);
   k.appearance2[3] = 0.2f;  // alpha 0.002: not drawn at all

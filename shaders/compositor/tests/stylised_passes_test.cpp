@@ -277,6 +277,33 @@ TEST(FilmEmulationPassTest, MatchesAPlainTranscriptionWithTextureOff) {
   }
 }
 
+TEST(FilmEmulationPassTest, CameraProfilesDecodeTheirOwnMidGrey) {
+  // Each profile's code for 18 % grey, fed through a linear source transfer,
+  // gives what the project's own encoding gives for 0.18.
+  Cube cube = IdentityCube(65);
+  auto grade = [&](float value, float encoding) {
+    Picture input(1, 1);
+    input.Fill(value, value, value, 1.0f);
+    FilmConstants k = Film(1, 1);
+    Slot(k, 3) = encoding;
+    Slot(k, 24) = 3.0f;  // the source is linear: the re-encode changes nothing
+    return RunFilm(input, cube, k).At(0, 0)[1];
+  };
+  const float expected = grade(0.18f, 0.0f);
+  const double a = (262144.0 - 16.0) / 117.45, b = (1023.0 - 95.0) / 1023.0, c = 95.0 / 1023.0;
+  struct Case {
+    const char* name;
+    float encoding, code;
+  };
+  for (const Case& p : {Case{"Rec.709", 1, std::pow(0.18f, 1 / 2.4f)}, Case{"sRGB", 2, LinearToSrgb(0.18f)},
+                        Case{"LogC3", 3, LogC3(0.18f)},
+                        Case{"LogC4", 4, float((std::log2(a * 0.18 + 64.0) - 6.0) / 14.0 * b + c)},
+                        Case{"S-Log3", 5, 420.0f / 1023.0f}, Case{"Linear", 6, 0.18f}}) {
+    EXPECT_NEAR(grade(p.code, p.encoding), expected, 2e-3f) << p.name;
+  }
+  EXPECT_GT(std::fabs(grade(LogC3(0.18f), 0.0f) - expected), 0.05f);  // the code itself is not grey 0.18
+}
+
 TEST(FilmEmulationPassTest, MixZeroAndHostileConstants) {
   testing::Hostile random(13);
   Cube cube = IdentityCube(9);
