@@ -1,6 +1,7 @@
 #include "zo/ui/graphics_device.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -53,6 +54,72 @@ void SwapRedAndBlue10(std::vector<uint8_t>& bytes) {
   }
 }
 
+// The submission lock: recursive, with a timed try. Written on a plain mutex
+// and condition variable because the library's timed mutex waits through a
+// call that thread checkers do not follow. An unlock by a thread that does not
+// hold the lock is ignored.
+class SubmissionLock {
+ public:
+  void Lock() {
+    std::unique_lock lock(mutex_);
+    if (TakeIfOwnedOrFree()) return;
+    free_.wait(lock, [this] { return depth_ == 0; });
+    Take();
+  }
+  bool TryLock() {
+    std::lock_guard lock(mutex_);
+    return TakeIfOwnedOrFree();
+  }
+  bool TryLockFor(std::chrono::microseconds timeout) {
+    std::unique_lock lock(mutex_);
+    if (TakeIfOwnedOrFree()) return true;
+    if (!free_.wait_for(lock, timeout, [this] { return depth_ == 0; })) return false;
+    Take();
+    return true;
+  }
+  void Unlock() {
+    std::lock_guard lock(mutex_);
+    if (depth_ == 0 || owner_ != std::this_thread::get_id()) return;
+    if (--depth_ == 0) {
+      owner_ = {};
+      free_.notify_one();
+    }
+  }
+
+ private:
+  // Called with mutex_ held.
+  bool TakeIfOwnedOrFree() {
+    if (depth_ > 0 && owner_ == std::this_thread::get_id()) {
+      ++depth_;
+      return true;
+    }
+    if (depth_ != 0) return false;
+    Take();
+    return true;
+  }
+  void Take() {
+    owner_ = std::this_thread::get_id();
+    depth_ = 1;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable free_;
+  std::thread::id owner_;
+  uint32_t depth_ = 0;
+};
+
+// Holds the submission lock for a scope.
+class SubmissionScope {
+ public:
+  explicit SubmissionScope(SubmissionLock& lock) : lock_(lock) { lock_.Lock(); }
+  ~SubmissionScope() { lock_.Unlock(); }
+  SubmissionScope(const SubmissionScope&) = delete;
+  SubmissionScope& operator=(const SubmissionScope&) = delete;
+
+ private:
+  SubmissionLock& lock_;
+};
+
 }  // namespace
 
 struct GraphicsTexture::Impl {
@@ -69,7 +136,7 @@ void* GraphicsTexture::NativeTexture() const {
 struct GraphicsDevice::NativeState {
   std::shared_ptr<SoftGpuDevice> device;
   std::shared_ptr<SoftGpuCommandQueue> commandQueue;  // made on first need, under the lock
-  std::recursive_timed_mutex submissionLock;
+  SubmissionLock submissionLock;
   std::atomic<bool> uiLockContended{false};
   std::atomic<int64_t> lastUiLockAttemptMicros{0};
   Clock clock;
@@ -171,7 +238,7 @@ std::shared_ptr<GraphicsTexture> GraphicsDevice::CopyBgra8Texture(void* nativeTe
   // here, before the lock.
   std::shared_ptr<void> owner = PendingMetalGpuWriteOwner(nativeTexture);
   if (!owner) AwaitMetalGpuWrite(nativeTexture);
-  std::unique_lock lock(nativeState_->submissionLock);
+  SubmissionScope lock(nativeState_->submissionLock);
   return CopyUnderLock(nativeTexture, width, height, owner);
 }
 
@@ -235,7 +302,7 @@ bool GraphicsDevice::Read(void* nativeTexture, int width, int height, uint32_t p
   std::vector<uint8_t> bytes(pitch * texture->Height(), 0);
   AwaitMetalGpuWrite(nativeTexture);
   {
-    std::unique_lock lock(state.submissionLock);
+    SubmissionScope lock(state.submissionLock);
     const zo::platform::SoftGpuRegion region{0, 0, texture->Width(), texture->Height()};
     if (texture->StorageMode() == SoftGpuStorageMode::kShared) {
       if (!texture->GetBytes(bytes.data(), pitch, region)) return false;
@@ -276,13 +343,13 @@ void GraphicsDevice::LockSubmission() {
       std::this_thread::sleep_for(kUiYield);
     }
   }
-  state.submissionLock.lock();
+  state.submissionLock.Lock();
 }
 
 bool GraphicsDevice::TryLockSubmission() {
   NativeState& state = *nativeState_;
   state.lastUiLockAttemptMicros.store(NowMicros(), std::memory_order_release);
-  const bool locked = state.submissionLock.try_lock();
+  const bool locked = state.submissionLock.TryLock();
   state.uiLockContended.store(!locked);
   return locked;
 }
@@ -291,7 +358,7 @@ bool GraphicsDevice::TryLockSubmission(int timeoutMicros) {
   if (timeoutMicros < 1) return TryLockSubmission();
   NativeState& state = *nativeState_;
   state.lastUiLockAttemptMicros.store(NowMicros(), std::memory_order_release);
-  const bool locked = state.submissionLock.try_lock_for(std::chrono::microseconds(timeoutMicros));
+  const bool locked = state.submissionLock.TryLockFor(std::chrono::microseconds(timeoutMicros));
   state.uiLockContended.store(!locked);
   return locked;
 }
@@ -303,6 +370,6 @@ bool GraphicsDevice::UiSubmissionRecentlyActive() const {
   return elapsed >= 0 && elapsed <= kUiActiveWindowMicros;
 }
 
-void GraphicsDevice::UnlockSubmission() { nativeState_->submissionLock.unlock(); }
+void GraphicsDevice::UnlockSubmission() { nativeState_->submissionLock.Unlock(); }
 
 }  // namespace zo::ui

@@ -115,7 +115,8 @@ class GraphicsDevice {
   bool TryLockSubmission(int timeoutMicros);
   /// True when the interface tried the lock within the last 50 ms.
   bool UiSubmissionRecentlyActive() const;
-  /// Matches one successful lock or try on the same thread.
+  /// Matches one successful lock or try on the same thread; does nothing on
+  /// a thread that does not hold the lock.
   void UnlockSubmission();
 
   /// The steady clock and the pause LockSubmission uses; tests drive them.

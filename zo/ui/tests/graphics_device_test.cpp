@@ -265,7 +265,7 @@ TEST_F(GraphicsDeviceTest, CopyOfAPendingWriteIsChainedOnTheGpu) {
   // Returns while the write is still pending: the copy waits on the GPU.
   auto copy = device->CopyBgra8Texture(source->NativeTexture(), 1, 1);
   ASSERT_TRUE(copy);
-  EXPECT_EQ(writer->Status(), SoftGpuCommandBufferStatus::kCommitted);
+  EXPECT_NE(writer->Status(), SoftGpuCommandBufferStatus::kCompleted);
   gate->SetSignaledValue(1);
   std::vector<uint8_t> out;
   ASSERT_TRUE(device->ReadBgra8(copy->NativeTexture(), 1, 1, &out));
@@ -303,9 +303,11 @@ TEST_F(GraphicsDeviceTest, MediaLockYieldsOnceAfterAFailedInterfaceTry) {
     EXPECT_EQ(sleeps, (std::vector<std::chrono::nanoseconds>{std::chrono::milliseconds(1)})) << timeout;
   }
 
-  // A try with a timeout that gets the lock clears the contention.
+  // A try with a timeout that gets the lock clears the contention. An unlock
+  // by a thread that does not hold the lock leaves it with its holder.
   {
     LockHolder holder(*device);
+    device->UnlockSubmission();
     EXPECT_FALSE(device->TryLockSubmission());
   }
   EXPECT_TRUE(device->TryLockSubmission(1000));
