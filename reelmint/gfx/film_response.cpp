@@ -22,13 +22,29 @@ struct StockPoints {
 };
 
 constexpr StockPoints kStocks[kFilmResponseStocks] = {
-    {{{1931, 2366, 2776}, {6748, 8328, 9320}, {44319, 44991, 40959}, {62367, 61727, 57727}, {64575, 63999, 61055}},
+    {{{1931, 2366, 2776},
+      {6748, 8328, 9320},
+      {44319, 44991, 40959},
+      {62367, 61727, 57727},
+      {64575, 63999, 61055}},
      {{65119, 60511, 50719}, {61151, 63583, 54079}, {58655, 61631, 61695}}},
-    {{{2484, 2654, 2748}, {8164, 8068, 8992}, {43967, 44959, 40959}, {62143, 61183, 58463}, {64639, 63903, 61439}},
+    {{{2484, 2654, 2748},
+      {8164, 8068, 8992},
+      {43967, 44959, 40959},
+      {62143, 61183, 58463},
+      {64639, 63903, 61439}},
      {{65247, 59455, 47743}, {59903, 63935, 56543}, {58559, 60991, 62847}}},
-    {{{1916, 2462, 2672}, {7296, 8060, 8904}, {43775, 44767, 41023}, {62463, 61663, 58591}, {64799, 64063, 61535}},
+    {{{1916, 2462, 2672},
+      {7296, 8060, 8904},
+      {43775, 44767, 41023},
+      {62463, 61663, 58591},
+      {64799, 64063, 61535}},
      {{65215, 59711, 49439}, {60831, 63935, 56383}, {58303, 62079, 62527}}},
-    {{{2380, 2928, 2926}, {7928, 8060, 8648}, {43743, 44863, 40511}, {62431, 61663, 57983}, {64831, 64127, 61279}},
+    {{{2380, 2928, 2926},
+      {7928, 8060, 8648},
+      {43743, 44863, 40511},
+      {62431, 61663, 57983},
+      {64831, 64127, 61279}},
      {{65247, 58879, 45727}, {60735, 63903, 55711}, {59007, 62367, 62367}}},
 };
 
@@ -85,7 +101,8 @@ const std::array<StockModel, kFilmResponseStocks>& Models() {
       // A primary corner sits at mean grid position 64 / 3.
       for (int k = 0; k < 3; ++k)
         for (int c = 0; c < 3; ++c)
-          built[stock].cornerResidual[k][c] = kStocks[stock].corner[k][c] - built[stock].neutral[c].At(64.0 / 3.0);
+          built[stock].cornerResidual[k][c] =
+              kStocks[stock].corner[k][c] - built[stock].neutral[c].At(64.0 / 3.0);
     }
     return built;
   }();
@@ -105,7 +122,8 @@ std::array<std::shared_ptr<const zo::color::CubeLut>, kFilmResponseStocks> Build
     for (std::uint32_t b = 0; b < n; ++b)
       for (std::uint32_t g = 0; g < n; ++g)
         for (std::uint32_t r = 0; r < n; ++r) {
-          const auto sample = FilmResponseSample(stock, static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
+          const auto sample =
+              FilmResponseSample(stock, static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
           auto& entry = lut->values[r + n * (g + std::size_t{n} * b)];
           for (int c = 0; c < 3; ++c) entry[c] = static_cast<float>(sample[c]) / 65535.0f;
         }
@@ -137,7 +155,8 @@ std::array<std::uint16_t, 3> FilmResponseSample(int stock, int r, int g, int b) 
 }
 
 const std::shared_ptr<const zo::color::CubeLut>& FilmResponseLut(int index) {
-  static const std::array<std::shared_ptr<const zo::color::CubeLut>, kFilmResponseStocks> tables = BuildTables();
+  static const std::array<std::shared_ptr<const zo::color::CubeLut>, kFilmResponseStocks> tables =
+      BuildTables();
   return tables[std::clamp(index, 0, kFilmResponseStocks - 1)];
 }
 

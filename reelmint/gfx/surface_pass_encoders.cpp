@@ -36,10 +36,11 @@ struct Bytes {
 // One pass: a compute encoder with the pipeline, textures and constant
 // bytes, dispatched over the grid. False when the encoder cannot be made.
 bool EncodePass(const PassCommandBuffer& commandBuffer, const PassPipeline& pipeline,
-                std::initializer_list<Binding> textures, std::initializer_list<Bytes> bytes, std::uint32_t width,
-                std::uint32_t height) {
+                std::initializer_list<Binding> textures, std::initializer_list<Bytes> bytes,
+                std::uint32_t width, std::uint32_t height) {
   if (commandBuffer == nullptr || pipeline == nullptr) return false;
-  std::unique_ptr<zo::platform::SoftGpuComputeCommandEncoder> encoder = commandBuffer->MakeComputeCommandEncoder();
+  std::unique_ptr<zo::platform::SoftGpuComputeCommandEncoder> encoder =
+      commandBuffer->MakeComputeCommandEncoder();
   if (encoder == nullptr) return false;
   encoder->SetComputePipelineState(pipeline);
   for (const Binding& b : textures) {
@@ -72,7 +73,9 @@ bool EnsurePassPipeline(zo::platform::SoftGpuDevice* device, const sc::KernelOpt
   }
   *pipeline = device->NewComputePipelineState(*entry);
   if (*pipeline == nullptr) {
-    if (error != nullptr) *error = "Metal could not create the video compositor pipeline " + std::string(function) + ": unknown error";
+    if (error != nullptr)
+      *error =
+          "Metal could not create the video compositor pipeline " + std::string(function) + ": unknown error";
     return false;
   }
   return true;
@@ -96,14 +99,16 @@ GaussianBlurPlan PlanGaussianBlur(float radius, float mix) {
 
 bool GaussianBlurExtendsEdges(float slot1) { return slot1 >= 0.5f; }
 
-bool EncodeGaussianBlur(const PassCommandBuffer& commandBuffer, const BlurLevels* levels, const PassTexture& input,
-                        const PassTexture& output, float radius, bool extendEdges, float mix,
-                        const PassPipeline& smallPipeline, const PassPipeline& kawasePipeline, std::string* error) {
+bool EncodeGaussianBlur(const PassCommandBuffer& commandBuffer, const BlurLevels* levels,
+                        const PassTexture& input, const PassTexture& output, float radius, bool extendEdges,
+                        float mix, const PassPipeline& smallPipeline, const PassPipeline& kawasePipeline,
+                        std::string* error) {
   if (input == nullptr || output == nullptr || levels == nullptr || commandBuffer == nullptr) {
     return Fail(error, "Metal could not encode Gaussian Blur.");
   }
   const GaussianBlurPlan plan = PlanGaussianBlur(radius, mix);
-  const auto pass = [&](const PassPipeline& pipeline, const PassTexture& from, const PassTexture& to, float passMix) {
+  const auto pass = [&](const PassPipeline& pipeline, const PassTexture& from, const PassTexture& to,
+                        float passMix) {
     if (from == nullptr || to == nullptr) return false;
     sc::BlurConstants k{};
     k.inputSize[0] = from->Width();
@@ -111,17 +116,19 @@ bool EncodeGaussianBlur(const PassCommandBuffer& commandBuffer, const BlurLevels
     k.offset = plan.offset;
     k.transparentOutside = extendEdges ? 0 : 1;
     k.mixAmount = passMix;
-    return EncodePass(commandBuffer, pipeline, {{&from, 0}, {&to, 1}, {&input, 2}}, {{&k, sizeof k, 0}}, to->Width(),
-                      to->Height());
+    return EncodePass(commandBuffer, pipeline, {{&from, 0}, {&to, 1}, {&input, 2}}, {{&k, sizeof k, 0}},
+                      to->Width(), to->Height());
   };
   if (plan.small) {
-    if (!pass(smallPipeline, input, output, plan.mix)) return Fail(error, "Metal could not encode the small Gaussian Blur pass.");
+    if (!pass(smallPipeline, input, output, plan.mix))
+      return Fail(error, "Metal could not encode the small Gaussian Blur pass.");
     return true;
   }
   const BlurLevels& set = *levels;
   for (int level = 0; level < plan.levels; ++level) {
     const PassTexture& from = level == 0 ? input : set[level - 1];
-    if (!pass(kawasePipeline, from, set[level], 1.0f)) return Fail(error, "Metal could not encode the Gaussian Blur reduction.");
+    if (!pass(kawasePipeline, from, set[level], 1.0f))
+      return Fail(error, "Metal could not encode the Gaussian Blur reduction.");
   }
   for (int level = plan.levels - 1; level >= 0; --level) {
     const bool last = level == 0;
@@ -132,9 +139,10 @@ bool EncodeGaussianBlur(const PassCommandBuffer& commandBuffer, const BlurLevels
   return true;
 }
 
-bool EncodeLookPyramid(const PassCommandBuffer& commandBuffer, const BlurLevels* levels, const PassTexture& source,
-                       const PassTexture& adjacent, const sc::LayerConstants& layer, bool decode,
-                       float opticalThreshold, const PassPipeline& pyramidPipeline, std::string* error) {
+bool EncodeLookPyramid(const PassCommandBuffer& commandBuffer, const BlurLevels* levels,
+                       const PassTexture& source, const PassTexture& adjacent,
+                       const sc::LayerConstants& layer, bool decode, float opticalThreshold,
+                       const PassPipeline& pyramidPipeline, std::string* error) {
   constexpr const char* kMessage = "Metal could not encode the Look blur pyramid.";
   if (commandBuffer == nullptr || source == nullptr || pyramidPipeline == nullptr || levels == nullptr ||
       (*levels)[0] == nullptr) {
@@ -153,7 +161,8 @@ bool EncodeLookPyramid(const PassCommandBuffer& commandBuffer, const BlurLevels*
     k.decode = level == 0 && decode ? 1 : 0;
     k.opticalThresholdPlusOne = level == 0 && opticalThreshold >= 0.0f ? opticalThreshold + 1.0f : 0.0f;
     const PassTexture none;
-    if (!EncodePass(commandBuffer, pyramidPipeline, {{&from, 0}, {level == 0 ? &adjacent : &none, 1}, {&to, 2}},
+    if (!EncodePass(commandBuffer, pyramidPipeline,
+                    {{&from, 0}, {level == 0 ? &adjacent : &none, 1}, {&to, 2}},
                     {{&constants, sizeof constants, 0}, {&k, sizeof k, 1}}, to->Width(), to->Height())) {
       return Fail(error, kMessage);
     }
@@ -161,24 +170,32 @@ bool EncodeLookPyramid(const PassCommandBuffer& commandBuffer, const BlurLevels*
   return true;
 }
 
-bool EncodeOutputEffect(const PassCommandBuffer& commandBuffer, const PassTexture& working, const PassTexture& output,
-                        const BlurLevels* levels, const sc::MetalEffect& record, const PassPipeline& pipeline,
-                        std::string* error) {
+bool EncodeOutputEffect(const PassCommandBuffer& commandBuffer, const PassTexture& working,
+                        const PassTexture& output, const BlurLevels* levels, const sc::MetalEffect& record,
+                        const PassPipeline& pipeline, std::string* error) {
   constexpr const char* kMessage = "Metal could not encode the output color effect stack.";
   if (working == nullptr || output == nullptr) return Fail(error, kMessage);
   const PassTexture none;
   const auto level = [&](int i) -> const PassTexture* { return levels != nullptr ? &(*levels)[i] : &none; };
   if (!EncodePass(commandBuffer, pipeline,
-                  {{&working, 0}, {&output, 1}, {level(0), 2}, {level(1), 3}, {level(2), 4}, {level(3), 5},
-                   {level(4), 6}, {level(5), 7}, {level(6), 8}},
+                  {{&working, 0},
+                   {&output, 1},
+                   {level(0), 2},
+                   {level(1), 3},
+                   {level(2), 4},
+                   {level(3), 5},
+                   {level(4), 6},
+                   {level(5), 7},
+                   {level(6), 8}},
                   {{&record, sizeof record, 0}}, output->Width(), output->Height())) {
     return Fail(error, kMessage);
   }
   return true;
 }
 
-bool EncodeOutputLut(const PassCommandBuffer& commandBuffer, const PassTexture& working, const PassTexture& output,
-                     const PassTexture& table, const sc::MetalLutConstants& constants, const PassPipeline& pipeline,
+bool EncodeOutputLut(const PassCommandBuffer& commandBuffer, const PassTexture& working,
+                     const PassTexture& output, const PassTexture& table,
+                     const sc::MetalLutConstants& constants, const PassPipeline& pipeline,
                      std::string* error) {
   constexpr const char* kMessage = "Metal could not encode the output color effect stack.";
   if (working == nullptr || output == nullptr || table == nullptr) return Fail(error, kMessage);
@@ -200,8 +217,9 @@ sc::MetalLutConstants LutConstants(const float* domainMin, const float* domainMa
 }
 
 bool EncodeShutterMix(const PassCommandBuffer& commandBuffer, const PassTexture& accumulation,
-                      const PassTexture& extra, const PassTexture& output, const sc::ShutterMixConstants& constants,
-                      const PassPipeline& pipeline, std::string* error) {
+                      const PassTexture& extra, const PassTexture& output,
+                      const sc::ShutterMixConstants& constants, const PassPipeline& pipeline,
+                      std::string* error) {
   constexpr const char* kMessage = "Metal could not encode a Slow Shutter mix.";
   if (accumulation == nullptr || extra == nullptr || output == nullptr) return Fail(error, kMessage);
   if (!EncodePass(commandBuffer, pipeline, {{&accumulation, 0}, {&extra, 1}, {&output, 2}},
@@ -231,6 +249,8 @@ bool EncodeParticlePlate(const PassCommandBuffer& commandBuffer, const PassTextu
   return true;
 }
 
-bool ParticleBlendIsAdditive(std::uint32_t blendMode) { return blendMode == 2 || blendMode == 6 || blendMode == 12; }
+bool ParticleBlendIsAdditive(std::uint32_t blendMode) {
+  return blendMode == 2 || blendMode == 6 || blendMode == 12;
+}
 
 }  // namespace rmt::gfx

@@ -46,8 +46,9 @@ using BlurLevels = std::array<PassTexture, kBlurLevelCount>;
 /// `*pipeline` unless it already holds one. Failures: "Metal could not find
 /// the video compositor function: " + name, or "Metal could not create the
 /// video compositor pipeline " + name + ": " + description.
-bool EnsurePassPipeline(zo::platform::SoftGpuDevice* device, const shaders::compositor::KernelOptions& options,
-                        std::string_view function, PassPipeline* pipeline, std::string* error);
+bool EnsurePassPipeline(zo::platform::SoftGpuDevice* device,
+                        const shaders::compositor::KernelOptions& options, std::string_view function,
+                        PassPipeline* pipeline, std::string* error);
 
 /// How a Gaussian Blur of `radius` runs: one small pass, or `levels`
 /// reductions and as many expansions with footprint `offset`.
@@ -65,28 +66,32 @@ bool GaussianBlurExtendsEdges(float slot1);
 /// Encodes a Gaussian Blur from `input` into `output`. `smallPipeline` runs
 /// "smallGaussianBlur", `kawasePipeline` "kawaseBlurPass"; only the one the
 /// radius needs must exist.
-bool EncodeGaussianBlur(const PassCommandBuffer& commandBuffer, const BlurLevels* levels, const PassTexture& input,
-                        const PassTexture& output, float radius, bool extendEdges, float mix,
-                        const PassPipeline& smallPipeline, const PassPipeline& kawasePipeline, std::string* error);
+bool EncodeGaussianBlur(const PassCommandBuffer& commandBuffer, const BlurLevels* levels,
+                        const PassTexture& input, const PassTexture& output, float radius, bool extendEdges,
+                        float mix, const PassPipeline& smallPipeline, const PassPipeline& kawasePipeline,
+                        std::string* error);
 
 /// Encodes the seven pyramid levels of `source` into `levels`. The layer
 /// constants are copied with inverseScale (1, 1) and the plain filter. A
 /// negative threshold means no optical extraction.
-bool EncodeLookPyramid(const PassCommandBuffer& commandBuffer, const BlurLevels* levels, const PassTexture& source,
-                       const PassTexture& adjacent, const shaders::compositor::LayerConstants& layer, bool decode,
-                       float opticalThreshold, const PassPipeline& pyramidPipeline, std::string* error);
+bool EncodeLookPyramid(const PassCommandBuffer& commandBuffer, const BlurLevels* levels,
+                       const PassTexture& source, const PassTexture& adjacent,
+                       const shaders::compositor::LayerConstants& layer, bool decode, float opticalThreshold,
+                       const PassPipeline& pyramidPipeline, std::string* error);
 
 /// One "outputEffectPass" from `working` into `output` with the record
 /// bound; `levels` (may be null) are the Look pyramid of the working surface.
-bool EncodeOutputEffect(const PassCommandBuffer& commandBuffer, const PassTexture& working, const PassTexture& output,
-                        const BlurLevels* levels, const shaders::compositor::MetalEffect& record,
-                        const PassPipeline& pipeline, std::string* error);
+bool EncodeOutputEffect(const PassCommandBuffer& commandBuffer, const PassTexture& working,
+                        const PassTexture& output, const BlurLevels* levels,
+                        const shaders::compositor::MetalEffect& record, const PassPipeline& pipeline,
+                        std::string* error);
 
 /// One "outputLutPass" from `working` into `output` through `table` (an
 /// n x n*n RGBA float texture).
-bool EncodeOutputLut(const PassCommandBuffer& commandBuffer, const PassTexture& working, const PassTexture& output,
-                     const PassTexture& table, const shaders::compositor::MetalLutConstants& constants,
-                     const PassPipeline& pipeline, std::string* error);
+bool EncodeOutputLut(const PassCommandBuffer& commandBuffer, const PassTexture& working,
+                     const PassTexture& output, const PassTexture& table,
+                     const shaders::compositor::MetalLutConstants& constants, const PassPipeline& pipeline,
+                     std::string* error);
 
 /// The table constants of a lookup table: domain minimum and size, and the
 /// reciprocal of the domain's span per channel.

@@ -40,8 +40,8 @@ void Run(const KernelArguments& arguments, const KernelTile& tile) {
   const ApertureConstants& k = *KernelConstants<ApertureConstants>(arguments, 0);
   const std::uint32_t width = k.outputSize[0], height = k.outputSize[1];
   std::uint32_t x1, y1;
-  if (!ClipTile(tile, output.width < width ? output.width : width, output.height < height ? output.height : height,
-                &x1, &y1)) {
+  if (!ClipTile(tile, output.width < width ? output.width : width,
+                output.height < height ? output.height : height, &x1, &y1)) {
     return;
   }
   const std::uint32_t code = static_cast<std::uint32_t>(Clamp(k.params0[0] + 0.5f, 0.0f, 7.0f));

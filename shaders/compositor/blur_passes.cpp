@@ -77,7 +77,8 @@ void RunSmall(const KernelArguments& arguments, const KernelTile& tile) {
     const float sx = c.offset / static_cast<float>(c.inputSize[0]);
     const float sy = c.offset / static_cast<float>(c.inputSize[1]);
     const bool transparent = c.transparentOutside != 0;
-    static constexpr int kTaps[9][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    static constexpr int kTaps[9][2] = {{0, 0},   {-1, 0}, {1, 0},  {0, -1}, {0, 1},
+                                        {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
     static constexpr float kWeights[9] = {0.20f, 0.12f, 0.12f, 0.12f, 0.12f, 0.08f, 0.08f, 0.08f, 0.08f};
     for (int i = 0; i < 4; ++i) out[i] = 0.0f;
     for (int k = 0; k < 9; ++k) {

@@ -12,9 +12,9 @@ namespace shaders::compositor {
 /// The constants of one blur pass (32 bytes).
 struct BlurConstants {
   std::uint32_t inputSize[2];
-  float offset;                     // footprint step, in input pixels
-  std::uint32_t transparentOutside; // reads outside 0..1 are transparent black
-  float mixAmount;                  // wet/dry of the chain's last pass; 1 elsewhere
+  float offset;                      // footprint step, in input pixels
+  std::uint32_t transparentOutside;  // reads outside 0..1 are transparent black
+  float mixAmount;                   // wet/dry of the chain's last pass; 1 elsewhere
   float pad0;
   float pad1;
   float pad2;

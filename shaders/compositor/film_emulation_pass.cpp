@@ -47,14 +47,18 @@ namespace {
 
 using Mat3 = float[3][3];
 
-constexpr float kRec709ToXyz[3][3] = {
-    {0.4123908f, 0.3575843f, 0.1804808f}, {0.2126390f, 0.7151687f, 0.0721923f}, {0.0193308f, 0.1191948f, 0.9505322f}};
-constexpr float kXyzToRec709[3][3] = {
-    {3.2409699f, -1.5373832f, -0.4986108f}, {-0.9692436f, 1.8759675f, 0.0415551f}, {0.0556301f, -0.2039770f, 1.0569715f}};
-constexpr float kAwg3ToXyz[3][3] = {
-    {0.638008f, 0.214704f, 0.097744f}, {0.291954f, 0.823841f, -0.115795f}, {0.002798f, -0.067034f, 1.153294f}};
-constexpr float kXyzToAwg3[3][3] = {
-    {1.789066f, -0.482534f, -0.200076f}, {-0.639849f, 1.396400f, 0.194432f}, {-0.041532f, 0.082335f, 0.878868f}};
+constexpr float kRec709ToXyz[3][3] = {{0.4123908f, 0.3575843f, 0.1804808f},
+                                      {0.2126390f, 0.7151687f, 0.0721923f},
+                                      {0.0193308f, 0.1191948f, 0.9505322f}};
+constexpr float kXyzToRec709[3][3] = {{3.2409699f, -1.5373832f, -0.4986108f},
+                                      {-0.9692436f, 1.8759675f, 0.0415551f},
+                                      {0.0556301f, -0.2039770f, 1.0569715f}};
+constexpr float kAwg3ToXyz[3][3] = {{0.638008f, 0.214704f, 0.097744f},
+                                    {0.291954f, 0.823841f, -0.115795f},
+                                    {0.002798f, -0.067034f, 1.153294f}};
+constexpr float kXyzToAwg3[3][3] = {{1.789066f, -0.482534f, -0.200076f},
+                                    {-0.639849f, 1.396400f, 0.194432f},
+                                    {-0.041532f, 0.082335f, 0.878868f}};
 constexpr float kAwg4ToXyz[3][3] = {{0.704858320f, 0.129760295f, 0.115837311f},
                                     {0.254524176f, 0.781477733f, -0.036001909f},
                                     {0.0f, 0.0f, 1.089057751f}};
@@ -94,7 +98,8 @@ float LogC4Decode(float e) {
 
 template <MathMode M>
 float SLog3Decode(float x) {
-  if (x >= 171.2102946929f / 1023.0f) return detail::Exp<M>((x * 1023.0f - 420.0f) / 261.5f * kLn10) * 0.19f - 0.01f;
+  if (x >= 171.2102946929f / 1023.0f)
+    return detail::Exp<M>((x * 1023.0f - 420.0f) / 261.5f * kLn10) * 0.19f - 0.01f;
   return (x * 1023.0f - 95.0f) * 0.01125f / (171.2102946929f - 95.0f);
 }
 
@@ -217,8 +222,8 @@ void Run(const KernelArguments& arguments, const KernelTile& tile) {
   const FilmConstants& k = *KernelConstants<FilmConstants>(arguments, 0);
   const std::uint32_t width = k.outputSize[0], height = k.outputSize[1];
   std::uint32_t x1, y1;
-  if (!ClipTile(tile, output.width < width ? output.width : width, output.height < height ? output.height : height,
-                &x1, &y1)) {
+  if (!ClipTile(tile, output.width < width ? output.width : width,
+                output.height < height ? output.height : height, &x1, &y1)) {
     return;
   }
   const float mix = ClampUnit(k.mix);
@@ -333,7 +338,8 @@ void Run(const KernelArguments& arguments, const KernelTile& tile) {
           const float stockCell = s.stock == 0 ? 0.62f : s.stock == 3 ? 1.10f : 0.85f;
           const float cell = s.gauge * stockCell * detail::Pow<M>(2.0f, 0.75f * Slot(k, 18));
           const float scale = 1080.0f / h / cell;
-          const float qx = (static_cast<float>(x) + 0.5f) * scale, qy = (static_cast<float>(y) + 0.5f) * scale;
+          const float qx = (static_cast<float>(x) + 0.5f) * scale,
+                      qy = (static_cast<float>(y) + 0.5f) * scale;
           const float softness = ClampUnit(0.5f + 0.5f * Slot(k, 17));
           const float mono = GrainNoise(qx, qy, s.seed, softness);
           const float colourWeight = s.process == 2 ? 0.0f : Slot(k, 16) * 0.28f;
@@ -347,7 +353,8 @@ void Run(const KernelArguments& arguments, const KernelTile& tile) {
         for (float& c : print) c *= flickerGain;
         if (dust > 0.0f) {
           const float cells = 192.0f / s.gauge;
-          const float px = (static_cast<float>(x) + 0.5f) / h * cells, py = (static_cast<float>(y) + 0.5f) / h * cells;
+          const float px = (static_cast<float>(x) + 0.5f) / h * cells,
+                      py = (static_cast<float>(y) + 0.5f) / h * cells;
           const float cx = std::floor(px), cy = std::floor(py);
           if (FilmHash(cx, cy, s.seed + 59.0f) >= 1.0f - 0.028f * dust) {
             const float mx = FilmHash(cx, cy, s.seed + 13.0f), my = FilmHash(cx, cy, s.seed + 31.0f);
@@ -360,7 +367,8 @@ void Run(const KernelArguments& arguments, const KernelTile& tile) {
         }
       }
       float out[4];
-      for (int c = 0; c < 3; ++c) out[c] = MixExact(in[c], TransferToLinear<M>(print[c], 0) * ClampUnit(alpha), mix);
+      for (int c = 0; c < 3; ++c)
+        out[c] = MixExact(in[c], TransferToLinear<M>(print[c], 0) * ClampUnit(alpha), mix);
       out[3] = MixExact(in[3], ClampUnit(alpha), mix);
       StoreTexel(output, x, y, out);
     }

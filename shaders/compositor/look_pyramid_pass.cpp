@@ -54,15 +54,16 @@ void Decode(const LayerConstants& k, float* texel) {
 }  // namespace
 
 template <MathMode M>
-Float4 PyramidLayerRead(const LayerConstants& k, const KernelTexture& source, const KernelTexture* adjacent, float u,
-                        float v) {
+Float4 PyramidLayerRead(const LayerConstants& k, const KernelTexture& source, const KernelTexture* adjacent,
+                        float u, float v) {
   float texel[4];
   if (k.solidLayer != 0) {
     for (int i = 0; i < 4; ++i) texel[i] = ClampUnit(k.solidColor[i]);
     float rgb[3];
     for (int i = 0; i < 3; ++i) rgb[i] = TransferToLinear<M>(texel[i], k.sourceTransfer);
     PrimariesToWorking(rgb, k.sourcePrimaries);
-    return {FloorZero(rgb[0]) * texel[3], FloorZero(rgb[1]) * texel[3], FloorZero(rgb[2]) * texel[3], texel[3]};
+    return {FloorZero(rgb[0]) * texel[3], FloorZero(rgb[1]) * texel[3], FloorZero(rgb[2]) * texel[3],
+            texel[3]};
   }
   ReadSource(k, source, u, v, texel);
   Decode<M>(k, texel);
@@ -76,8 +77,8 @@ Float4 PyramidLayerRead(const LayerConstants& k, const KernelTexture& source, co
   return {texel[0], texel[1], texel[2], texel[3]};
 }
 
-template Float4 PyramidLayerRead<MathMode::kFast>(const LayerConstants&, const KernelTexture&, const KernelTexture*,
-                                                  float, float);
+template Float4 PyramidLayerRead<MathMode::kFast>(const LayerConstants&, const KernelTexture&,
+                                                  const KernelTexture*, float, float);
 template Float4 PyramidLayerRead<MathMode::kPrecise>(const LayerConstants&, const KernelTexture&,
                                                      const KernelTexture*, float, float);
 
@@ -128,7 +129,8 @@ void Run(const KernelArguments& arguments, const KernelTile& tile) {
     const float v = (static_cast<float>(y) + 0.5f) / outH;
     for (std::uint32_t x = tile.x0; x < x1; ++x) {
       const float u = (static_cast<float>(x) + 0.5f) / outW;
-      const float taps[4][2] = {{u - tapU, v - tapV}, {u + tapU, v - tapV}, {u - tapU, v + tapV}, {u + tapU, v + tapV}};
+      const float taps[4][2] = {
+          {u - tapU, v - tapV}, {u + tapU, v - tapV}, {u - tapU, v + tapV}, {u + tapU, v + tapV}};
       float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
       for (const auto& t : taps) {
         Float4 read;

@@ -18,9 +18,9 @@ namespace shaders::compositor {
 
 /// The constants of one pyramid level (16 bytes).
 struct LookPyramidConstants {
-  std::uint32_t inputSize[2];      // size of the texture this level reads
-  std::uint32_t decode;            // nonzero: run the layer read
-  float opticalThresholdPlusOne;   // 0 none, else the extraction threshold + 1
+  std::uint32_t inputSize[2];     // size of the texture this level reads
+  std::uint32_t decode;           // nonzero: run the layer read
+  float opticalThresholdPlusOne;  // 0 none, else the extraction threshold + 1
 };
 
 static_assert(sizeof(LookPyramidConstants) == 16);
@@ -32,8 +32,8 @@ static_assert(offsetof(LookPyramidConstants, inputSize) == 0 && offsetof(LookPyr
 /// by its transfer and primaries with its field order, mixed with the
 /// adjacent frame when frame blending is on (null or empty adjacent: none).
 template <MathMode M>
-Float4 PyramidLayerRead(const LayerConstants& constants, const KernelTexture& source, const KernelTexture* adjacent,
-                        float u, float v);
+Float4 PyramidLayerRead(const LayerConstants& constants, const KernelTexture& source,
+                        const KernelTexture* adjacent, float u, float v);
 
 /// The soft-kneed highlight of a premultiplied pixel above `threshold`,
 /// with alpha 1.

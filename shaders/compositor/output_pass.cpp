@@ -165,7 +165,8 @@ void OutputLook(const KernelArguments& arguments, const MetalEffect& e, float u,
     blur.creative = ToRgb(colour);
   }
   bool haveLevels = LookPyramidBuilt(p);
-  for (int i = 0; i < kLookPyramidLevelCount && haveLevels; ++i) haveLevels = Usable(arguments.textures[2 + i]);
+  for (int i = 0; i < kLookPyramidLevelCount && haveLevels; ++i)
+    haveLevels = Usable(arguments.textures[2 + i]);
   if (haveLevels) {
     LookRgb levels[kLookPyramidLevelCount];
     for (int i = 0; i < kLookPyramidLevelCount; ++i) levels[i] = ReadLevel(arguments.textures[2 + i], read);
@@ -283,6 +284,8 @@ void RunLut(const KernelArguments& arguments, const KernelTile& tile) {
   const MetalLutConstants& k = *KernelConstants<MetalLutConstants>(arguments, 0);
   const std::uint32_t n = LutPoints(table, k.domainMinAndSize[3]);
   const float last = static_cast<float>(n - 1);
+  // The table is read as it is uploaded, four floats per texel.
+  const bool floatTable = table.format == Format::kRgba32Float;
   std::uint32_t x1, y1;
   if (!ClipTile(tile, output.width, output.height, &x1, &y1)) return;
   const bool direct = working.width == output.width && working.height == output.height;
@@ -293,7 +296,8 @@ void RunLut(const KernelArguments& arguments, const KernelTile& tile) {
       if (direct) {
         LoadTexel(working, x, y, texel);
       } else {
-        SampleLinear(working, (static_cast<float>(x) + 0.5f) / outW, (static_cast<float>(y) + 0.5f) / outH, texel);
+        SampleLinear(working, (static_cast<float>(x) + 0.5f) / outW, (static_cast<float>(y) + 0.5f) / outH,
+                     texel);
       }
       Straight(texel, c, &alpha);
       std::uint32_t i0[3], i1[3];
@@ -307,7 +311,12 @@ void RunLut(const KernelArguments& arguments, const KernelTile& tile) {
         f[ch] = p - base;
       }
       const auto corner = [&](bool r, bool g, bool b, float* out) {
-        LoadTexel(table, r ? i1[0] : i0[0], (g ? i1[1] : i0[1]) + n * (b ? i1[2] : i0[2]), out);
+        const std::uint32_t x = r ? i1[0] : i0[0], row = (g ? i1[1] : i0[1]) + n * (b ? i1[2] : i0[2]);
+        if (floatTable) {
+          std::memcpy(out, table.texels + std::size_t{row} * table.rowBytes + std::size_t{x} * 16, 12);
+        } else {
+          LoadTexel(table, x, row, out);
+        }
       };
       float c000[4], c111[4], s1[4], s2[4];
       corner(false, false, false, c000);
@@ -341,7 +350,8 @@ void RunLut(const KernelArguments& arguments, const KernelTile& tile) {
       }
       float out[4];
       for (int ch = 0; ch < 3; ++ch) {
-        const float value = c000[ch] + w1 * (s1[ch] - c000[ch]) + w2 * (s2[ch] - s1[ch]) + w3 * (c111[ch] - s2[ch]);
+        const float value =
+            c000[ch] + w1 * (s1[ch] - c000[ch]) + w2 * (s2[ch] - s1[ch]) + w3 * (c111[ch] - s2[ch]);
         out[ch] = FloorZero(value) * alpha;
       }
       out[3] = alpha;

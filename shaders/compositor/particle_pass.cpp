@@ -44,7 +44,7 @@ struct Particle {
   float position[2];  // frame-height units
   float width;        // sprite width, frame-height units
   float diameter;
-  float rotation;     // degrees
+  float rotation;  // degrees
   float colour[3];
   float alpha;
 };
@@ -182,7 +182,8 @@ bool Simulate(const ParticleConstants& k, std::uint32_t instance, Particle* out)
   if (!(diameter > 0.0f)) return false;
   const float speedNow = std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1]);
   float spriteWidth = diameter * k.appearance1[1] / 100.0f;
-  if (k.appearance2[2] > 0.0f) spriteWidth *= 1.0f + k.appearance2[2] / 100.0f * std::fmin(6.0f, 4.0f * speedNow);
+  if (k.appearance2[2] > 0.0f)
+    spriteWidth *= 1.0f + k.appearance2[2] / 100.0f * std::fmin(6.0f, 4.0f * speedNow);
 
   // Rotation.
   const float variance = k.appearance2[0];
@@ -368,7 +369,9 @@ void Run(const KernelArguments& arguments, const KernelTile& tile) {
     const float by0 = std::fmax(s.centre[1] - ey, ty0), by1 = std::fmin(s.centre[1] + ey, ty1);
     if (!(bx0 < bx1 && by0 < by1)) continue;
     // Pixels whose centre lies in [b0, b1).
-    const auto first = [](float b) { return static_cast<std::uint32_t>(std::fmax(0.0f, std::ceil(b - 0.5f))); };
+    const auto first = [](float b) {
+      return static_cast<std::uint32_t>(std::fmax(0.0f, std::ceil(b - 0.5f)));
+    };
     const std::uint32_t px0 = first(bx0), px1 = std::min(first(bx1), x1);
     const std::uint32_t py0 = first(by0), py1 = std::min(first(by1), y1);
     const float inverseW = 1.0f / s.halfSize[0], inverseH = 1.0f / s.halfSize[1];

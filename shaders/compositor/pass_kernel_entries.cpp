@@ -6,9 +6,9 @@ namespace shaders::compositor::detail {
 
 const KernelEntry* FindPassKernel(std::string_view name, MathMode mode) {
   const KernelEntry* entries[] = {
-      &SmallGaussianBlurEntry(), &KawaseBlurEntry(),         &LookPyramidEntry(mode),
-      &OutputEffectEntry(mode),  &OutputLutEntry(),          &ShutterMixEntry(mode),
-      &ParticlePassEntry(mode),  &ApertureLayerEntry(mode),  &FilmEmulationEntry(mode),
+      &SmallGaussianBlurEntry(), &KawaseBlurEntry(),        &LookPyramidEntry(mode),
+      &OutputEffectEntry(mode),  &OutputLutEntry(),         &ShutterMixEntry(mode),
+      &ParticlePassEntry(mode),  &ApertureLayerEntry(mode), &FilmEmulationEntry(mode),
   };
   for (const KernelEntry* entry : entries) {
     if (entry->name == name) return entry;

@@ -13,9 +13,9 @@ namespace shaders::compositor {
 /// Swirl Bokeh and Analog Finish (528 bytes): the whole parameter table.
 struct AnalogTvConstants {
   std::uint32_t outputSize[2];
-  float mix;           // slot 94 / 100, clamped to 0..1
-  float padding;       // the table starts on its own 16-byte register
-  float params[32][4]; // slot n is component n mod 4 of vector n / 4
+  float mix;            // slot 94 / 100, clamped to 0..1
+  float padding;        // the table starts on its own 16-byte register
+  float params[32][4];  // slot n is component n mod 4 of vector n / 4
 };
 
 static_assert(sizeof(AnalogTvConstants) == 528);

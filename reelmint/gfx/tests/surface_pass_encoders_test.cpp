@@ -20,7 +20,8 @@ using zo::platform::SoftGpuPixelFormat;
 
 class SurfacePassEncodersTest : public ::testing::Test {
  protected:
-  SurfacePassEncodersTest() : device_(zo::platform::SoftGpuDevice::Create()), queue_(device_->NewCommandQueue()) {}
+  SurfacePassEncodersTest()
+      : device_(zo::platform::SoftGpuDevice::Create()), queue_(device_->NewCommandQueue()) {}
 
   PassTexture Texture(std::uint32_t w, std::uint32_t h) {
     zo::platform::SoftGpuTextureDescriptor d;
@@ -33,7 +34,8 @@ class SurfacePassEncodersTest : public ::testing::Test {
   PassTexture Filled(std::uint32_t w, std::uint32_t h, float r, float g, float b, float a) {
     PassTexture t = Texture(w, h);
     std::vector<float> texels(std::size_t{w} * h * 4);
-    for (std::size_t i = 0; i < texels.size(); i += 4) texels[i] = r, texels[i + 1] = g, texels[i + 2] = b, texels[i + 3] = a;
+    for (std::size_t i = 0; i < texels.size(); i += 4)
+      texels[i] = r, texels[i + 1] = g, texels[i + 2] = b, texels[i + 3] = a;
     t->ReplaceRegion({0, 0, w, h}, texels.data(), std::size_t{w} * 16);
     return t;
   }
@@ -76,7 +78,8 @@ TEST_F(SurfacePassEncodersTest, BlurPlansFollowTheRadius) {
     float offset;
   };
   for (const Case& c : {Case{15, true, 0, 0.75f}, Case{16, false, 1, 0.5f}, Case{100, false, 2, 5.0f / 9},
-                        Case{300, false, 3, 15.0f / 21}, Case{-5, true, 0, 0.0f}, Case{1e30f, false, 3, 1e30f * 0.05f / 21}}) {
+                        Case{300, false, 3, 15.0f / 21}, Case{-5, true, 0, 0.0f},
+                        Case{1e30f, false, 3, 1e30f * 0.05f / 21}}) {
     const GaussianBlurPlan plan = PlanGaussianBlur(c.radius, 2.0f);
     EXPECT_EQ(plan.small, c.small) << c.radius;
     EXPECT_EQ(plan.levels, c.levels) << c.radius;
@@ -98,12 +101,14 @@ TEST_F(SurfacePassEncodersTest, GaussianBlurRoutesThroughTheLevels) {
     float radius;
     std::vector<std::string> log;
   };
-  for (const Case& c : {Case{10, {"smallGaussianBlur"}},
-                        Case{300, std::vector<std::string>(6, "kawaseBlurPass")},
-                        Case{100, std::vector<std::string>(4, "kawaseBlurPass")}}) {
+  for (const Case& c :
+       {Case{10, {"smallGaussianBlur"}}, Case{300, std::vector<std::string>(6, "kawaseBlurPass")},
+        Case{100, std::vector<std::string>(4, "kawaseBlurPass")}}) {
     const PassCommandBuffer buffer = queue_->NewCommandBuffer();
     std::string error;
-    ASSERT_TRUE(EncodeGaussianBlur(buffer, &levels, input, output, c.radius, true, 1.0f, small, kawase, &error)) << error;
+    ASSERT_TRUE(
+        EncodeGaussianBlur(buffer, &levels, input, output, c.radius, true, 1.0f, small, kawase, &error))
+        << error;
     EXPECT_EQ(Finish(buffer), c.log) << c.radius;
     // A constant picture with extended edges stays constant through the chain.
     const std::vector<float> texels = Read(output);
@@ -125,14 +130,16 @@ TEST_F(SurfacePassEncodersTest, GaussianBlurFailures) {
     PassPipeline small, kawase;
     const char* message;
   };
-  for (const Case& c : {Case{&levels, nullptr, 10, small, kawase, "Metal could not encode Gaussian Blur."},
-                        Case{nullptr, input, 10, small, kawase, "Metal could not encode Gaussian Blur."},
-                        Case{&levels, input, 10, nullptr, kawase, "Metal could not encode the small Gaussian Blur pass."},
-                        Case{&holed, input, 100, small, kawase, "Metal could not encode the Gaussian Blur reduction."},
-                        Case{&levels, input, 100, small, nullptr, "Metal could not encode the Gaussian Blur reduction."}}) {
+  for (const Case& c :
+       {Case{&levels, nullptr, 10, small, kawase, "Metal could not encode Gaussian Blur."},
+        Case{nullptr, input, 10, small, kawase, "Metal could not encode Gaussian Blur."},
+        Case{&levels, input, 10, nullptr, kawase, "Metal could not encode the small Gaussian Blur pass."},
+        Case{&holed, input, 100, small, kawase, "Metal could not encode the Gaussian Blur reduction."},
+        Case{&levels, input, 100, small, nullptr, "Metal could not encode the Gaussian Blur reduction."}}) {
     const PassCommandBuffer buffer = queue_->NewCommandBuffer();
     std::string error;
-    EXPECT_FALSE(EncodeGaussianBlur(buffer, c.levels, c.input, output, c.radius, false, 1.0f, c.small, c.kawase, &error));
+    EXPECT_FALSE(EncodeGaussianBlur(buffer, c.levels, c.input, output, c.radius, false, 1.0f, c.small,
+                                    c.kawase, &error));
     EXPECT_EQ(error, c.message);
     buffer->Commit();
     buffer->WaitUntilCompleted();
@@ -154,7 +161,8 @@ TEST_F(SurfacePassEncodersTest, LookPyramidWritesSevenHalvingLevels) {
   layer.sourceTransfer = 3;
   layer.inverseScale[0] = layer.inverseScale[1] = 4.0f;  // replaced by (1, 1)
   std::string error;
-  ASSERT_TRUE(EncodeLookPyramid(buffer, &levels, source, nullptr, layer, true, -1.0f, Pipeline("lookPyramidPass"), &error))
+  ASSERT_TRUE(EncodeLookPyramid(buffer, &levels, source, nullptr, layer, true, -1.0f,
+                                Pipeline("lookPyramidPass"), &error))
       << error;
   EXPECT_EQ(Finish(buffer), std::vector<std::string>(7, "lookPyramidPass"));
   // Every level is written over its whole size.
@@ -166,7 +174,8 @@ TEST_F(SurfacePassEncodersTest, LookPyramidWritesSevenHalvingLevels) {
   BlurLevels holed = levels;
   holed[4] = nullptr;
   const PassCommandBuffer second = queue_->NewCommandBuffer();
-  EXPECT_FALSE(EncodeLookPyramid(second, &holed, source, nullptr, layer, true, -1.0f, Pipeline("lookPyramidPass"), &error));
+  EXPECT_FALSE(EncodeLookPyramid(second, &holed, source, nullptr, layer, true, -1.0f,
+                                 Pipeline("lookPyramidPass"), &error));
   EXPECT_EQ(error, "Metal could not encode the Look blur pyramid.");
   second->Commit();
 }
@@ -178,7 +187,9 @@ TEST_F(SurfacePassEncodersTest, OutputPassesShutterAndParticles) {
   shaders::compositor::MetalEffect record{};
   record.header[0] = shaders::compositor::kSdrConformType;
   record.parameters[0][0] = 50.0f;  // brightness: doubles the colour
-  ASSERT_TRUE(EncodeOutputEffect(buffer, working, other, nullptr, record, Pipeline("outputEffectPass"), &error)) << error;
+  ASSERT_TRUE(
+      EncodeOutputEffect(buffer, working, other, nullptr, record, Pipeline("outputEffectPass"), &error))
+      << error;
   // An identity table over a 0..2 domain: 1.0 reads the middle entry.
   const PassTexture table = Texture(3, 9);
   std::vector<float> entries;
@@ -187,7 +198,8 @@ TEST_F(SurfacePassEncodersTest, OutputPassesShutterAndParticles) {
       for (int r = 0; r < 3; ++r) entries.insert(entries.end(), {r / 2.0f, g / 2.0f, b / 2.0f, 1.0f});
   table->ReplaceRegion({0, 0, 3, 9}, entries.data(), 3 * 16);
   const float lo[3] = {0, 0, 0}, hi[3] = {2, 2, 2};
-  ASSERT_TRUE(EncodeOutputLut(buffer, other, working, table, LutConstants(lo, hi, 3), Pipeline("outputLutPass"), &error))
+  ASSERT_TRUE(EncodeOutputLut(buffer, other, working, table, LutConstants(lo, hi, 3),
+                              Pipeline("outputLutPass"), &error))
       << error;
   shaders::compositor::ShutterMixConstants mix{};
   mix.size[0] = 16;
@@ -195,10 +207,12 @@ TEST_F(SurfacePassEncodersTest, OutputPassesShutterAndParticles) {
   mix.extraLinear = 1;
   mix.weight = 0.0f;
   mix.glowGain = 2.0f;
-  ASSERT_TRUE(EncodeShutterMix(buffer, working, working, other, mix, Pipeline("shutterMix"), &error)) << error;
+  ASSERT_TRUE(EncodeShutterMix(buffer, working, working, other, mix, Pipeline("shutterMix"), &error))
+      << error;
   shaders::compositor::ParticleConstants particles{};
   const PassTexture plate = Filled(16, 8, 1, 1, 1, 1);
-  ASSERT_TRUE(EncodeParticlePlate(buffer, plate, particles, false, Pipeline("particlePass"), &error)) << error;
+  ASSERT_TRUE(EncodeParticlePlate(buffer, plate, particles, false, Pipeline("particlePass"), &error))
+      << error;
   EXPECT_EQ(Finish(buffer),
             (std::vector<std::string>{"outputEffectPass", "outputLutPass", "shutterMix", "particlePass"}));
   EXPECT_NEAR(Read(working)[0], 0.5f, 1e-6f);  // (0.5 x 2) through the table: 1.0 -> 0.5

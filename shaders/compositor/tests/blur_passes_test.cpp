@@ -82,13 +82,15 @@ TEST(BlurPassesTest, MatchAPlainTranscriptionOverHostileConstants) {
     random.FillPicture(dry, 0.0f, 1.0f, false);
     // Reductions and expansions write sizes other than the input's.
     Picture output(1 + random.Index(30), 1 + random.Index(30));
-    BlurConstants k = Constants(input, random.Any(-2.0f, 6.0f), random.Index(2) == 0, random.Any(-0.5f, 1.5f));
+    BlurConstants k =
+        Constants(input, random.Any(-2.0f, 6.0f), random.Index(2) == 0, random.Any(-0.5f, 1.5f));
     if (trial % 5 == 0) k.inputSize[0] = 0;  // a zero size must not crash
     std::string error;
-    ASSERT_TRUE(testing::Run(small ? "smallGaussianBlur" : "kawaseBlurPass", BlurArguments(input, output, dry, k),
-                             output.width, output.height, &error))
+    ASSERT_TRUE(testing::Run(small ? "smallGaussianBlur" : "kawaseBlurPass",
+                             BlurArguments(input, output, dry, k), output.width, output.height, &error))
         << error;
-    EXPECT_TRUE(testing::PicturesNear(output, ReferenceBlur(small, input, dry, output.width, output.height, k)))
+    EXPECT_TRUE(
+        testing::PicturesNear(output, ReferenceBlur(small, input, dry, output.width, output.height, k)))
         << "trial " << trial << " offset " << k.offset << " mix " << k.mixAmount;
   }
 }
@@ -127,7 +129,7 @@ TEST(BlurPassesTest, EdgesFadeWhenTransparentOutsideAndSpreadWhenExtended) {
   input.Fill(1.0f, 1.0f, 1.0f, 1.0f);
   BlurConstants k = Constants(input, 2.0f, true, 1.0f);
   ASSERT_TRUE(testing::Run("kawaseBlurPass", BlurArguments(input, output, input, k), 8, 8));
-  EXPECT_LT(output.At(0, 0)[3], 0.5f);       // the corner fades toward transparent
+  EXPECT_LT(output.At(0, 0)[3], 0.5f);        // the corner fades toward transparent
   EXPECT_FLOAT_EQ(output.At(4, 4)[3], 1.0f);  // the middle does not
   k.transparentOutside = 0;
   ASSERT_TRUE(testing::Run("kawaseBlurPass", BlurArguments(input, output, input, k), 8, 8));

@@ -6,7 +6,14 @@
 #include <functional>
 
 #include "shaders/compositor/compositor_constants.h"
+#include "shaders/compositor/look_pyramid_pass.h"
 #include "shaders/compositor/tests/pass_reference_sampler.h"
+#include "zo/core/look_document.h"
+#include "zo/core/look_image.h"
+#include "zo/core/look_payload.h"
+#include "zo/core/look_presets.h"
+#include "zo/core/look_renderer.h"
+#include "zo/core/text.h"
 
 namespace shaders::compositor {
 namespace {
@@ -57,7 +64,8 @@ void ReferenceTreat(const MetalEffect& e, float* c) {
     if (method >= 0.5f && method < 1.5f) {
       for (int i = 0; i < 3; ++i) c[i] = Shoulder(c[i], knee);
     } else {
-      if (method >= 1.5f) level = std::fmax(ref::Floor0(c[0]), std::fmax(ref::Floor0(c[1]), ref::Floor0(c[2])));
+      if (method >= 1.5f)
+        level = std::fmax(ref::Floor0(c[0]), std::fmax(ref::Floor0(c[1]), ref::Floor0(c[2])));
       ByLevel(c, level, knee);
     }
     float highlight = 0;
@@ -165,17 +173,104 @@ TEST(OutputEffectPassTest, ALookAtItsDefaultsChangesNothing) {
     for (std::uint32_t x = 0; x < 12; ++x) working.At(x, y)[3] = 1.0f;
   MetalEffect effect{};
   effect.header[0] = kOutputLookType;
-  // The section enables and the identity defaults the chain relies on.
-  const std::pair<int, float> defaults[] = {
-      {0, 1},  {4, 100}, {6, 1},  {8, 43.5f}, {12, 45}, {14, 1},  {15, 210}, {18, 210}, {21, 40},
-      {24, 1}, {27, 210}, {29, 45}, {32, 1},  {33, 210}, {35, 30}, {38, 50}, {39, 1},  {41, 30},
-      {42, 59}, {43, 11}, {44, 1},  {48, 1},  {52, 50},  {55, 1},  {57, 50}, {58, 70}, {59, 1},
-      {61, 60}, {62, 50}, {65, 1},  {67, 50}, {68, 60},  {69, 100}, {70, 40}, {71, 20}, {72, 1},
-      {75, 100}, {76, 1}, {86, 50}, {97, 50}, {98, 45},  {99, 70}, {106, 55}, {107, 32}, {108, 40},
-      {110, 1}, {112, 45}, {114, 62}, {115, 205}, {116, 1}, {117, 1}, {119, 50}, {120, 35}};
-  for (const auto& [slot, value] : defaults) Slot(effect, slot) = value;
+  const zo::look::LookPayload defaults = zo::look::LookPayload::Defaults();
+  for (int slot = 0; slot < 128; ++slot) Slot(effect, slot) = defaults.slots[slot];
   const Picture out = RunEffect(working, effect, 12, 8);
   EXPECT_TRUE(testing::PicturesNear(out, working, 1e-5f));
+}
+
+TEST(OutputEffectPassTest, TheOutputLookReadsThePyramidOnlyWhenItWasBuilt) {
+  Picture working(16, 8);
+  working.Fill(0.2f, 0.2f, 0.2f, 1.0f);
+  std::vector<Picture> levels;
+  for (std::uint32_t i = 0, w = 8, h = 4; i < 7; ++i, w = std::max(1u, w / 2), h = std::max(1u, h / 2)) {
+    levels.emplace_back(w, h);
+    levels.back().Fill(4.0f, 4.0f, 4.0f, 1.0f);  // a bright blur: bloom must lift the picture
+  }
+  MetalEffect effect{};
+  effect.header[0] = kOutputLookType;
+  const zo::look::LookPayload defaults = zo::look::LookPayload::Defaults();
+  for (int slot = 0; slot < 128; ++slot) Slot(effect, slot) = defaults.slots[slot];
+  Slot(effect, 105) = 80.0f;  // Bloom
+  auto run = [&](bool bind, float built) {
+    Slot(effect, 90) = built;
+    Picture output(16, 8);
+    KernelArguments arguments;
+    arguments.textures[0] = working.View();
+    arguments.textures[1] = output.View();
+    if (bind)
+      for (int i = 0; i < 7; ++i) arguments.textures[2 + i] = levels[i].View();
+    arguments.buffers[0] = testing::Bytes(effect);
+    EXPECT_TRUE(testing::Run("outputEffectPass", arguments, 16, 8));
+    return output.At(5, 5)[0];
+  };
+  const float without = run(false, 1.0f);  // asked for, but nothing bound: no blur inputs
+  EXPECT_EQ(run(true, 0.0f), without);     // bound, but not built for this pass
+  EXPECT_GT(run(true, 1.0f), without + 0.01f);
+}
+
+// The output Look end to end as the composite runs it: the pyramid of the
+// finished composite (decode off) and then the output effect pass, against
+// the framework's reference renderer for every built-in look.
+TEST(OutputEffectPassTest, TheOutputLookMatchesTheReferenceRenderer) {
+  constexpr std::uint32_t kW = 32, kH = 20;
+  zo::look::LookImage source;
+  source.width = kW;
+  source.height = kH;
+  Picture working(kW, kH);
+  for (std::uint32_t y = 0; y < kH; ++y)
+    for (std::uint32_t x = 0; x < kW; ++x) {
+      const float u = (x + 0.5f) / kW, v = (y + 0.5f) / kH;
+      float* p = working.At(x, y);
+      p[0] = 1.6f * u * u + 0.02f;
+      p[1] = 0.9f * v * (1.0f - 0.5f * u) + 0.01f;
+      p[2] = 0.5f + 0.45f * std::sin(9.0f * u + 5.0f * v);
+      if ((x / 5 + y / 3) % 4 == 0) p[0] = 0.62f, p[1] = 0.38f, p[2] = 0.27f;
+      p[3] = 1.0f;
+      source.pixels.insert(source.pixels.end(), {p[0], p[1], p[2]});
+    }
+  // The pyramid of the working surface, each level half the one above.
+  std::vector<Picture> levels;
+  LayerConstants layer{};
+  for (std::uint32_t i = 0, w = kW, h = kH; i < 7; ++i) {
+    Picture& from = i == 0 ? working : levels.back();
+    const std::uint32_t lw = std::max(1u, w / 2), lh = std::max(1u, h / 2);
+    Picture level(lw, lh);
+    LookPyramidConstants k{{from.width, from.height}, 0, 0.0f};
+    KernelArguments arguments;
+    arguments.textures[0] = from.View();
+    arguments.textures[2] = level.View();
+    arguments.buffers[0] = testing::Bytes(layer);
+    arguments.buffers[1] = testing::Bytes(k);
+    EXPECT_TRUE(testing::Run("lookPyramidPass", arguments, lw, lh));
+    levels.push_back(std::move(level));
+    w = lw, h = lh;
+  }
+  for (const zo::look::LookPreset& preset : zo::look::LookPresetCatalog()) {
+    zo::look::LookPayload payload = zo::look::ResolveLookPreset(preset);
+    payload.slots[88] = 0.3711f;
+    payload.slots[89] = 1234.0f;
+    payload.slots[73] = payload.slots[74] = 0.0f;  // a still: no flicker or weave
+    const bool pyramid = zo::look::LookNeedsPyramid(payload);
+    payload.slots[90] = pyramid ? 1.0f : 0.0f;
+    zo::look::LookImage reference = source;
+    zo::look::RenderLook(reference, payload);
+    MetalEffect effect{};
+    effect.header[0] = kOutputLookType;
+    for (int slot = 0; slot < 128; ++slot) Slot(effect, slot) = payload.slots[slot];
+    Picture output(kW, kH);
+    KernelArguments arguments;
+    arguments.textures[0] = working.View();
+    arguments.textures[1] = output.View();
+    for (int i = 0; i < 7; ++i) arguments.textures[2 + i] = levels[i].View();
+    arguments.buffers[0] = testing::Bytes(effect);
+    ASSERT_TRUE(testing::Run("outputEffectPass", arguments, kW, kH));
+    float worst = 0.0f;
+    for (std::uint32_t i = 0; i < kW * kH; ++i)
+      for (int c = 0; c < 3; ++c)
+        worst = std::max(worst, std::fabs(output.At(i % kW, i / kW)[c] - reference.pixels[i * 3 + c]));
+    EXPECT_LE(worst, 2.0f / 255.0f) << zo::ToUtf8(preset.name);
+  }
 }
 
 // --- Output LUT ---
@@ -231,18 +326,31 @@ void ReferenceTetrahedral(const Table& t, const MetalLutConstants& k, const floa
     f[c] = p - std::floor(p);
   }
   auto v = [&](int r, int g, int b, int c) {
-    return t.texels.At(std::uint32_t(r ? i1[0] : i0[0]), std::uint32_t((g ? i1[1] : i0[1]) + n * (b ? i1[2] : i0[2])))[c];
+    return t.texels.At(std::uint32_t(r ? i1[0] : i0[0]),
+                       std::uint32_t((g ? i1[1] : i0[1]) + n * (b ? i1[2] : i0[2])))[c];
   };
   const float x = f[0], y = f[1], z = f[2];
   for (int c = 0; c < 3; ++c) {
     const float c000 = v(0, 0, 0, c), c111 = v(1, 1, 1, c);
     float r;
-    if (x >= y && y >= z) r = c000 + x * (v(1, 0, 0, c) - c000) + y * (v(1, 1, 0, c) - v(1, 0, 0, c)) + z * (c111 - v(1, 1, 0, c));
-    else if (x >= z && z > y) r = c000 + x * (v(1, 0, 0, c) - c000) + z * (v(1, 0, 1, c) - v(1, 0, 0, c)) + y * (c111 - v(1, 0, 1, c));
-    else if (z > x && x >= y) r = c000 + z * (v(0, 0, 1, c) - c000) + x * (v(1, 0, 1, c) - v(0, 0, 1, c)) + y * (c111 - v(1, 0, 1, c));
-    else if (z >= y && y > x) r = c000 + z * (v(0, 0, 1, c) - c000) + y * (v(0, 1, 1, c) - v(0, 0, 1, c)) + x * (c111 - v(0, 1, 1, c));
-    else if (y > z && z >= x) r = c000 + y * (v(0, 1, 0, c) - c000) + z * (v(0, 1, 1, c) - v(0, 1, 0, c)) + x * (c111 - v(0, 1, 1, c));
-    else r = c000 + y * (v(0, 1, 0, c) - c000) + x * (v(1, 1, 0, c) - v(0, 1, 0, c)) + z * (c111 - v(1, 1, 0, c));
+    if (x >= y && y >= z)
+      r = c000 + x * (v(1, 0, 0, c) - c000) + y * (v(1, 1, 0, c) - v(1, 0, 0, c)) +
+          z * (c111 - v(1, 1, 0, c));
+    else if (x >= z && z > y)
+      r = c000 + x * (v(1, 0, 0, c) - c000) + z * (v(1, 0, 1, c) - v(1, 0, 0, c)) +
+          y * (c111 - v(1, 0, 1, c));
+    else if (z > x && x >= y)
+      r = c000 + z * (v(0, 0, 1, c) - c000) + x * (v(1, 0, 1, c) - v(0, 0, 1, c)) +
+          y * (c111 - v(1, 0, 1, c));
+    else if (z >= y && y > x)
+      r = c000 + z * (v(0, 0, 1, c) - c000) + y * (v(0, 1, 1, c) - v(0, 0, 1, c)) +
+          x * (c111 - v(0, 1, 1, c));
+    else if (y > z && z >= x)
+      r = c000 + y * (v(0, 1, 0, c) - c000) + z * (v(0, 1, 1, c) - v(0, 1, 0, c)) +
+          x * (c111 - v(0, 1, 1, c));
+    else
+      r = c000 + y * (v(0, 1, 0, c) - c000) + x * (v(1, 1, 0, c) - v(0, 1, 0, c)) +
+          z * (c111 - v(1, 1, 0, c));
     out[c] = r;
   }
 }
@@ -288,7 +396,7 @@ TEST(OutputLutPassTest, DomainAndSeparableTables) {
   });
   working.Fill(0.25f, 0.6f, 0.9f, 1.0f);
   out = RunLut(working, curve, Domain(0.0f, 1.0f, 3));
-  EXPECT_NEAR(out.At(0, 0)[0], 0.125f, 1e-6f);             // between 0 and 0.25
+  EXPECT_NEAR(out.At(0, 0)[0], 0.125f, 1e-6f);  // between 0 and 0.25
   EXPECT_NEAR(out.At(0, 0)[1], 0.25f + 0.2f * 0.75f, 1e-6f);
   EXPECT_NEAR(out.At(0, 0)[2], 0.25f + 0.8f * 0.75f, 1e-6f);
 }

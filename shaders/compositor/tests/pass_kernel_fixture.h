@@ -28,7 +28,10 @@ struct Picture {
 
   Picture() = default;
   Picture(std::uint32_t w, std::uint32_t h, SoftGpuPixelFormat f = SoftGpuPixelFormat::kRgba32Float)
-      : width(w), height(h), format(f), bytes(std::size_t{w} * h * (f == SoftGpuPixelFormat::kRgba16Float ? 8 : 16)) {}
+      : width(w),
+        height(h),
+        format(f),
+        bytes(std::size_t{w} * h * (f == SoftGpuPixelFormat::kRgba16Float ? 8 : 16)) {}
 
   KernelTexture View() {
     const std::size_t bpp = format == SoftGpuPixelFormat::kRgba16Float ? 8 : 16;
@@ -82,17 +85,26 @@ class Hostile {
   float Any(float lo, float hi) {
     std::uniform_int_distribution<int> pick(0, 19);
     switch (pick(engine_)) {
-      case 0: return std::numeric_limits<float>::quiet_NaN();
-      case 1: return std::numeric_limits<float>::infinity();
-      case 2: return -std::numeric_limits<float>::infinity();
-      case 3: return -1.0f;
-      case 4: return 0.0f;
-      case 5: return 1e30f;
-      default: return Uniform(lo, hi);
+      case 0:
+        return std::numeric_limits<float>::quiet_NaN();
+      case 1:
+        return std::numeric_limits<float>::infinity();
+      case 2:
+        return -std::numeric_limits<float>::infinity();
+      case 3:
+        return -1.0f;
+      case 4:
+        return 0.0f;
+      case 5:
+        return 1e30f;
+      default:
+        return Uniform(lo, hi);
     }
   }
   float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(engine_); }
-  std::uint32_t Index(std::uint32_t count) { return std::uniform_int_distribution<std::uint32_t>(0, count - 1)(engine_); }
+  std::uint32_t Index(std::uint32_t count) {
+    return std::uniform_int_distribution<std::uint32_t>(0, count - 1)(engine_);
+  }
   void FillPicture(Picture& p, float lo, float hi, bool hostile) {
     for (std::uint32_t y = 0; y < p.height; ++y)
       for (std::uint32_t x = 0; x < p.width; ++x)
@@ -111,7 +123,8 @@ inline bool Near(float a, float b, float tolerance = 1e-5f) {
   return std::fabs(a - b) <= tolerance * (1.0f + std::fmax(std::fabs(a), std::fabs(b)));
 }
 
-inline ::testing::AssertionResult PicturesNear(const Picture& got, const Picture& want, float tolerance = 1e-5f) {
+inline ::testing::AssertionResult PicturesNear(const Picture& got, const Picture& want,
+                                               float tolerance = 1e-5f) {
   for (std::uint32_t y = 0; y < want.height; ++y)
     for (std::uint32_t x = 0; x < want.width; ++x)
       for (int c = 0; c < 4; ++c)

@@ -93,8 +93,8 @@ TEST(ShutterMixTest, SeedsAveragesAndGlows) {
 
 // --- Look pyramid ---
 
-Picture RunPyramid(Picture& input, Picture* adjacent, std::uint32_t w, std::uint32_t h, const LayerConstants& layer,
-                   const LookPyramidConstants& k) {
+Picture RunPyramid(Picture& input, Picture* adjacent, std::uint32_t w, std::uint32_t h,
+                   const LayerConstants& layer, const LookPyramidConstants& k) {
   Picture output(w, h);
   KernelArguments arguments;
   arguments.textures[0] = input.View();
@@ -125,8 +125,9 @@ TEST(LookPyramidPassTest, AReductionIsTheExactTwoByTwoBoxOfItsParent) {
   for (std::uint32_t y = 0; y < 3; ++y)
     for (std::uint32_t x = 0; x < 4; ++x)
       for (int c = 0; c < 4; ++c) {
-        const float box = (input.At(2 * x, 2 * y)[c] + input.At(2 * x + 1, 2 * y)[c] + input.At(2 * x, 2 * y + 1)[c] +
-                           input.At(2 * x + 1, 2 * y + 1)[c]) / 4;
+        const float box = (input.At(2 * x, 2 * y)[c] + input.At(2 * x + 1, 2 * y)[c] +
+                           input.At(2 * x, 2 * y + 1)[c] + input.At(2 * x + 1, 2 * y + 1)[c]) /
+                          4;
         ASSERT_NEAR(out.At(x, y)[c], box, 1e-5f) << x << "," << y;
       }
 }
@@ -176,7 +177,7 @@ TEST(LookPyramidPassTest, OpticalExtractionKeepsOnlyLightAboveTheThreshold) {
     }
   LayerConstants layer{};
   const Picture out = RunPyramid(input, nullptr, 2, 1, layer, Level(input, false, 0.8f));
-  EXPECT_FLOAT_EQ(out.At(0, 0)[0], 0.0f);          // below the knee
+  EXPECT_FLOAT_EQ(out.At(0, 0)[0], 0.0f);            // below the knee
   EXPECT_NEAR(out.At(1, 0)[0], 2.0f - 0.8f, 1e-5f);  // light above it
   EXPECT_FLOAT_EQ(out.At(0, 0)[3], 1.0f);
   // The soft knee: a luma just above the threshold gives a small, smooth share.
@@ -205,6 +206,91 @@ TEST(LookPyramidPassTest, HostileConstantsNeverCrashOrLeakNaNThroughADecode) {
     for (std::uint32_t y = 0; y < out.height; ++y)
       for (std::uint32_t x = 0; x < out.width; ++x)
         for (int c = 0; c < 4; ++c) ASSERT_FALSE(std::isnan(out.At(x, y)[c])) << trial;
+  }
+}
+
+}  // namespace
+}  // namespace shaders::compositor
+
+namespace shaders::compositor {
+namespace {
+
+// A plain transcription of the pyramid's first level: the layer read with
+// transfer 0 (sRGB) or 3, premultiplication, frame blend, and the optical
+// extraction, averaged over the four taps.
+float Decode(float straightOrPremultiplied, float alpha, const LayerConstants& k, float* outAlpha) {
+  if (k.ignoreSourceAlpha) alpha = 1;
+  float s = straightOrPremultiplied;
+  if (k.sourcePremultiplied && alpha > 0.00001f) s /= alpha;
+  if (k.sourceTransfer == 3) {
+    *outAlpha = alpha;
+    return s * alpha;
+  }
+  const float clamped = ref::Clamp01(alpha);
+  *outAlpha = clamped;
+  return ref::Floor0(SrgbToLinear(ref::Clamp01(s))) * clamped;
+}
+
+void ReferenceLayerRead(const Picture& source, const Picture& adjacent, const LayerConstants& k, float u,
+                        float v, float* out) {
+  auto read = [&](const Picture& p, float* o) {
+    float t[4];
+    ref::Linear(p, ref::Clamp01(u), ref::Clamp01(v), t);
+    float a[3];
+    for (int c = 0; c < 3; ++c) o[c] = Decode(t[c], t[3], k, &a[c]);
+    o[3] = a[0];
+  };
+  read(source, out);
+  if (k.frameBlend) {
+    float other[4];
+    read(adjacent, other);
+    const float w = ref::Clamp01(k.frameBlendWeight);
+    for (int c = 0; c < 4; ++c)
+      out[c] = w == 0 ? out[c] : w == 1 ? other[c] : out[c] + (other[c] - out[c]) * w;
+  }
+}
+
+TEST(LookPyramidPassTest, TheFirstLevelMatchesAPlainTranscription) {
+  testing::Hostile random(123);
+  for (int trial = 0; trial < 30; ++trial) {
+    Picture source(4 + random.Index(20), 4 + random.Index(20)), adjacent(source.width, source.height);
+    random.FillPicture(source, -0.2f, 1.5f, trial % 3 == 0);
+    random.FillPicture(adjacent, 0.0f, 1.0f, false);
+    LayerConstants layer{};
+    layer.sourceTransfer = random.Index(2) ? 3 : 0;
+    layer.sourcePremultiplied = random.Index(2);
+    layer.ignoreSourceAlpha = random.Index(2);
+    layer.frameBlend = random.Index(2);
+    layer.frameBlendWeight = random.Any(0, 1);
+    const float threshold = random.Index(2) ? random.Uniform(0, 1.5f) : -1.0f;
+    const std::uint32_t w = std::max(1u, source.width / 2), h = std::max(1u, source.height / 2);
+    const Picture got = RunPyramid(source, &adjacent, w, h, layer, Level(source, true, threshold));
+    Picture want(w, h);
+    for (std::uint32_t y = 0; y < h; ++y)
+      for (std::uint32_t x = 0; x < w; ++x) {
+        const float u = (x + 0.5f) / w, v = (y + 0.5f) / h;
+        const float tu = 0.5f / source.width, tv = 0.5f / source.height;
+        float sum[4] = {0, 0, 0, 0};
+        for (int dy : {-1, 1})
+          for (int dx : {-1, 1}) {
+            float t[4];
+            ReferenceLayerRead(source, adjacent, layer, u + dx * tu, v + dy * tv, t);
+            if (threshold >= 0) {
+              const float l =
+                  t[3] > 0.00001f ? (0.2126f * t[0] + 0.7152f * t[1] + 0.0722f * t[2]) / t[3] : 0.0f;
+              // max() and clamp() as a GPU has them: a NaN operand loses.
+              float c = std::fmax(l - threshold, 0.0f);
+              const float ramp = std::isnan(l) ? 0.0f : std::clamp(l - threshold + 0.08f, 0.0f, 0.16f);
+              c = std::fmax(c, ramp * ramp / 0.32f);
+              const float scale = c / std::fmax(l, 0.0001f);
+              for (int i = 0; i < 3; ++i) t[i] *= scale;
+              t[3] = 1;
+            }
+            for (int c = 0; c < 4; ++c) sum[c] += t[c];
+          }
+        for (int c = 0; c < 4; ++c) want.At(x, y)[c] = sum[c] / 4;
+      }
+    EXPECT_TRUE(testing::PicturesNear(got, want, 1e-5f)) << "trial " << trial;
   }
 }
 

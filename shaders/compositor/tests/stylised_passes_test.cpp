@@ -28,12 +28,13 @@ Picture RunAperture(Picture& input, const ApertureConstants& k) {
   arguments.textures[1] = output.View();
   arguments.buffers[0] = testing::Bytes(k);
   std::string error;
-  EXPECT_TRUE(testing::Run("apertureLayerPass", arguments, k.outputSize[0], k.outputSize[1], &error)) << error;
+  EXPECT_TRUE(testing::Run("apertureLayerPass", arguments, k.outputSize[0], k.outputSize[1], &error))
+      << error;
   return output;
 }
 
-ApertureConstants Aperture(std::uint32_t w, std::uint32_t h, float shape, float aspect, float amount, float softness,
-                           float centre) {
+ApertureConstants Aperture(std::uint32_t w, std::uint32_t h, float shape, float aspect, float amount,
+                           float softness, float centre) {
   ApertureConstants k{};
   k.outputSize[0] = w;
   k.outputSize[1] = h;
@@ -44,8 +45,10 @@ ApertureConstants Aperture(std::uint32_t w, std::uint32_t h, float shape, float 
 }
 
 // A plain transcription of the Aperture kernel for one pixel.
-void ReferenceAperture(const ApertureConstants& k, const float* picture, std::uint32_t x, std::uint32_t y, float* out) {
-  const float s = std::isnan(k.params0[0] + 0.5f) ? 0.0f : std::min(std::max(k.params0[0] + 0.5f, 0.0f), 7.0f);
+void ReferenceAperture(const ApertureConstants& k, const float* picture, std::uint32_t x, std::uint32_t y,
+                       float* out) {
+  const float s =
+      std::isnan(k.params0[0] + 0.5f) ? 0.0f : std::min(std::max(k.params0[0] + 0.5f, 0.0f), 7.0f);
   const int code = int(s), shape = code & 3;
   const bool cut = (code & 4) != 0;
   const float aspect = k.params0[1] > 0.001f ? k.params0[1] : 0.001f;
@@ -178,12 +181,14 @@ Picture RunFilm(Picture& input, Cube& cube, const FilmConstants& k) {
   arguments.textures[2] = cube.texels.View();
   arguments.buffers[0] = testing::Bytes(k);
   std::string error;
-  EXPECT_TRUE(testing::Run("filmEmulationPass", arguments, k.outputSize[0], k.outputSize[1], &error, true)) << error;
+  EXPECT_TRUE(testing::Run("filmEmulationPass", arguments, k.outputSize[0], k.outputSize[1], &error, true))
+      << error;
   return output;
 }
 
 float LogC3(float x) {
-  return x > 0.010591f ? 0.247190f * std::log10(5.555556f * x + 0.052272f) + 0.385537f : 5.367655f * x + 0.092809f;
+  return x > 0.010591f ? 0.247190f * std::log10(5.555556f * x + 0.052272f) + 0.385537f
+                       : 5.367655f * x + 0.092809f;
 }
 
 // A plain transcription of Analog Finish with Texture Off and the project's
@@ -199,11 +204,15 @@ void ReferenceFilm(const FilmConstants& k, const Cube& cube, const float* in, fl
   const float a = in[3];
   double rgb[3];
   for (int c = 0; c < 3; ++c) rgb[c] = a > 0.00001f ? in[c] / a : in[c];
-  const double warm[3] = {0.006 * slot(5) + 0.002 * slot(6), -0.004 * slot(6), -0.006 * slot(5) + 0.002 * slot(6)};
+  const double warm[3] = {0.006 * slot(5) + 0.002 * slot(6), -0.004 * slot(6),
+                          -0.006 * slot(5) + 0.002 * slot(6)};
   for (int c = 0; c < 3; ++c) rgb[c] *= std::pow(2.0, double(slot(4))) * std::pow(2.0, warm[c]);
   // Rec. 709 -> XYZ -> ARRI Wide Gamut 3.
-  const double toXyz[3][3] = {{0.4123908, 0.3575843, 0.1804808}, {0.2126390, 0.7151687, 0.0721923}, {0.0193308, 0.1191948, 0.9505322}};
-  const double toAwg[3][3] = {{1.789066, -0.482534, -0.200076}, {-0.639849, 1.396400, 0.194432}, {-0.041532, 0.082335, 0.878868}};
+  const double toXyz[3][3] = {{0.4123908, 0.3575843, 0.1804808},
+                              {0.2126390, 0.7151687, 0.0721923},
+                              {0.0193308, 0.1191948, 0.9505322}};
+  const double toAwg[3][3] = {
+      {1.789066, -0.482534, -0.200076}, {-0.639849, 1.396400, 0.194432}, {-0.041532, 0.082335, 0.878868}};
   double xyz[3], awg[3];
   for (int i = 0; i < 3; ++i) xyz[i] = toXyz[i][0] * rgb[0] + toXyz[i][1] * rgb[1] + toXyz[i][2] * rgb[2];
   for (int i = 0; i < 3; ++i) awg[i] = toAwg[i][0] * xyz[0] + toAwg[i][1] * xyz[1] + toAwg[i][2] * xyz[2];
@@ -215,7 +224,8 @@ void ReferenceFilm(const FilmConstants& k, const Cube& cube, const float* in, fl
   }
   (void)cube;
   auto luma = [](const float* p) { return p[0] * 0.2126f + p[1] * 0.7152f + p[2] * 0.0722f; };
-  const int process = std::isnan(slot(0)) ? 0 : int(std::min(std::max(std::floor(slot(0) + 0.5f), 0.0f), 2.0f));
+  const int process =
+      std::isnan(slot(0)) ? 0 : int(std::min(std::max(std::floor(slot(0) + 0.5f), 0.0f), 2.0f));
   if (process == 1) {
     for (float& c : print) c = ref::Clamp01((c - 0.45f) * 1.2f + 0.45f);
     const float l = luma(print);
@@ -229,7 +239,8 @@ void ReferenceFilm(const FilmConstants& k, const Cube& cube, const float* in, fl
   for (float& c : print) {
     c = l + (c - l) * slot(8);
     c += slot(9) * (1 - c);
-    c = ref::Floor0(std::pow(ref::Floor0(c), 1 / std::fmax(slot(10), 0.25f))  /* max() of a GPU: NaN loses */ * slot(11));
+    c = ref::Floor0(std::pow(ref::Floor0(c), 1 / std::fmax(slot(10), 0.25f)) /* max() of a GPU: NaN loses */ *
+                    slot(11));
   }
   for (int c = 0; c < 3; ++c) {
     const float treated = SrgbToLinear(print[c]) * ref::Clamp01(a);
@@ -261,9 +272,36 @@ TEST(FilmEmulationPassTest, MatchesAPlainTranscriptionWithTextureOff) {
       for (std::uint32_t x = 0; x < input.width; ++x) ReferenceFilm(k, cube, input.At(x, y), want.At(x, y));
     EXPECT_TRUE(testing::PicturesNear(got, want, 2e-4f))
         << "trial " << trial << " process " << Slot(k, 0) << " exp " << Slot(k, 4) << " gamma " << Slot(k, 10)
-        << " lift " << Slot(k, 9) << " sat " << Slot(k, 8) << " in " << input.At(0, 0)[0] << " " << input.At(0, 0)[1]
-        << " " << input.At(0, 0)[2] << " " << input.At(0, 0)[3];
+        << " lift " << Slot(k, 9) << " sat " << Slot(k, 8) << " in " << input.At(0, 0)[0] << " "
+        << input.At(0, 0)[1] << " " << input.At(0, 0)[2] << " " << input.At(0, 0)[3];
   }
+}
+
+TEST(FilmEmulationPassTest, CameraProfilesDecodeTheirOwnMidGrey) {
+  // Each profile's code for 18 % grey, fed through a linear source transfer,
+  // gives what the project's own encoding gives for 0.18.
+  Cube cube = IdentityCube(65);
+  auto grade = [&](float value, float encoding) {
+    Picture input(1, 1);
+    input.Fill(value, value, value, 1.0f);
+    FilmConstants k = Film(1, 1);
+    Slot(k, 3) = encoding;
+    Slot(k, 24) = 3.0f;  // the source is linear: the re-encode changes nothing
+    return RunFilm(input, cube, k).At(0, 0)[1];
+  };
+  const float expected = grade(0.18f, 0.0f);
+  const double a = (262144.0 - 16.0) / 117.45, b = (1023.0 - 95.0) / 1023.0, c = 95.0 / 1023.0;
+  struct Case {
+    const char* name;
+    float encoding, code;
+  };
+  for (const Case& p : {Case{"Rec.709", 1, std::pow(0.18f, 1 / 2.4f)}, Case{"sRGB", 2, LinearToSrgb(0.18f)},
+                        Case{"LogC3", 3, LogC3(0.18f)},
+                        Case{"LogC4", 4, float((std::log2(a * 0.18 + 64.0) - 6.0) / 14.0 * b + c)},
+                        Case{"S-Log3", 5, 420.0f / 1023.0f}, Case{"Linear", 6, 0.18f}}) {
+    EXPECT_NEAR(grade(p.code, p.encoding), expected, 2e-3f) << p.name;
+  }
+  EXPECT_GT(std::fabs(grade(LogC3(0.18f), 0.0f) - expected), 0.05f);  // the code itself is not grey 0.18
 }
 
 TEST(FilmEmulationPassTest, MixZeroAndHostileConstants) {
@@ -272,7 +310,8 @@ TEST(FilmEmulationPassTest, MixZeroAndHostileConstants) {
   Picture input(10, 6);
   random.FillPicture(input, -1.0f, 3.0f, true);
   FilmConstants k = Film(10, 6);
-  for (auto& v : k.params) v[0] = random.Any(-5, 5), v[1] = random.Any(-5, 5), v[2] = random.Any(-5, 5), v[3] = random.Any(-5, 5);
+  for (auto& v : k.params)
+    v[0] = random.Any(-5, 5), v[1] = random.Any(-5, 5), v[2] = random.Any(-5, 5), v[3] = random.Any(-5, 5);
   k.mix = 0.0f;
   EXPECT_EQ(RunFilm(input, cube, k).bytes, input.bytes);
   for (int trial = 0; trial < 10; ++trial) {
@@ -293,7 +332,7 @@ TEST(FilmEmulationPassTest, TextureOffDrawsNoGrainDustFlickerHalationOrWeave) {
   const Picture plain = RunFilm(input, cube, k);
   EXPECT_EQ(plain.At(0, 0)[0], plain.At(23, 15)[0]);  // no grain or dust: flat stays flat
   EXPECT_EQ(plain.At(11, 8)[0], plain.At(0, 0)[0]);   // no halation beside the highlight
-  Slot(k, 12) = 3.0f;  // Coarse texture
+  Slot(k, 12) = 3.0f;                                 // Coarse texture
   const Picture textured = RunFilm(input, cube, k);
   bool differs = false;
   for (std::uint32_t x = 0; x < 24; ++x) differs |= textured.At(x, 3)[0] != textured.At(0, 3)[0];
@@ -305,9 +344,10 @@ TEST(FilmEmulationPassTest, ResponseStockAndHash) {
     float response;
     std::uint32_t stock;
   };
-  for (const Case& c : {Case{2.5f, 3}, Case{2.49f, 2}, Case{7.0f, 3}, Case{-1.0f, 0}, Case{0.5f, 1},
-                        Case{std::numeric_limits<float>::infinity(), 3}, Case{-std::numeric_limits<float>::infinity(), 3},
-                        Case{std::numeric_limits<float>::quiet_NaN(), 3}}) {
+  for (const Case& c :
+       {Case{2.5f, 3}, Case{2.49f, 2}, Case{7.0f, 3}, Case{-1.0f, 0}, Case{0.5f, 1},
+        Case{std::numeric_limits<float>::infinity(), 3}, Case{-std::numeric_limits<float>::infinity(), 3},
+        Case{std::numeric_limits<float>::quiet_NaN(), 3}}) {
     EXPECT_EQ(FilmResponseStock(c.response), c.stock) << c.response;
   }
   // The hash in 32-bit wrap-around, written out.
