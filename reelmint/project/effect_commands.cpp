@@ -404,6 +404,9 @@ CommandPtr ApplyLookPreset(uint64_t sequenceId, std::vector<uint64_t> clipIds, i
 }
 
 CommandPtr ApplyEffectPreset(uint64_t sequenceId, const EffectPreset& preset, std::vector<uint64_t> clipIds) {
+  const bool finite = std::all_of(preset.recipe.begin(), preset.recipe.end(),
+                                  [](const EffectPresetValue& entry) { return std::isfinite(entry.value); });
+  if (!finite) return nullptr;
   std::wstring label = L"Apply ";
   if (preset.name != nullptr) label += preset.name;
   return command_detail::InsertEffectCopy(std::move(label), sequenceId, MakeEffectPresetEffect(preset, 0),

@@ -85,7 +85,7 @@ std::unique_ptr<zo::Command<Project>> ApplyLookPreset(uint64_t sequenceId, std::
                                                       int32_t presetIndex);
 // "Apply " + the preset's name: the preset's effect (MakeEffectPresetEffect)
 // copied onto the clips as PasteEffect copies, at the end of its unit. Null as
-// InsertEffectCopy.
+// InsertEffectCopy, and for a recipe value that is not finite.
 std::unique_ptr<zo::Command<Project>> ApplyEffectPreset(uint64_t sequenceId, const EffectPreset& preset,
                                                         std::vector<uint64_t> clipIds);
 // "Apply " + the move's name: an Aperture effect stamped with the move's

@@ -129,6 +129,10 @@ TEST(EffectMoveCommands, FactoriesRefuseBeforeTheCommandExists) {
   // A preset whose type may not be added as an effect.
   const EffectPreset backdrop{"b", 1, L"B", L"", EffectType{46}, {}, L"Mix", nullptr};
   EXPECT_EQ(ApplyEffectPreset(1, backdrop, {kV1}), nullptr);
+  for (double bad : {nan, inf}) {
+    const EffectPreset odd{"o", 1, L"O", L"", EffectType{42}, {{L"Gain", bad}}, L"Gain", nullptr};
+    EXPECT_EQ(ApplyEffectPreset(1, odd, {kAudio}), nullptr);
+  }
 
   EXPECT_EQ(ApplyEffectPreset(1, Preset("silver_newsprint"), {kV1})->Label(), L"Apply Silver Newsprint");
   EXPECT_EQ(ApplyApertureMove(1, {kV1}, ApertureMove::SlitCloseTall)->Label(), L"Apply Slit Close Tall");
