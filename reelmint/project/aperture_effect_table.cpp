@@ -8,10 +8,11 @@
 namespace rmt::project {
 
 std::vector<EffectParam> ApertureEffectParams() {
-  using detail::P;
   using detail::kPercent;
+  using detail::P;
   // "Shape" selects the mode: bits 0 and 1 are the bar shapes, 2 and 3 the slits.
-  EffectParam shape = P(L"Shape", 0, 0, 3, 1, 0, L"", {L"Letterbox", L"Pillarbox", L"Slit Wide", L"Slit Tall"});
+  EffectParam shape =
+      P(L"Shape", 0, 0, 3, 1, 0, L"", {L"Letterbox", L"Pillarbox", L"Slit Wide", L"Slit Tall"});
   shape.modeSelector = true;
   EffectParam aspect = P(L"Aspect", 2.39, 1, 4, 0.004, 0, L"", {});
   aspect.modeMask = 3;

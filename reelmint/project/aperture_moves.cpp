@@ -34,21 +34,21 @@ constexpr auto kIn = zo::KineticEase::EaseIn;
 const std::array<MoveRow, 8> kMoves = {{
     {"cinema_bars_in", L"Cinema Bars In", L"Closes the full frame to a widescreen letterbox.", 0, 0, 100, 0,
      kBarsLength, 2.39, kOut},
-    {"cinema_bars_out", L"Cinema Bars Out", L"Opens a widescreen letterbox back to the full frame.", 0, 100, 0, 1,
-     kBarsLength, 2.39, kIn},
+    {"cinema_bars_out", L"Cinema Bars Out", L"Opens a widescreen letterbox back to the full frame.", 0, 100,
+     0, 1, kBarsLength, 2.39, kIn},
     {"academy_frame_in", L"Academy Frame In", L"Closes the full frame to an academy pillarbox.", 1, 0, 100, 0,
      kBarsLength, 1.375, kOut},
-    {"academy_frame_out", L"Academy Frame Out", L"Opens an academy pillarbox back to the full frame.", 1, 100, 0, 1,
-     kBarsLength, 1.375, kIn},
-    {"slit_open_wide", L"Slit Open Wide", L"Opens the picture sideways out of a vertical center line.", 2, 0, 100, 0,
-     kOpenLength, 2.39, kOut},
-    {"slit_open_tall", L"Slit Open Tall", L"Opens the picture up and down out of a horizontal center line.", 3, 0,
+    {"academy_frame_out", L"Academy Frame Out", L"Opens an academy pillarbox back to the full frame.", 1, 100,
+     0, 1, kBarsLength, 1.375, kIn},
+    {"slit_open_wide", L"Slit Open Wide", L"Opens the picture sideways out of a vertical center line.", 2, 0,
      100, 0, kOpenLength, 2.39, kOut},
-    {"slit_close_wide", L"Slit Close Wide", L"Collapses the picture sideways into a vertical center line.", 2, 100, 0,
-     1, kCloseLength, 2.39, kIn},
+    {"slit_open_tall", L"Slit Open Tall", L"Opens the picture up and down out of a horizontal center line.",
+     3, 0, 100, 0, kOpenLength, 2.39, kOut},
+    {"slit_close_wide", L"Slit Close Wide", L"Collapses the picture sideways into a vertical center line.", 2,
+     100, 0, 1, kCloseLength, 2.39, kIn},
     {"slit_close_tall", L"Slit Close Tall",
-     L"Collapses the picture into a horizontal center line, the way a tube set does when it is switched off.", 3, 100,
-     0, 1, kCloseLength, 2.39, kIn},
+     L"Collapses the picture into a horizontal center line, the way a tube set does when it is switched off.",
+     3, 100, 0, 1, kCloseLength, 2.39, kIn},
 }};
 
 // Numbers outside the catalogue behave as a head letterbox of no length.
@@ -56,7 +56,8 @@ constexpr MoveRow kOther = {"", L"Aperture Move", L"", 0, 0, 100, 0, 0, 2.39, kO
 
 const MoveRow& RowOf(ApertureMove move) {
   const int32_t index = static_cast<int32_t>(move);
-  return index >= 0 && index < static_cast<int32_t>(kMoves.size()) ? kMoves[static_cast<size_t>(index)] : kOther;
+  return index >= 0 && index < static_cast<int32_t>(kMoves.size()) ? kMoves[static_cast<size_t>(index)]
+                                                                   : kOther;
 }
 
 // Stores `value`, clamped to the parameter's range, as its keyless constant.
@@ -105,7 +106,8 @@ ApertureMoveParams DefaultApertureMoveParams(ApertureMove move) {
   return params;
 }
 
-Effect StampApertureMove(ApertureMove move, const ApertureMoveParams& params, long long clipDuration, uint64_t id) {
+Effect StampApertureMove(ApertureMove move, const ApertureMoveParams& params, long long clipDuration,
+                         uint64_t id) {
   const MoveRow& row = RowOf(move);
   Effect effect = MakeEffect(kAperture, id);
   SetClamped(effect, L"Shape", row.shape);
@@ -128,7 +130,8 @@ Effect StampApertureMove(ApertureMove move, const ApertureMoveParams& params, lo
   const double lowest = std::min(amount->minimum, amount->maximum);
   for (int k = 0; k <= samples; ++k) {
     const double t = static_cast<double>(k) / samples;
-    const long long time = k == samples ? offset + span : offset + detail::RoundTicks(t * static_cast<double>(span));
+    const long long time =
+        k == samples ? offset + span : offset + detail::RoundTicks(t * static_cast<double>(span));
     const double value = row.start + (row.end - row.start) * zo::ApplyKineticEase(t, params.ease);
     amount->value.SetKey(time, std::clamp(value, lowest, amount->maximum), zo::Interpolation::Linear);
   }

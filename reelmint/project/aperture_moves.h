@@ -54,6 +54,7 @@ ApertureMoveParams DefaultApertureMoveParams(ApertureMove move);
 
 // A new Aperture effect with id `id` that performs `move` over a clip of
 // `clipDuration` ticks.
-Effect StampApertureMove(ApertureMove move, const ApertureMoveParams& params, long long clipDuration, uint64_t id);
+Effect StampApertureMove(ApertureMove move, const ApertureMoveParams& params, long long clipDuration,
+                         uint64_t id);
 
 }  // namespace rmt::project

@@ -7,8 +7,8 @@
 namespace rmt::project {
 namespace {
 
-using detail::P;
 using detail::kPercent;
+using detail::P;
 
 // A parameter shown only while the Denoise "Mode" has one of the bits of
 // `mask` set.
@@ -73,10 +73,8 @@ std::vector<EffectParam> AudioEffectParams(int32_t type) {
       return FilterParams(12000);
     case 45:  // Compressor
       return {
-          P(L"Threshold", -18, -60, 0, 0.2, 0, L"dB", {}),
-          P(L"Ratio", 4, 1, 20, 0.05, 0, L":1", {}),
-          P(L"Attack", 10, 0.1, 500, 0.5, 0, L"ms", {}),
-          P(L"Release", 100, 5, 2000, 2, 0, L"ms", {}),
+          P(L"Threshold", -18, -60, 0, 0.2, 0, L"dB", {}), P(L"Ratio", 4, 1, 20, 0.05, 0, L":1", {}),
+          P(L"Attack", 10, 0.1, 500, 0.5, 0, L"ms", {}),   P(L"Release", 100, 5, 2000, 2, 0, L"ms", {}),
           P(L"Makeup", 0, 0, 24, 0.1, 0, L"dB", {}),
       };
     case 71:  // Denoise

@@ -34,7 +34,8 @@ Effect MakeEffectPresetEffect(const EffectPreset& preset, uint64_t id) {
   for (const EffectPresetValue& entry : preset.recipe) {
     EffectParam* param = effect.Find(entry.name);
     if (param == nullptr || param->kind == EffectParamKind::Gradient) continue;
-    param->value = zo::Curve{std::clamp(entry.value, std::min(param->minimum, param->maximum), param->maximum), {}};
+    param->value =
+        zo::Curve{std::clamp(entry.value, std::min(param->minimum, param->maximum), param->maximum), {}};
   }
   if (preset.gradient != nullptr) {
     EffectParam* ramp = effect.Find(L"Gradient");

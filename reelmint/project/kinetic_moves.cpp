@@ -27,21 +27,28 @@ struct MoveRow {
 using E = zo::KineticEase;
 
 const std::array<MoveRow, 8> kMoves = {{
-    {"punch_in", L"Punch In", L"Scales up quickly at the start and holds there", false, 14, 0, E::EaseOut, 22},
-    {"slow_zoom_in", L"Slow Zoom In", L"Pushes in gently across the whole clip", false, 12, 0, E::Linear, 100},
-    {"slow_zoom_out", L"Slow Zoom Out", L"Pulls back gently across the whole clip", true, 12, 0, E::Linear, 100},
-    {"drift", L"Drift", L"Travels slowly in one direction, the still-photo move", false, 14, 0, E::Linear, 100},
-    {"slide_in", L"Slide In", L"Enters from one edge and settles into place", false, 100, 180, E::Overshoot, 28},
+    {"punch_in", L"Punch In", L"Scales up quickly at the start and holds there", false, 14, 0, E::EaseOut,
+     22},
+    {"slow_zoom_in", L"Slow Zoom In", L"Pushes in gently across the whole clip", false, 12, 0, E::Linear,
+     100},
+    {"slow_zoom_out", L"Slow Zoom Out", L"Pulls back gently across the whole clip", true, 12, 0, E::Linear,
+     100},
+    {"drift", L"Drift", L"Travels slowly in one direction, the still-photo move", false, 14, 0, E::Linear,
+     100},
+    {"slide_in", L"Slide In", L"Enters from one edge and settles into place", false, 100, 180, E::Overshoot,
+     28},
     {"slide_out", L"Slide Out", L"Leaves toward one edge at the end", true, 100, 0, E::EaseIn, 28},
     {"pop", L"Pop", L"Scales past its mark and settles back", false, 10, 0, E::Smooth, 30},
-    {"float", L"Float", L"Drifts and scales together, slowly, under other content", false, 8, 20, E::Smooth, 100},
+    {"float", L"Float", L"Drifts and scales together, slowly, under other content", false, 8, 20, E::Smooth,
+     100},
 }};
 
 constexpr MoveRow kOther = {"", L"Kinetic Move", L"", false, 12, 0, E::Smooth, 100};
 
 const MoveRow& RowOf(KineticMove move) {
   const int32_t index = static_cast<int32_t>(move);
-  return index >= 0 && index < static_cast<int32_t>(kMoves.size()) ? kMoves[static_cast<size_t>(index)] : kOther;
+  return index >= 0 && index < static_cast<int32_t>(kMoves.size()) ? kMoves[static_cast<size_t>(index)]
+                                                                   : kOther;
 }
 
 void SetConstant(EffectParam& param, double value) { param.value = zo::Curve{value, {}}; }
@@ -58,7 +65,8 @@ void KeySamples(EffectParam& param, long long start, long long span, int samples
 }
 
 EffectParam* FindExact(std::vector<EffectParam>& params, const wchar_t* name) {
-  const auto at = std::find_if(params.begin(), params.end(), [name](const EffectParam& p) { return p.name == name; });
+  const auto at =
+      std::find_if(params.begin(), params.end(), [name](const EffectParam& p) { return p.name == name; });
   return at != params.end() ? &*at : nullptr;
 }
 
@@ -186,8 +194,9 @@ std::vector<EffectParam> BuildKineticTransform(KineticMove move, const KineticAn
       if (head < 1) {
         SetConstant(*scale, zoomed);
       } else {
-        KeySamples(*scale, 0, head, 6,
-                   [&](double t) { return 100 + amount * zo::ApplyKineticEase(t, zo::KineticEase::Overshoot); });
+        KeySamples(*scale, 0, head, 6, [&](double t) {
+          return 100 + amount * zo::ApplyKineticEase(t, zo::KineticEase::Overshoot);
+        });
       }
       break;
     default:

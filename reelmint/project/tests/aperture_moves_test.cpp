@@ -89,8 +89,8 @@ TEST(ApertureMoves, StampedAmountKeys) {
       {"bars in at the head", ApertureMove::CinemaBarsIn, 2 * kSecond, nullptr, 7, 0, bars, 0, 100},
       {"bars out at the tail", ApertureMove::CinemaBarsOut, 2 * kSecond, nullptr, 7, 2 * kSecond - bars,
        2 * kSecond, 100, 0},
-      {"a tail move longer than the clip starts at 0", ApertureMove::SlitCloseWide, kSecond / 4, nullptr, 7, 0,
-       kSecond / 4, 100, 0},
+      {"a tail move longer than the clip starts at 0", ApertureMove::SlitCloseWide, kSecond / 4, nullptr, 7,
+       0, kSecond / 4, 100, 0},
       {"linear gives two keys", ApertureMove::SlitOpenTall, 2 * kSecond,
        [](ApertureMoveParams& p) { p.ease = KineticEase::Linear; }, 2, 0, kSecond / 2, 0, 100},
       {"an own duration wins", ApertureMove::AcademyFrameIn, 2 * kSecond,
@@ -115,8 +115,8 @@ TEST(ApertureMoves, StampedAmountKeys) {
   }
 
   // The eased samples of Cinema Bars In: at k/6 of 0.75 s, 100 x ease-out(k/6).
-  const Effect in = StampApertureMove(ApertureMove::CinemaBarsIn, DefaultApertureMoveParams(ApertureMove::CinemaBarsIn),
-                                      2 * kSecond, 1);
+  const Effect in = StampApertureMove(ApertureMove::CinemaBarsIn,
+                                      DefaultApertureMoveParams(ApertureMove::CinemaBarsIn), 2 * kSecond, 1);
   const zo::Curve& amount = in.Find(L"Amount")->value;
   for (int k = 0; k <= 6; ++k) {
     EXPECT_EQ(amount.keys[k].time, std::llround(k / 6.0 * bars)) << k;
@@ -130,19 +130,21 @@ TEST(ApertureMoves, StampedAmountKeys) {
 
 TEST(ApertureMoves, ConstantsAndClamping) {
   // A clip of no length gets no keys and the end amount.
-  for (const auto& [move, end] : {std::pair{ApertureMove::CinemaBarsIn, 100.0}, {ApertureMove::SlitOpenWide, 100.0},
-                                  {ApertureMove::AcademyFrameOut, 0.0}, {ApertureMove::SlitCloseTall, 0.0}}) {
+  for (const auto& [move, end] : {std::pair{ApertureMove::CinemaBarsIn, 100.0},
+                                  {ApertureMove::SlitOpenWide, 100.0},
+                                  {ApertureMove::AcademyFrameOut, 0.0},
+                                  {ApertureMove::SlitCloseTall, 0.0}}) {
     const Effect effect = StampApertureMove(move, DefaultApertureMoveParams(move), 0, 1);
     EXPECT_TRUE(effect.Find(L"Amount")->value.keys.empty());
     EXPECT_EQ(Value(effect, L"Amount"), end);
   }
-  const Effect slit = StampApertureMove(ApertureMove::SlitOpenWide, DefaultApertureMoveParams(ApertureMove::SlitOpenWide),
-                                        kSecond, 1);
+  const Effect slit = StampApertureMove(ApertureMove::SlitOpenWide,
+                                        DefaultApertureMoveParams(ApertureMove::SlitOpenWide), kSecond, 1);
   EXPECT_EQ(Value(slit, L"Shape"), 2);
   EXPECT_EQ(Value(slit, L"Center"), 50);
   EXPECT_EQ(Value(slit, L"Aspect"), 2.39);
-  const Effect academy = StampApertureMove(ApertureMove::AcademyFrameIn,
-                                           DefaultApertureMoveParams(ApertureMove::AcademyFrameIn), kSecond, 1);
+  const Effect academy = StampApertureMove(
+      ApertureMove::AcademyFrameIn, DefaultApertureMoveParams(ApertureMove::AcademyFrameIn), kSecond, 1);
   EXPECT_EQ(Value(academy, L"Shape"), 1);
   EXPECT_EQ(Value(academy, L"Aspect"), 1.375);
 

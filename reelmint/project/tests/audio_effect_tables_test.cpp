@@ -110,12 +110,13 @@ TEST(AudioEffectTables, DenoiseModesAndMasks) {
 TEST(ApertureEffectTable, LetterboxAtDefaults) {
   const Effect aperture = MakeEffect(EffectType{123}, 3);
   ExpectFresh(aperture);
-  EXPECT_EQ(Names(aperture), (std::vector<std::wstring>{L"Shape", L"Aspect", L"Amount", L"Softness", L"Center",
-                                                        L"Bars", L"Bar Color"}));
+  EXPECT_EQ(Names(aperture), (std::vector<std::wstring>{L"Shape", L"Aspect", L"Amount", L"Softness",
+                                                        L"Center", L"Bars", L"Bar Color"}));
   const EffectParam& shape = *aperture.Find(L"Shape");
   EXPECT_TRUE(shape.modeSelector);
   EXPECT_EQ(shape.maximum, 3);
-  EXPECT_EQ(shape.choices, (std::vector<std::wstring>{L"Letterbox", L"Pillarbox", L"Slit Wide", L"Slit Tall"}));
+  EXPECT_EQ(shape.choices,
+            (std::vector<std::wstring>{L"Letterbox", L"Pillarbox", L"Slit Wide", L"Slit Tall"}));
   EXPECT_EQ(aperture.Find(L"Aspect")->modeMask, 3u);
   EXPECT_EQ(aperture.Find(L"Aspect")->value.constant, 2.39);
   EXPECT_EQ(aperture.Find(L"Aspect")->step, 0.004);

@@ -143,7 +143,9 @@ TEST(EffectMoveCommands, FactoriesRefuseBeforeTheCommandExists) {
 TEST(EffectMoveCommands, EffectPresetTable) {
   RunRows({
       {"a copy of the preset's effect on each picture clip, at its unit's end",
-       [](Rig& r) { return ApplyEffectPreset(r.seq, Preset("silver_newsprint"), {kV1, kAudio, kV2}); },
+       [](Rig& r) {
+         return ApplyEffectPreset(r.seq, Preset("silver_newsprint"), {kV1, kAudio, kV2});
+       },
        PushOutcome::Applied,
        [](Rig& r) {
          EXPECT_EQ(r.Types(kV1), (std::vector<int>{1, 108, 41}));
@@ -154,9 +156,11 @@ TEST(EffectMoveCommands, EffectPresetTable) {
          EXPECT_EQ(r.C(kV2).effects[0], expected);
          EXPECT_EQ(r.project.IdCounter(), 102u);
        }},
-      {"audio clips only", [](Rig& r) { return ApplyEffectPreset(r.seq, Preset("soft_highlights"), {kAudio}); },
+      {"audio clips only",
+       [](Rig& r) { return ApplyEffectPreset(r.seq, Preset("soft_highlights"), {kAudio}); },
        PushOutcome::Refused, nullptr},
-      {"locked track", [](Rig& r) {
+      {"locked track",
+       [](Rig& r) {
          r.Lock(TrackKind::Video);
          return ApplyEffectPreset(r.seq, Preset("soft_highlights"), {kV1, kV2});
        },
@@ -169,20 +173,26 @@ TEST(EffectMoveCommands, EffectPresetTable) {
 TEST(EffectMoveCommands, ApertureMoveTable) {
   RunRows({
       {"stamped over each picture clip, after the Border",
-       [](Rig& r) { return ApplyApertureMove(r.seq, {kAudio, kV1, kV2}, ApertureMove::CinemaBarsOut); },
+       [](Rig& r) {
+         return ApplyApertureMove(r.seq, {kAudio, kV1, kV2}, ApertureMove::CinemaBarsOut);
+       },
        PushOutcome::Applied,
        [](Rig& r) {
          EXPECT_EQ(r.Types(kV1), (std::vector<int>{1, 41, 123}));
          EXPECT_TRUE(r.C(kAudio).effects.empty());
          const ApertureMoveParams params = DefaultApertureMoveParams(ApertureMove::CinemaBarsOut);
-         EXPECT_EQ(r.C(kV1).effects[2], StampApertureMove(ApertureMove::CinemaBarsOut, params, 4 * kSecond, 101));
-         EXPECT_EQ(r.C(kV2).effects[0], StampApertureMove(ApertureMove::CinemaBarsOut, params, 4 * kSecond, 102));
+         EXPECT_EQ(r.C(kV1).effects[2],
+                   StampApertureMove(ApertureMove::CinemaBarsOut, params, 4 * kSecond, 101));
+         EXPECT_EQ(r.C(kV2).effects[0],
+                   StampApertureMove(ApertureMove::CinemaBarsOut, params, 4 * kSecond, 102));
          // A tail move ends with its clip.
          EXPECT_EQ(r.C(kV1).effects[2].Find(L"Amount")->value.keys.back().time, 4 * kSecond);
        }},
-      {"audio clips only", [](Rig& r) { return ApplyApertureMove(r.seq, {kAudio}, ApertureMove::SlitOpenWide); },
+      {"audio clips only",
+       [](Rig& r) { return ApplyApertureMove(r.seq, {kAudio}, ApertureMove::SlitOpenWide); },
        PushOutcome::Refused, nullptr},
-      {"locked track", [](Rig& r) {
+      {"locked track",
+       [](Rig& r) {
          r.Lock(TrackKind::Video);
          return ApplyApertureMove(r.seq, {kV1}, ApertureMove::SlitOpenWide);
        },
@@ -204,15 +214,17 @@ TEST(EffectMoveCommands, KineticAnimationTable) {
          EXPECT_EQ(r.Types(kV1), (std::vector<int>{1, 0, 41}));
          const Effect& transform = r.C(kV1).effects[1];
          EXPECT_EQ(transform.id, 101u);
-         EXPECT_EQ(transform.params, BuildKineticTransform(KineticMove::SlowZoomIn, Kinetic(KineticMove::SlowZoomIn),
-                                                           4 * kSecond, 1920, 1080));
+         EXPECT_EQ(transform.params,
+                   BuildKineticTransform(KineticMove::SlowZoomIn, Kinetic(KineticMove::SlowZoomIn),
+                                         4 * kSecond, 1920, 1080));
          EXPECT_EQ(r.C(kV2).effects[0].id, 102u);
          EXPECT_EQ(r.AudioClipCount(), 1u);
          EXPECT_EQ(r.C(kV1).linkGroupId, 0u);
        }},
       {"an unknown sound key still moves the picture",
        [](Rig& r) {
-         return ApplyKineticAnimation(r.seq, {kV2}, KineticMove::Drift, Kinetic(KineticMove::Drift, "no-such-sound"));
+         return ApplyKineticAnimation(r.seq, {kV2}, KineticMove::Drift,
+                                      Kinetic(KineticMove::Drift, "no-such-sound"));
        },
        PushOutcome::Applied,
        [](Rig& r) {
@@ -222,7 +234,8 @@ TEST(EffectMoveCommands, KineticAnimationTable) {
        }},
       {"the sound goes on a free audio track, linked to the clip",
        [](Rig& r) {
-         return ApplyKineticAnimation(r.seq, {kV2}, KineticMove::PunchIn, Kinetic(KineticMove::PunchIn, "whoosh-air"));
+         return ApplyKineticAnimation(r.seq, {kV2}, KineticMove::PunchIn,
+                                      Kinetic(KineticMove::PunchIn, "whoosh-air"));
        },
        PushOutcome::Applied,
        [](Rig& r) {
@@ -262,13 +275,15 @@ TEST(EffectMoveCommands, KineticAnimationTable) {
        }},
       {"audio clips only",
        [](Rig& r) {
-         return ApplyKineticAnimation(r.seq, {kAudio}, KineticMove::Pop, Kinetic(KineticMove::Pop, "whoosh-air"));
+         return ApplyKineticAnimation(r.seq, {kAudio}, KineticMove::Pop,
+                                      Kinetic(KineticMove::Pop, "whoosh-air"));
        },
        PushOutcome::Refused, nullptr},
       {"locked track",
        [](Rig& r) {
          r.Lock(TrackKind::Video);
-         return ApplyKineticAnimation(r.seq, {kV1, kV2}, KineticMove::Pop, Kinetic(KineticMove::Pop, "whoosh-air"));
+         return ApplyKineticAnimation(r.seq, {kV1, kV2}, KineticMove::Pop,
+                                      Kinetic(KineticMove::Pop, "whoosh-air"));
        },
        PushOutcome::Refused, nullptr},
       {"missing sequence",

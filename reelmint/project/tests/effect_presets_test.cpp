@@ -34,8 +34,8 @@ TEST(EffectPresets, CatalogueAndLookup) {
   const struct {
     const char* key;
     int32_t index;
-  } lookups[] = {{"dv_field_memory", 0}, {"leaf_shadow", 49}, {"DV_FIELD_MEMORY", -1},
-                 {"", -1},                {"dv_field_memor", -1}, {"dv_field_memory ", -1}};
+  } lookups[] = {{"dv_field_memory", 0}, {"leaf_shadow", 49},     {"DV_FIELD_MEMORY", -1}, {"", -1},
+                 {"dv_field_memor", -1}, {"dv_field_memory ", -1}};
   for (const auto& row : lookups) EXPECT_EQ(FindEffectPreset(row.key), row.index) << row.key;
 
   const EffectPreset& twoTone = catalog[46];
@@ -75,20 +75,23 @@ TEST(EffectPresets, RecipesLandOnTheirParameters) {
     }
     for (const EffectPresetValue& v : preset.recipe) EXPECT_NE(effect.Find(v.name), nullptr) << v.name;
   }
-  const Effect newsprint = MakeEffectPresetEffect(EffectPresetCatalog()[FindEffectPreset("silver_newsprint")], 1);
+  const Effect newsprint =
+      MakeEffectPresetEffect(EffectPresetCatalog()[FindEffectPreset("silver_newsprint")], 1);
   EXPECT_EQ(newsprint.type, EffectType{108});
   EXPECT_EQ(newsprint.Evaluate(L"Amount", 0), 82);
 }
 
 TEST(EffectPresets, ClampsSkipsAndInstallsTheGradient) {
-  EffectPreset loud{"loud", 1, L"Loud", L"", EffectType{42}, {{L"Gain", 100}, {L"Nothing", 5}}, L"Gain", nullptr};
+  EffectPreset loud{"loud",  1,      L"Loud", L"", EffectType{42}, {{L"Gain", 100}, {L"Nothing", 5}},
+                    L"Gain", nullptr};
   EXPECT_EQ(MakeEffectPresetEffect(loud, 1).Evaluate(L"Gain", 0), 12);
   loud.recipe = {{L"Gain", -100}};
   EXPECT_EQ(MakeEffectPresetEffect(loud, 1).Evaluate(L"Gain", 0), -60);
 
   // A recipe value aimed at a gradient parameter is skipped.
-  const EffectPreset bars{"bars", 1, L"Bars", L"", EffectType{123}, {{L"Bar Color", 1}, {L"Amount", 40}},
-                          L"Amount", &TwoToneGradient};
+  const EffectPreset bars{
+      "bars",          1, L"Bars", L"", EffectType{123}, {{L"Bar Color", 1}, {L"Amount", 40}}, L"Amount",
+      &TwoToneGradient};
   const Effect aperture = MakeEffectPresetEffect(bars, 1);
   EXPECT_EQ(aperture.Find(L"Bar Color")->value.constant, 0);
   EXPECT_EQ(aperture.Find(L"Bar Color")->gradient, MakeFlatGradient(0, 0, 0));  // it has no "Gradient"

@@ -19,7 +19,9 @@ using zo::KineticEase;
 const EffectParam& Param(const std::vector<EffectParam>& list, const wchar_t* name) {
   return *std::find_if(list.begin(), list.end(), [name](const EffectParam& p) { return p.name == name; });
 }
-const zo::Curve& Curve(const std::vector<EffectParam>& list, const wchar_t* name) { return Param(list, name).value; }
+const zo::Curve& Curve(const std::vector<EffectParam>& list, const wchar_t* name) {
+  return Param(list, name).value;
+}
 
 KineticAnimationParams Settings(double amount, double direction, KineticEase ease, double coverage) {
   KineticAnimationParams p;
@@ -54,10 +56,10 @@ TEST(KineticMoves, NamesKeysAccentsAndDefaults) {
     double amount, direction;
     KineticEase ease;
     double coverage;
-  } rows[] = {{0, 14, 0, KineticEase::EaseOut, 22},  {1, 12, 0, KineticEase::Linear, 100},
-              {2, 12, 0, KineticEase::Linear, 100},  {3, 14, 0, KineticEase::Linear, 100},
+  } rows[] = {{0, 14, 0, KineticEase::EaseOut, 22},      {1, 12, 0, KineticEase::Linear, 100},
+              {2, 12, 0, KineticEase::Linear, 100},      {3, 14, 0, KineticEase::Linear, 100},
               {4, 100, 180, KineticEase::Overshoot, 28}, {5, 100, 0, KineticEase::EaseIn, 28},
-              {6, 10, 0, KineticEase::Smooth, 30},   {7, 8, 20, KineticEase::Smooth, 100},
+              {6, 10, 0, KineticEase::Smooth, 30},       {7, 8, 20, KineticEase::Smooth, 100},
               {42, 12, 0, KineticEase::Smooth, 100}};
   for (const auto& row : rows) {
     const KineticAnimationParams p = DefaultKineticParams(KineticMove{row.move});
@@ -70,7 +72,8 @@ TEST(KineticMoves, NamesKeysAccentsAndDefaults) {
 }
 
 TEST(KineticMoves, PunchInKeys) {
-  auto list = BuildKineticTransform(KineticMove::PunchIn, Settings(12, 0, KineticEase::Linear, 50), kSecond, 1920, 1080);
+  auto list = BuildKineticTransform(KineticMove::PunchIn, Settings(12, 0, KineticEase::Linear, 50), kSecond,
+                                    1920, 1080);
   const zo::Curve& scale = Curve(list, L"Scale");
   ASSERT_EQ(scale.keys.size(), 2u);
   EXPECT_EQ(scale.keys[0].time, 0);
@@ -79,7 +82,8 @@ TEST(KineticMoves, PunchInKeys) {
   EXPECT_EQ(scale.keys[1].value, 112);
   EXPECT_TRUE(Curve(list, L"Position X").keys.empty());
 
-  list = BuildKineticTransform(KineticMove::PunchIn, Settings(12, 0, KineticEase::EaseOut, 50), kSecond, 1920, 1080);
+  list = BuildKineticTransform(KineticMove::PunchIn, Settings(12, 0, KineticEase::EaseOut, 50), kSecond, 1920,
+                               1080);
   const double expected[] = {100, 105.06, 108.44, 110.5, 111.56, 111.94, 112};
   const zo::Curve& eased = Curve(list, L"Scale");
   ASSERT_EQ(eased.keys.size(), 7u);
@@ -91,7 +95,8 @@ TEST(KineticMoves, PunchInKeys) {
 }
 
 TEST(KineticMoves, TravelKeys) {
-  auto drift = BuildKineticTransform(KineticMove::Drift, Settings(12, 30, KineticEase::Linear, 100), kSecond, 1920, 1080);
+  auto drift = BuildKineticTransform(KineticMove::Drift, Settings(12, 30, KineticEase::Linear, 100), kSecond,
+                                     1920, 1080);
   const zo::Curve& x = Curve(drift, L"Position X");
   const zo::Curve& y = Curve(drift, L"Position Y");
   ASSERT_EQ(x.keys.size(), 2u);
@@ -104,8 +109,8 @@ TEST(KineticMoves, TravelKeys) {
   EXPECT_TRUE(Curve(drift, L"Scale").keys.empty());
   EXPECT_EQ(Curve(drift, L"Scale").constant, 112);
 
-  auto slideOut = BuildKineticTransform(KineticMove::SlideOut, Settings(100, 0, KineticEase::EaseIn, 50), kSecond, 1920,
-                                        1080);
+  auto slideOut = BuildKineticTransform(KineticMove::SlideOut, Settings(100, 0, KineticEase::EaseIn, 50),
+                                        kSecond, 1920, 1080);
   const zo::Curve& sx = Curve(slideOut, L"Position X");
   const zo::Curve& sy = Curve(slideOut, L"Position Y");
   ASSERT_EQ(sx.keys.size(), 7u);
@@ -118,14 +123,15 @@ TEST(KineticMoves, TravelKeys) {
   for (size_t k = 0; k < 7; ++k) EXPECT_EQ(sx.keys[k].time, sy.keys[k].time);
 
   // Slide In arrives from the offset (direction 180: from the left).
-  auto slideIn = BuildKineticTransform(KineticMove::SlideIn, DefaultKineticParams(KineticMove::SlideIn), kSecond, 100,
-                                       50);
+  auto slideIn = BuildKineticTransform(KineticMove::SlideIn, DefaultKineticParams(KineticMove::SlideIn),
+                                       kSecond, 100, 50);
   EXPECT_NEAR(Curve(slideIn, L"Position X").keys.front().value, -100, 1e-9);
   EXPECT_NEAR(Curve(slideIn, L"Position X").keys.back().value, 0, 1e-9);
 }
 
 TEST(KineticMoves, PopAndFloatAlwaysSevenSamples) {
-  auto pop = BuildKineticTransform(KineticMove::Pop, Settings(10, 0, KineticEase::Linear, 30), kSecond, 1920, 1080);
+  auto pop =
+      BuildKineticTransform(KineticMove::Pop, Settings(10, 0, KineticEase::Linear, 30), kSecond, 1920, 1080);
   const zo::Curve& scale = Curve(pop, L"Scale");
   ASSERT_EQ(scale.keys.size(), 7u);
   EXPECT_EQ(scale.keys.back().value, 110);
@@ -133,8 +139,8 @@ TEST(KineticMoves, PopAndFloatAlwaysSevenSamples) {
                              [](const zo::Keyframe& a, const zo::Keyframe& b) { return a.value < b.value; })
                 ->value,
             110);
-  auto floating = BuildKineticTransform(KineticMove::Float, Settings(8, 20, KineticEase::Linear, 100), kSecond, 1920,
-                                        1080);
+  auto floating = BuildKineticTransform(KineticMove::Float, Settings(8, 20, KineticEase::Linear, 100),
+                                        kSecond, 1920, 1080);
   EXPECT_EQ(Curve(floating, L"Position X").keys.size(), 7u);
   EXPECT_EQ(Curve(floating, L"Position Y").keys.size(), 7u);
   EXPECT_EQ(Curve(floating, L"Scale").constant, 108);
@@ -160,15 +166,18 @@ TEST(KineticMoves, ConstantsForEmptyClipsAndOddSettings) {
     EXPECT_EQ(Curve(list, L"Scale").constant, row.scale);
   }
   // A negative amount is no move; an unknown move is the plain table.
-  auto still = BuildKineticTransform(KineticMove::Drift, Settings(-40, 0, KineticEase::Linear, 100), kSecond, w, h);
+  auto still =
+      BuildKineticTransform(KineticMove::Drift, Settings(-40, 0, KineticEase::Linear, 100), kSecond, w, h);
   EXPECT_EQ(Curve(still, L"Scale").constant, 100);
   EXPECT_EQ(Curve(still, L"Position X").keys.back().value, 0);
   EXPECT_EQ(BuildKineticTransform(KineticMove{9}, Settings(12, 0, KineticEase::Linear, 100), kSecond, w, h),
             MakeEffect(EffectType{0}, 0).params);
   // Coverage below 1 acts as 1 percent, above 100 as 100 percent.
-  auto narrow = BuildKineticTransform(KineticMove::PunchIn, Settings(12, 0, KineticEase::Linear, 0), kSecond, w, h);
+  auto narrow =
+      BuildKineticTransform(KineticMove::PunchIn, Settings(12, 0, KineticEase::Linear, 0), kSecond, w, h);
   EXPECT_EQ(Curve(narrow, L"Scale").keys.back().time, kSecond / 100);
-  auto wide = BuildKineticTransform(KineticMove::PunchIn, Settings(12, 0, KineticEase::Linear, 250), kSecond, w, h);
+  auto wide =
+      BuildKineticTransform(KineticMove::PunchIn, Settings(12, 0, KineticEase::Linear, 250), kSecond, w, h);
   EXPECT_EQ(Curve(wide, L"Scale").keys.back().time, kSecond);
 }
 
