@@ -260,11 +260,15 @@ bool ProjectEdit::Revert(Project& project) {
 
 void ProjectEdit::RestoreThroughHistory(Project& project, const Snapshot& target,
                                         const Snapshot& other) const {
+  RestoreWholeProject(project, target.project, other.project);
+}
+
+void RestoreWholeProject(Project& project, const Project& target, const Project& left) {
   Project live = project;
-  project = target.project;
+  project = target;
   KeepHigherIdCounter(project, live.IdCounter());
-  KeepLiveTrackChoices(project, other.project, live);
-  KeepLiveOperationalMedia(project, other.project, live);
+  KeepLiveTrackChoices(project, left, live);
+  KeepLiveOperationalMedia(project, left, live);
 }
 
 }  // namespace rmt::project::command_detail

@@ -120,6 +120,12 @@ class ParameterEdit : public SequenceEdit {
   long long time_ = 0;
 };
 
+// Puts `target` in place of `project` as undo and redo do: the id counter
+// keeps the higher of the two values (capped, never below the target's own),
+// and track choices and media facts that changed outside the edit since
+// `left` (the state the history believes it is leaving) stay live.
+void RestoreWholeProject(Project& project, const Project& target, const Project& left);
+
 class ProjectEdit : public zo::Command<Project> {
  public:
   using EditFunction = std::function<EditResult(Project&)>;

@@ -1,19 +1,27 @@
 #include "reelmint/project/effect_commands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
+#include "reelmint/project/aperture_moves.h"
+#include "reelmint/project/bundled_graphic_sounds.h"
 #include "reelmint/project/caption_effect.h"
 #include "reelmint/project/effect_catalog.h"
 #include "reelmint/project/effect_command_targets.h"
 #include "reelmint/project/effect_domain.h"
 #include "reelmint/project/effect_factory.h"
+#include "reelmint/project/effect_presets.h"
+#include "reelmint/project/graphic_sound_cues.h"
+#include "reelmint/project/kinetic_moves.h"
+#include "reelmint/project/saturating_ticks.h"
 #include "zo/core/look_presets.h"
 
 namespace rmt::project {
 namespace {
 
+constexpr EffectType kTransform{0};
 constexpr EffectType kLook{18};
 constexpr EffectType kParticleSystem{39};
 constexpr EffectType kMusicVisualization{40};
@@ -148,6 +156,57 @@ SequenceEdit::EditFunction OnEffect(uint64_t clipId, uint64_t effectId, Body bod
 }
 
 Clip& Editable(Sequence& sequence, uint64_t clipId) { return *command_detail::UnlockedClip(sequence, clipId); }
+
+// The picture clip a move may go on: on an unlocked track, not audio.
+const Clip* MovableClip(const Sequence& sequence, uint64_t clipId) {
+  const Track* track = command_detail::TrackHolding(sequence, clipId);
+  const Clip* clip = track != nullptr ? track->FindClip(clipId) : nullptr;
+  if (clip == nullptr || track->Fields().locked || clip->kind == ClipKind::Audio) return nullptr;
+  return clip;
+}
+
+// A project edit that hands out no id unless it applies: the base puts the
+// project back, and the counter with it.
+command_detail::ProjectEdit::EditFunction KeepingIdsUnlessApplied(command_detail::ProjectEdit::EditFunction edit) {
+  return [edit = std::move(edit)](Project& project) {
+    const uint64_t counter = project.IdCounter();
+    const EditResult result = edit(project);
+    if (result != EditResult::Applied && project.IdCounter() != counter) project.EnsureUnique().idCounter = counter;
+    return result;
+  };
+}
+
+bool IsKnownEase(zo::KineticEase ease) {
+  const int value = static_cast<int>(ease);
+  return value >= static_cast<int>(zo::KineticEase::Linear) && value <= static_cast<int>(zo::KineticEase::Overshoot);
+}
+
+// Puts the move's sound clip on the first unlocked audio track free over its
+// range, or on a new audio track, linked to the picture clip `clipId`.
+// False when the sound cannot be placed (its file is missing, it does not
+// fit the tick range).
+bool PlaceKineticSound(Project& project, uint64_t sequenceId, uint64_t clipId, const GraphicSoundAsset& sound,
+                       long long hitTime) {
+  Clip soundClip;
+  if (!FillBundledSoundClip(project, sound, hitTime, &soundClip)) return false;
+  soundClip.id = project.NextId();
+  // Filling may have added a media item: reach the sequence afresh.
+  Sequence& sequence = *project.FindSequence(sequenceId);
+  Track* target = nullptr;
+  for (Track& track : sequence.TracksOfKind(TrackKind::Audio)) {
+    if (!track.Fields().locked && track.IsRangeFree(soundClip.timelineStart, soundClip.timelineDuration, 0)) {
+      target = &track;
+      break;
+    }
+  }
+  if (target == nullptr) target = command_detail::AppendTrack(project, sequence, TrackKind::Audio);
+  if (target == nullptr) return false;
+  const uint64_t trackId = target->Id();
+  Clip& picture = Editable(sequence, clipId);
+  if (picture.linkGroupId == 0) picture.linkGroupId = project.NextId();
+  soundClip.linkGroupId = picture.linkGroupId;
+  return sequence.FindTrack(trackId)->Insert(soundClip);
+}
 
 }  // namespace
 
@@ -342,6 +401,74 @@ CommandPtr ApplyLookPreset(uint64_t sequenceId, std::vector<uint64_t> clipIds, i
                 }
                 return changed ? EditResult::Applied : EditResult::NothingToDo;
               });
+}
+
+CommandPtr ApplyEffectPreset(uint64_t sequenceId, const EffectPreset& preset, std::vector<uint64_t> clipIds) {
+  const bool finite = std::all_of(preset.recipe.begin(), preset.recipe.end(),
+                                  [](const EffectPresetValue& entry) { return std::isfinite(entry.value); });
+  if (!finite) return nullptr;
+  std::wstring label = L"Apply ";
+  if (preset.name != nullptr) label += preset.name;
+  return command_detail::InsertEffectCopy(std::move(label), sequenceId, MakeEffectPresetEffect(preset, 0),
+                                          std::move(clipIds), 0, 0);
+}
+
+CommandPtr ApplyApertureMove(uint64_t sequenceId, std::vector<uint64_t> clipIds, ApertureMove move) {
+  const int32_t number = static_cast<int32_t>(move);
+  if (clipIds.empty() || number < 0 || static_cast<size_t>(number) >= ApertureMoveCatalog().size()) return nullptr;
+  return Make(L"Apply " + std::wstring(ApertureMoveName(move)), sequenceId,
+              [clipIds = std::move(clipIds), move](Project& project, Sequence& sequence) {
+                const ApertureMoveParams params = DefaultApertureMoveParams(move);
+                bool added = false;
+                for (uint64_t id : clipIds) {
+                  const Clip* clip = MovableClip(sequence, id);
+                  if (clip == nullptr) continue;
+                  Effect effect = StampApertureMove(move, params, clip->timelineDuration, project.NextId());
+                  InsertEffectAtProgramUnitEnd(Editable(sequence, id).effects, std::move(effect));
+                  added = true;
+                }
+                return added ? EditResult::Applied : EditResult::Refused;
+              });
+}
+
+CommandPtr ApplyKineticAnimation(uint64_t sequenceId, std::vector<uint64_t> clipIds, KineticMove move,
+                                 KineticAnimationParams params) {
+  const int32_t number = static_cast<int32_t>(move);
+  if (clipIds.empty() || number < 0 || static_cast<size_t>(number) >= KineticMoveCatalog().size() ||
+      !IsKnownEase(params.ease) || !std::isfinite(params.amount) || !std::isfinite(params.directionDegrees) ||
+      !std::isfinite(params.coveragePercent)) {
+    return nullptr;
+  }
+  auto edit = [sequenceId, clipIds = std::move(clipIds), move, params = std::move(params)](Project& project) {
+    const Sequence* found = std::as_const(project).FindSequence(sequenceId);
+    if (found == nullptr) return EditResult::Refused;
+    const double width = std::max(found->Fields().width, 1);
+    const double height = std::max(found->Fields().height, 1);
+    const GraphicSoundAsset* sound = params.soundId.empty() ? nullptr : FindBundledGraphicSound(params.soundId);
+    bool added = false;
+    for (uint64_t id : clipIds) {
+      Sequence& sequence = *project.FindSequence(sequenceId);
+      const Clip* clip = MovableClip(sequence, id);
+      if (clip == nullptr || clip->timelineDuration <= 0) continue;
+      const long long start = clip->timelineStart;
+      const long long duration = clip->timelineDuration;
+      Effect transform = MakeEffect(kTransform, project.NextId());
+      transform.params = BuildKineticTransform(move, params, duration, width, height);
+      InsertEffectAtProgramUnitEnd(Editable(sequence, id).effects, std::move(transform));
+      added = true;
+      if (sound == nullptr) continue;
+      const long long hit = KineticMoveAccent(move) ? SaturatingAdd(start, duration) : start;
+      // A sound that cannot be placed leaves the motion alone.
+      // Filling may add the sound's media item before it fails: put the
+      // project back as it was before the sound, counter included.
+      const Project beforeSound = project;
+      if (!PlaceKineticSound(project, sequenceId, id, *sound, hit)) project = beforeSound;
+    }
+    return added ? EditResult::Applied : EditResult::Refused;
+  };
+  return std::make_unique<command_detail::ProjectEdit>(L"Apply " + std::wstring(KineticMoveName(move)),
+                                                       KeepingIdsUnlessApplied(std::move(edit)),
+                                                       true);
 }
 
 }  // namespace commands

@@ -1,7 +1,8 @@
 #pragma once
 // Undoable edits of clips' effect stacks: add an effect of a type, paste or
 // insert a copy of one, duplicate, delete, enable or disable and reorder an
-// effect, switch the De-noise effect of audio clips, apply a Look preset.
+// effect, switch the De-noise effect of audio clips, apply a Look preset,
+// an effect preset, an aperture move or a kinetic move.
 //
 // A stack stays grouped by program unit (ProgramUnitOf); new effects go to
 // the end of their unit and no edit moves an effect into another unit. Audio
@@ -24,6 +25,11 @@
 #include "zo/core/command.h"
 
 namespace rmt::project {
+
+struct EffectPreset;
+struct KineticAnimationParams;
+enum class ApertureMove : int32_t;
+enum class KineticMove : int32_t;
 
 // 0 frame selection (10, 11), 1 temporal blending (9), 3 placement (41, 78,
 // 123), 4 audio (42..45, 71), 2 every other number.
@@ -77,6 +83,26 @@ std::unique_ptr<zo::Command<Project>> SetClipsDenoise(
 // preset catalogue or no clips.
 std::unique_ptr<zo::Command<Project>> ApplyLookPreset(uint64_t sequenceId, std::vector<uint64_t> clipIds,
                                                       int32_t presetIndex);
+// "Apply " + the preset's name: the preset's effect (MakeEffectPresetEffect)
+// copied onto the clips as PasteEffect copies, at the end of its unit. Null as
+// InsertEffectCopy, and for a recipe value that is not finite.
+std::unique_ptr<zo::Command<Project>> ApplyEffectPreset(uint64_t sequenceId, const EffectPreset& preset,
+                                                        std::vector<uint64_t> clipIds);
+// "Apply " + the move's name: an Aperture effect stamped with the move's
+// defaults over each picture clip's duration. Clips that are missing, locked
+// or audio are skipped; refused when no clip took the effect. Null for no
+// clips or a move outside the catalogue.
+std::unique_ptr<zo::Command<Project>> ApplyApertureMove(uint64_t sequenceId, std::vector<uint64_t> clipIds,
+                                                        ApertureMove move);
+// "Apply " + the move's name: a keyed Transform effect on each picture clip of
+// positive duration and, when the settings name a built-in sound, that sound
+// on a free unlocked audio track (a new one when none is free), linked to the
+// clip; an unknown sound key leaves the sound out. A project edit, since the
+// sound may add a media item. Refused when no clip took the effect. Null for
+// no clips, a move or ease outside its range, or a non-finite amount,
+// direction or coverage.
+std::unique_ptr<zo::Command<Project>> ApplyKineticAnimation(uint64_t sequenceId, std::vector<uint64_t> clipIds,
+                                                            KineticMove move, KineticAnimationParams params);
 
 }  // namespace commands
 

@@ -4,6 +4,7 @@
 
 #include "reelmint/project/caption_effect.h"
 #include "reelmint/project/caption_style_presets.h"
+#include "reelmint/project/effect_domain.h"
 #include "reelmint/project/effect_tables.h"
 #include "reelmint/project/post_effect.h"
 #include "reelmint/project/transcript_reading.h"
@@ -13,13 +14,14 @@ namespace rmt::project {
 namespace {
 
 constexpr EffectType kMusicVisualizationEffectType{40};
+constexpr EffectType kApertureEffectType{123};
 
 // The parameter list of `type`, recognised in the catalogue's order: the
 // post effects by their description rows, then the tables selected by type.
 // Captions take the list built for the first caption style preset and the
 // default reading rules. Families whose tables are not part of the model yet (analog
 // finish, overlays, backdrops, time, timecode, tape, look, creative,
-// particles, border, audio, cutout, follow, lens, aperture,
+// particles, border, cutout, follow, lens,
 // analog TV, receiver and the zoom, tube and bokeh looks) start empty.
 std::vector<EffectParam> TableOf(EffectType type) {
   if (IsPostEffect(type)) return PostEffectParams(type);
@@ -28,7 +30,10 @@ std::vector<EffectParam> TableOf(EffectType type) {
   }
   if (type == kMusicVisualizationEffectType) return VisualizationParams();
   if (!IsEffectType(type)) return {};
-  return BasicEffectParams(static_cast<int32_t>(type));
+  const int32_t number = static_cast<int32_t>(type);
+  if (DomainOf(type)) return AudioEffectParams(number);
+  if (type == kApertureEffectType) return ApertureEffectParams();
+  return BasicEffectParams(number);
 }
 
 }  // namespace

@@ -12,6 +12,11 @@ namespace rmt::project {
 
 // Transform (0) and the basic image effects (1 to 7); empty for other types.
 std::vector<EffectParam> BasicEffectParams(int32_t type);
+// Gain (42), High Pass (43), Low Pass (44), Compressor (45) and Denoise (71);
+// empty for other types.
+std::vector<EffectParam> AudioEffectParams(int32_t type);
+// Aperture (123).
+std::vector<EffectParam> ApertureEffectParams();
 
 namespace detail {
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "reelmint/project/audio_extract_target.h"
+#include "reelmint/project/prepared_project_edit.h"
 #include "reelmint/project/project_item_commands.h"
 #include "reelmint/project/project_item_commands_edit.h"
 
@@ -332,6 +333,11 @@ std::unique_ptr<zo::Command<Project>> SetMediaLabelColor(std::vector<uint64_t> m
 
 std::wstring SetMediaLabelColorIssue(const Project& project, const std::vector<uint64_t>& mediaIds, int32_t color) {
   return command_detail::ProjectEditIssue(project, LabelFunction(mediaIds, color));
+}
+
+std::unique_ptr<zo::Command<Project>> CommitPreparedProject(std::wstring label, Project prepared) {
+  if (label.empty() || !prepared.CheckInvariants()) return nullptr;
+  return std::make_unique<command_detail::PreparedProjectEdit>(std::move(label), std::move(prepared));
 }
 
 }  // namespace commands

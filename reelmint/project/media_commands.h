@@ -1,7 +1,8 @@
 #pragma once
 // Undoable edits of the project's media items and of the clips that use
 // them: importing, deleting, renaming, interpreting and relinking media, the
-// poster frame and the label colour. Each is a ProjectEdit.
+// poster frame and the label colour. Each is a ProjectEdit, except the commit
+// of a project prepared off the main thread, a PreparedProjectEdit.
 //
 // A factory given unusable arguments answers no command. A refusal leaves
 // the project unchanged; an edit that would change nothing reports nothing to
@@ -97,6 +98,12 @@ std::wstring SetMediaPosterFrameIssue(const Project& project, uint64_t mediaId, 
 // "Set Media Label Color". No command for a colour outside 0..9 or no ids.
 std::unique_ptr<zo::Command<Project>> SetMediaLabelColor(std::vector<uint64_t> mediaIds, int32_t color);
 std::wstring SetMediaLabelColorIssue(const Project& project, const std::vector<uint64_t>& mediaIds, int32_t color);
+
+// One undo step that swaps in a whole project prepared on a worker's copy
+// (an imported project, a capture session) and swaps the replaced one back
+// on undo. Null for an empty label or a prepared project that breaks the
+// project's invariants.
+std::unique_ptr<zo::Command<Project>> CommitPreparedProject(std::wstring label, Project prepared);
 
 }  // namespace commands
 

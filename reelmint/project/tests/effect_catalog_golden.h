@@ -128,10 +128,20 @@ E 40|musicVisualization|Music Visualization|Generate||47
   Beat Amount|0|40|0|100|0.4|0|0|10000||
   Offset|0|0|-2000|2000|1|0|0|00000|ms|
 E 41|border|Border|Detail|Frames an opaque placed picture and can cast a rectangular shadow. For a shadow that follows transparent edges, use Drop Shadow.|0
-E 42|gain|Gain|Levels||0
-E 43|highPass|High Pass|Filters||0
-E 44|lowPass|Low Pass|Filters||0
-E 45|compressor|Compressor|Dynamics||0
+E 42|gain|Gain|Levels||1
+  Gain|0|0|-60|12|0.15|0|0|00000|dB|
+E 43|highPass|High Pass|Filters||2
+  Cutoff|0|80|20|20000|0.004|0|0|00010|Hz|
+  Resonance|0|0.7|0.1|10|0.01|0|0|00000||
+E 44|lowPass|Low Pass|Filters||2
+  Cutoff|0|12000|20|20000|0.004|0|0|00010|Hz|
+  Resonance|0|0.7|0.1|10|0.01|0|0|00000||
+E 45|compressor|Compressor|Dynamics||5
+  Threshold|0|-18|-60|0|0.2|0|0|00000|dB|
+  Ratio|0|4|1|20|0.05|0|0|00000|:1|
+  Attack|0|10|0.1|500|0.5|0|0|00000|ms|
+  Release|0|100|5|2000|2|0|0|00000|ms|
+  Makeup|0|0|0|24|0.1|0|0|00000|dB|
 E 46|backdrop_drift|Drift|Backdrop||0
 E 47|backdrop_warp|Warp|Backdrop||0
 E 48|backdrop_liquid|Liquid|Backdrop||0
@@ -157,7 +167,24 @@ E 67|backdrop_volume|Volume|Backdrop||0
 E 68|backdrop_corridor|Corridor|Backdrop||0
 E 69|backdrop_refract|Refract|Backdrop||0
 E 70|cutout|Cutout|Keying||0
-E 71|denoise|Denoise|Restoration||0
+E 71|denoise|Denoise|Restoration||17
+  Model|1|0|0|1|1|1|0|00000||Full Band,Light
+  Strength|0|100|0|200|0.4|0|0|10000||
+  Material|1|0|0|1|1|1|0|00000||Voice,Music
+  Mode|1|0|0|2|1|0|1|00000||Reduce Noise,Isolate Voice,Enhance Voice
+  Reduction Limit|0|0|0|48|0.15|0|0|00000|dB|
+  Sensitivity|0|0|-12|12|0.1|0|0|00000|dB|
+  Smoothing|0|0|0|100|0.4|0|0|10000||
+  Rumble Cut|0|0|0|400|1|0|0|00000|Hz|
+  Output Mix|0|100|0|100|0.4|0|0|10000||
+  Music Rejection|0|60|0|100|0.4|2|0|10000||
+  Pause Ducking|0|50|0|100|0.4|2|0|10000||
+  Center Focus|0|50|0|100|0.4|2|0|10000||
+  Clarity|0|3|0|12|0.05|4|0|00000|dB|
+  Warmth|0|1.5|-12|12|0.05|4|0|00000|dB|
+  Air|0|2|-12|12|0.05|4|0|00000|dB|
+  De-Ess|0|40|0|100|0.4|4|0|10000||
+  Leveling|0|50|0|100|0.4|4|0|10000||
 E 72|backdrop_field_recorder|Field Recorder|Backdrop||0
 E 73|backdrop_long_range_scope|Long-Range Scope|Backdrop||0
 E 74|backdrop_watchtower|Watchtower|Backdrop||0
@@ -358,7 +385,14 @@ E 122|colorIsolation|Color Isolation|Post FX|Keeps a chosen hue while reducing s
   Softness|0|20|1|90|0.4|0|0|00000||
   Outside Saturation|0|0|0|100|0.4|0|0|00000||
   Mix|0|100|0|100|0.4|0|0|10000||
-E 123|aperture|Aperture|Framing||0
+E 123|aperture|Aperture|Framing||7
+  Shape|1|0|0|3|1|0|1|00000||Letterbox,Pillarbox,Slit Wide,Slit Tall
+  Aspect|0|2.39|1|4|0.004|3|0|00000||
+  Amount|0|100|0|100|0.4|0|0|10000||
+  Softness|0|0|0|100|0.3|0|0|10000||
+  Center|0|50|0|100|0.3|12|0|10000||
+  Bars|1|0|0|1|1|0|0|00000||Matte,Cut
+  Bar Color|2|0|0|1|0.01|0|0|00000||
 E 124|analogTv|Analog TV|Analog||0
 E 125|captions|Captions|Generate|Draws a Transcript track on this clip. Use a transparent Blank clip for captions on their own video layer.|71
 E 126|backdrop_pastel_terraces|Pastel Terraces|Backdrop||0
