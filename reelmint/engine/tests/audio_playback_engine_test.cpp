@@ -504,6 +504,22 @@ TEST_F(PlaybackTest, ProjectRequestsBuildTheirPlanOnTheWorker) {
   EXPECT_FALSE(engine_->TakeError().has_value());
 }
 
+TEST_F(PlaybackTest, CompressedMediaPlaysWhatTheFfmpegToolDecodes) {
+  const std::filesystem::path m4a = dir_.path() / "tone.m4a";
+  const std::filesystem::path reference = dir_.path() / "tone.f32";
+  ASSERT_TRUE(testing::RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1", "-c:a",
+                                  "aac", m4a.string()}));
+  ASSERT_TRUE(testing::RunFfmpeg({"-ss", "0.5", "-i", m4a.string(), "-f", "f32le", "-ac", "1", "-ar", "48000",
+                                  reference.string()}));
+  const std::vector<float> expected = testing::ReadFloats(reference);
+  ASSERT_GE(expected.size(), 20000u);
+  engine_->Start(Plan({Sound(7, 0, kRate, 0)}, {m4a}), kSecond / 2);
+  const std::vector<float> heard = PlayOut();
+  ASSERT_GE(heard.size(), 20000u);
+  // After the 5 ms fade-in the samples are the tool's, from 0.5 s on.
+  EXPECT_LT(testing::ErrorDb(heard, expected, 240, 19000), -60.0);
+}
+
 // The real worker thread against the fake device pumped from this thread
 // (run under the thread sanitizer too).
 TEST_F(PlaybackTest, ThreadedWorkerPlaysTheSameSamples) {
