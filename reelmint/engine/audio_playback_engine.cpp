@@ -467,7 +467,7 @@ bool AudioPlaybackEngine::Impl::StartSession(StartRequest& request, uint64_t g) 
     return false;
   }
   deviceStartMicros_.store(MicrosSince(deviceStart));
-  activeOutput_.store(std::make_shared<const zo::audio::AudioDeviceInfo>(active));
+  PublishOutput(std::make_shared<const zo::audio::AudioDeviceInfo>(active));
   publishedStartTicks_.store(zo::detail::MulDivRound(startFrame_, zo::kTicksPerSecond, sr));
   outputRate_.store(sr);
   publishedStartFrame_.store(startFrame_);
@@ -492,7 +492,7 @@ void AudioPlaybackEngine::Impl::StopSession() {
   }
   sessionActive_ = false;
   running_.store(false);
-  activeOutput_.store(nullptr);
+  PublishOutput(nullptr);
   runningGeneration_.store(0);
 
   RetainDecoders();
@@ -652,7 +652,7 @@ AudioPlaybackDiagnostics AudioPlaybackEngine::GetDiagnostics() const { return im
 std::optional<std::string> AudioPlaybackEngine::TakeError(bool* fromDevice) { return impl_->TakeError(fromDevice); }
 
 std::shared_ptr<const zo::audio::AudioDeviceInfo> AudioPlaybackEngine::ActiveOutput() const {
-  return impl_->activeOutput_.load();
+  return impl_->LoadOutput();
 }
 
 bool AudioPlaybackEngine::Running() const { return impl_->running_.load(); }

@@ -123,7 +123,19 @@ class AudioPlaybackEngine::Impl {
   bool shutdown_ = false;
   rmt::media::IntermediateCache* cache_ = nullptr;
 
-  std::atomic<std::shared_ptr<const zo::audio::AudioDeviceInfo>> activeOutput_;
+  // The running session's output, exchanged whole under its own small lock
+  // (never held with another; libstdc++'s atomic shared_ptr is opaque to the
+  // thread sanitizer).
+  mutable std::mutex outputMutex_;
+  std::shared_ptr<const zo::audio::AudioDeviceInfo> activeOutput_;
+  void PublishOutput(std::shared_ptr<const zo::audio::AudioDeviceInfo> output) {
+    std::lock_guard lock(outputMutex_);
+    activeOutput_.swap(output);
+  }
+  std::shared_ptr<const zo::audio::AudioDeviceInfo> LoadOutput() const {
+    std::lock_guard lock(outputMutex_);
+    return activeOutput_;
+  }
   std::atomic<uint64_t> requestGeneration_{0};
   std::atomic<uint64_t> wantedGeneration_{0};
 
