@@ -225,6 +225,34 @@ TEST_F(PlaybackTest, LoopWrapsWithoutAClickAndThePositionWraps) {
   EXPECT_EQ(engine_->WantedGeneration(), 0u);
 }
 
+TEST_F(PlaybackTest, LoopsAtOtherRatesWrapWithoutAClick) {
+  for (const double rate : {2.0, -2.0, 3.0}) {
+    SCOPED_TRACE(rate);
+    device_->heard.clear();
+    engine_->StartLoopingAtRate(WholeRamp(), kSecond / 4, kSecond / 4, kSecond / 2, rate);
+    uint64_t pulled = 0;
+    while (pulled < 20000) {  // more than three laps of 12000 / |rate| frames
+      Settle();
+      device_->Pump(500);
+      pulled += 500;
+      const long long position = engine_->PositionTicks();
+      ASSERT_GE(position, kSecond / 4);
+      ASSERT_LE(position, kSecond / 2);
+    }
+    ASSERT_TRUE(engine_->Running());
+    const std::vector<float> heard = device_->Heard();
+    ASSERT_EQ(heard.size(), 20000u);
+    float peak = 0.0f;
+    for (size_t i = 1; i < heard.size(); ++i) {
+      ASSERT_LT(std::fabs(heard[i] - heard[i - 1]), 0.005f) << i;
+      peak = std::max(peak, heard[i]);
+    }
+    EXPECT_GT(peak, 0.3f);
+    engine_->Stop();
+    Settle();
+  }
+}
+
 TEST_F(PlaybackTest, BackwardsAtRateTwoStepsDownToTheStartBound) {
   engine_->StartAtRate(WholeRamp(), kSecond / 2, -2.0);
   const std::vector<float> heard = PlayOut();
