@@ -253,6 +253,29 @@ TEST_F(PlaybackTest, LoopsAtOtherRatesWrapWithoutAClick) {
   }
 }
 
+TEST_F(PlaybackTest, SlowLoopsFlushTheTempoStageAndStartItAgain) {
+  // Half speed over a 6000-frame loop: about 12000 output frames a lap.
+  engine_->StartLoopingAtRate(WholeRamp(), kSecond / 4, kSecond / 4, kSecond / 4 + FrameTicks(6000), 0.5);
+  uint64_t pulled = 0;
+  while (pulled < 48000) {
+    Settle();
+    device_->Pump(500);
+    pulled += 500;
+  }
+  ASSERT_TRUE(engine_->Running());
+  const std::vector<float> heard = device_->Heard();
+  ASSERT_EQ(heard.size(), 48000u);
+  // Every stretch of a quarter lap carries sound: the stage was restarted
+  // after each wrap instead of running dry.
+  for (size_t from = 0; from + 3000 <= heard.size(); from += 3000) {
+    float peak = 0.0f;
+    for (size_t i = from; i < from + 3000; ++i) peak = std::max(peak, std::fabs(heard[i]));
+    EXPECT_GT(peak, 0.1f) << from;
+  }
+  EXPECT_EQ(engine_->Underruns(), 0);
+  EXPECT_FALSE(engine_->TakeError().has_value());
+}
+
 TEST_F(PlaybackTest, BackwardsAtRateTwoStepsDownToTheStartBound) {
   engine_->StartAtRate(WholeRamp(), kSecond / 2, -2.0);
   const std::vector<float> heard = PlayOut();
