@@ -14,6 +14,7 @@
 #include "reelmint/engine/playback_seam.h"
 #include "reelmint/engine/tests/fake_audio_device.h"
 #include "reelmint/engine/tests/ffmpeg_oracle.h"
+#include "reelmint/media/audio_decoder.h"
 #include "reelmint/project/effect.h"
 #include "reelmint/project/effect_factory.h"
 #include "reelmint/project/project.h"
@@ -555,20 +556,24 @@ TEST_F(PlaybackTest, ProjectRequestsBuildTheirPlanOnTheWorker) {
   EXPECT_FALSE(engine_->TakeError().has_value());
 }
 
-TEST_F(PlaybackTest, CompressedMediaPlaysWhatTheFfmpegToolDecodes) {
+TEST_F(PlaybackTest, CompressedMediaPlaysWhatItsDecoderReadsAfterASeek) {
   const std::filesystem::path m4a = dir_.path() / "tone.m4a";
-  const std::filesystem::path reference = dir_.path() / "tone.f32";
   ASSERT_TRUE(testing::RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1", "-c:a",
                                   "aac", m4a.string()}));
-  ASSERT_TRUE(testing::RunFfmpeg({"-ss", "0.5", "-i", m4a.string(), "-f", "f32le", "-ac", "1", "-ar", "48000",
-                                  reference.string()}));
-  const std::vector<float> expected = testing::ReadFloats(reference);
-  ASSERT_GE(expected.size(), 20000u);
+  // The decoder on its own (checked against the ffmpeg tool by the media
+  // tests), from 0.5 s.
+  rmt::media::AudioDecoder decoder;
+  ASSERT_TRUE(decoder.Open(m4a, -1, kRate, 1, nullptr, {})) << decoder.LastError();
+  ASSERT_TRUE(decoder.Seek(kSecond / 2));
+  std::vector<float> expected(20000);
+  ASSERT_EQ(decoder.ReadFrames(expected.data(), 20000), 20000);
+
   engine_->Start(Plan({Sound(7, 0, kRate, 0)}, {m4a}), kSecond / 2);
   const std::vector<float> heard = PlayOut();
   ASSERT_GE(heard.size(), 20000u);
-  // After the 5 ms fade-in the samples are the tool's, from 0.5 s on.
-  EXPECT_LT(testing::ErrorDb(heard, expected, 240, 19000), -60.0);
+  // After the 5 ms fade-in, the very same samples.
+  for (int i = 240; i < 20000; ++i) ASSERT_EQ(heard[i], expected[i]) << i;
+  EXPECT_GT(*std::max_element(heard.begin(), heard.end()), 0.1f);  // the tone is at 1/8
 }
 
 // The real worker thread against the fake device pumped from this thread
