@@ -8,6 +8,7 @@
 #include "reelmint/engine/audio_rate_reader.h"
 #include "reelmint/engine/audio_tempo_processor.h"
 #include "reelmint/engine/audio_transitions.h"
+#include "reelmint/engine/clip_block_source.h"
 #include "reelmint/engine/clip_block_mix.h"
 #include "reelmint/media/audio_decoder.h"
 #include "zo/core/tick_time.h"
@@ -20,10 +21,6 @@ constexpr char kEmptyRange[] = "The export audio range is empty.";
 // Used only when a decoder fails without saying why, so that a silent clip is
 // never reported as a clean mix.
 constexpr char kClipFailed[] = "The audio of a clip could not be decoded.";
-
-long long FrameToTicks(int64_t frame, int32_t sampleRate) {
-  return zo::detail::MulDivRound(frame, zo::kTicksPerSecond, sampleRate);
-}
 
 }  // namespace
 
@@ -90,6 +87,9 @@ uint64_t OfflineAudioMixer::OpenDecoderCount() const {
 void OfflineAudioMixer::Fail(DecoderState& state, const std::string& error) {
   state.failed = true;
   if (lastError_.empty()) lastError_ = error.empty() ? std::string(kClipFailed) : error;
+  // A failed clip never reads again: its file is let go at once.
+  state.decoder.Close();
+  state.opened = false;
 }
 
 uint64_t OfflineAudioMixer::Render(float* out, uint64_t frames) {
@@ -119,9 +119,8 @@ void OfflineAudioMixer::MixClip(DecoderState& state, float* out, int64_t k) {
   const int32_t channels = plan_.channels;
   const rmt::project::Clip& clip = state.clipPlan.clip;
   const rmt::project::MediaItem& media = state.clipPlan.media;
-  const int64_t start = zo::TicksToSamples(state.decodeClip.timelineStart, rate);
-  const int64_t end = zo::TicksToSamples(state.decodeClip.timelineStart + state.decodeClip.timelineDuration, rate);
-  const int64_t f = zo::TicksToSamples(clip.timelineStart, rate);
+  const auto [start, end] = ClipTimelineFrames(state.decodeClip, rate);
+  const int64_t f = ClipTimelineFrames(clip, rate).start;
   const int64_t o = std::max(start, cursor_);
   const int64_t v = std::min(end, cursor_ + k);
 
@@ -145,9 +144,8 @@ void OfflineAudioMixer::MixClip(DecoderState& state, float* out, int64_t k) {
 
   const size_t ch = static_cast<size_t>(channels);
   std::fill_n(blockBuffer_.begin(), static_cast<size_t>(k) * ch, 0.0f);
-  const auto primeEffects = [&](int64_t blockStart) {
-    state.effects.Process(clip, AudioBlockTime{blockStart - h - f, 1, rate}, state.preRoll.data(), h, channels);
-  };
+  const auto channelUse = media.interpretation.audioChannels;
+  const AudioBlockTime seekTime{o - f, 1, rate};
 
   int64_t blockFirst = 0;  // output frame (from cursor_) of the clip's first block frame
   int64_t count = 0;
@@ -155,22 +153,17 @@ void OfflineAudioMixer::MixClip(DecoderState& state, float* out, int64_t k) {
   const bool normalSpeed = clip.rate.num == clip.rate.den && !clip.reverse;
   if (normalSpeed) {
     if (o != state.nextFrame) {
-      if (!state.decoder.Seek(state.decodeClip.SourceTicksAt(FrameToTicks(o, rate)))) {
+      if (!SeekClipDecoderToFrame(state.decoder, state.decodeClip, o, rate)) {
         Fail(state, state.decoder.LastError());
         return;
       }
       state.effects.Reset();
-      if (h > 0) {
-        state.preRoll.assign(static_cast<size_t>(h) * ch, 0.0f);
-        const int64_t got = state.decoder.ReadFrames(state.preRoll.data(), h);
-        if (got < h) {
-          std::fill(state.preRoll.begin() + static_cast<ptrdiff_t>(std::max<int64_t>(got, 0)) * channels,
-                    state.preRoll.end(), 0.0f);
-        }
-        ApplyAudioChannelInterpretation(media.interpretation.audioChannels, state.preRoll.data(), static_cast<uint64_t>(h),
-                                        channels);
-        primeEffects(o);
-      }
+      // A short read leaves the rest of the pre-roll zero.
+      PrimeAudioEffects(state.effects, clip, seekTime, h, channels, state.preRoll, [&](float* frames, int64_t n) {
+        const int64_t got = std::max<int64_t>(state.decoder.ReadFrames(frames, n), 0);
+        ApplyAudioChannelInterpretation(channelUse, frames, static_cast<uint64_t>(got), channels);
+        return true;
+      });
     }
     blockFirst = o - cursor_;
     float* dest = blockBuffer_.data() + static_cast<size_t>(blockFirst) * ch;
@@ -182,23 +175,21 @@ void OfflineAudioMixer::MixClip(DecoderState& state, float* out, int64_t k) {
     count = h > 0 ? v - o : std::max<int64_t>(got, 0);
     if (count == 0) return;
     state.nextFrame = o + count;
-    ApplyAudioChannelInterpretation(media.interpretation.audioChannels, dest, static_cast<uint64_t>(count), channels);
+    ApplyAudioChannelInterpretation(channelUse, dest, static_cast<uint64_t>(count), channels);
   } else if (NeedsPitchPreservingTempo(clip)) {
     if (o != state.nextFrame) {
       state.effects.Reset();
-      if (h >= 1) {
-        state.preRoll.assign(static_cast<size_t>(h) * ch, 0.0f);
-        if (!state.tempoReader.Read(state.decoder, media.interpretation.audioChannels, state.decodeClip, rate, channels, o, h,
-                                    state.preRoll.data(), clipBuffer_, error)) {
-          Fail(state, error);
-          return;
-        }
-        primeEffects(o);
+      if (!PrimeAudioEffects(state.effects, clip, seekTime, h, channels, state.preRoll, [&](float* frames, int64_t n) {
+            return state.tempoReader.Read(state.decoder, channelUse, state.decodeClip, rate, channels, o, n, frames,
+                                          clipBuffer_, error);
+          })) {
+        Fail(state, error);
+        return;
       }
     }
     blockFirst = o - cursor_;
     count = v - o;
-    if (!state.tempoReader.Read(state.decoder, media.interpretation.audioChannels, state.decodeClip, rate, channels, o + h, count,
+    if (!state.tempoReader.Read(state.decoder, channelUse, state.decodeClip, rate, channels, o + h, count,
                                 blockBuffer_.data() + static_cast<size_t>(blockFirst) * ch, clipBuffer_, error)) {
       Fail(state, error);
       return;
@@ -208,19 +199,17 @@ void OfflineAudioMixer::MixClip(DecoderState& state, float* out, int64_t k) {
     state.tempoReader.Reset();
     if (o != state.nextFrame) {
       state.effects.Reset();
-      if (h >= 1) {
-        state.preRoll.assign(static_cast<size_t>(h) * ch, 0.0f);
-        AudioRateWindow window;
-        if (!SampleAudioClipAtRate(state.decoder, media.interpretation.audioChannels, state.decodeClip, rate, channels, o, 1, h,
-                                   state.preRoll.data(), clipBuffer_, rateScratch_, window, error, 0)) {
-          Fail(state, error);
-          return;
-        }
-        primeEffects(o);
+      if (!PrimeAudioEffects(state.effects, clip, seekTime, h, channels, state.preRoll, [&](float* frames, int64_t n) {
+            AudioRateWindow window;
+            return SampleAudioClipAtRate(state.decoder, channelUse, state.decodeClip, rate, channels, o, 1, n, frames,
+                                         clipBuffer_, rateScratch_, window, error, 0);
+          })) {
+        Fail(state, error);
+        return;
       }
     }
     AudioRateWindow window;
-    if (!SampleAudioClipAtRate(state.decoder, media.interpretation.audioChannels, state.decodeClip, rate, channels, cursor_, 1, k,
+    if (!SampleAudioClipAtRate(state.decoder, channelUse, state.decodeClip, rate, channels, cursor_, 1, k,
                                blockBuffer_.data(), clipBuffer_, rateScratch_, window, error, h)) {
       Fail(state, error);
       return;
@@ -236,8 +225,8 @@ void OfflineAudioMixer::MixClip(DecoderState& state, float* out, int64_t k) {
   state.effects.Process(clip, AudioBlockTime{position - f, 1, rate}, block, count, channels);
 
   const ActiveAudioTransitions transitions = FindActiveAudioTransitions(
-      std::span<const rmt::project::Transition>(plan_.transitions), clip.id, FrameToTicks(o, rate),
-      FrameToTicks(v, rate));
+      std::span<const rmt::project::Transition>(plan_.transitions), clip.id, TimelineFramesToTicks(o, rate),
+      TimelineFramesToTicks(v, rate));
   AudioClipMixJob job;
   job.clip = &clip;
   job.source = block;
