@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "reelmint/engine/audio_effect_processor.h"
 #include "reelmint/engine/offline_audio_mixer.h"
 #include "reelmint/engine/tests/ffmpeg_oracle.h"
 #include "reelmint/project/clip.h"
+#include "reelmint/project/effect.h"
+#include "reelmint/project/effect_factory.h"
 #include "reelmint/project/media_item.h"
 
 namespace rmt::engine {
@@ -253,12 +256,44 @@ TEST_F(OfflineMix, AFailingClipIsSilentAndTheRestPlays) {
   std::vector<float> block(2 * 480);
   ASSERT_EQ(mixer.Render(block.data(), 480), 480u);
   EXPECT_FALSE(mixer.LastError().empty());
+  EXPECT_EQ(mixer.OpenDecoderCount(), 1u);  // the playing clip's only
   const std::string first = mixer.LastError();
   const std::vector<float> rest = RenderAll(mixer, 4800);
   EXPECT_EQ(mixer.LastError(), first);
   block.insert(block.end(), rest.begin(), rest.end());
   const std::vector<float> expected = Oracle("[1]atrim=0:1," + PanVolume(0), 1000);
   EXPECT_LT(testing::ErrorDb(block, expected), -80);
+}
+
+// A de-noise effect without a de-noiser delays by 512 frames; the mixer reads
+// that far ahead after every seek, so the mix is the same with or without it,
+// on every read path, from a start inside the clip.
+TEST_F(OfflineMix, EffectLatencyIsReadAheadAfterASeek) {
+  rmt::project::Effect denoise = rmt::project::MakeEffect(rmt::project::EffectType{71}, 1);
+  std::erase_if(denoise.params, [](const rmt::project::EffectParam& p) { return p.name == L"Strength"; });
+  rmt::project::EffectParam strength;
+  strength.name = L"Strength";
+  strength.value = zo::Curve{50.0, {}};
+  denoise.params.push_back(strength);
+  struct Case {
+    const char* name;
+    ClipSpec spec;
+  };
+  for (const Case& c : {Case{"normal speed", {0, 0, 900, 0}}, Case{"speed 2 preserving pitch", {0, 0, 900, 0, 2, 1}},
+                        Case{"speed 2 without pitch", {0, 0, 900, 0, 2, 1, false}}}) {
+    SCOPED_TRACE(c.name);
+    AudioSequencePlan plain = MakePlan({c.spec}, 1000);
+    AudioSequencePlan delayed = plain;
+    delayed.clips[0].clip.effects.push_back(denoise);
+    ASSERT_EQ(AudioEffectLatencyFrames(delayed.clips[0].clip, 48000, 2), 512);
+    OfflineAudioMixer a, b;
+    ASSERT_TRUE(a.Open(plain, nullptr, 300 * kMs, 800 * kMs));
+    ASSERT_TRUE(b.Open(delayed, nullptr, 300 * kMs, 800 * kMs));
+    const std::vector<float> want = RenderAll(a, 1000), got = RenderAll(b, 1000);
+    EXPECT_TRUE(b.LastError().empty()) << b.LastError();
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_LT(testing::ErrorDb(got, want), -90);
+  }
 }
 
 TEST_F(OfflineMix, DecodersOpenWhileTheirClipSounds) {
