@@ -39,15 +39,13 @@ struct QueueFixture {
                                                 std::make_unique<ScriptedPlanRenderer>(script));
     if (withDevice) queue->Configure(FakeDevice(), nullptr, ProgramFrameWorkload::Interactive);
   }
-  // Spins until `count` requests were published and the worker is idle:
-  // the worker clears its active id under the queue mutex while it appends,
-  // so the records are in the list afterwards without taking them.
+  // Spins until `count` requests were published and the worker is idle
+  // again. The worker marks its request active before it counts it and
+  // clears the mark under the queue mutex while it appends the record, so
+  // once the count is seen, a cleared mark means the record is in the list.
   void WaitPublished(uint64_t count) {
-    for (;;) {
-      const ProgramFrameQueue::Diagnostics d = queue->GetDiagnostics();
-      if (d.completedRequests >= count && d.activeRequestId == 0) return;
-      std::this_thread::yield();
-    }
+    while (queue->GetDiagnostics().completedRequests < count) std::this_thread::yield();
+    while (queue->GetDiagnostics().activeRequestId != 0) std::this_thread::yield();
   }
   std::optional<Completed> Wait(uint64_t id) { return queue->WaitForCompleted(id, noCancel); }
   std::vector<long long> RenderedTimes() {
@@ -149,9 +147,7 @@ TEST(ProgramFrameQueueTest, ProvisionalPictureArrivesBeforeTheFinalOne) {
     return result;
   };
   const uint64_t id = f.queue->Request(OneLayerPlan(0), true, false);
-  f.script->WaitForCalls(2);
-  const uint64_t fence = f.queue->Request(ProgramFramePlan{}, true, false);
-  ASSERT_TRUE(f.Wait(fence));
+  f.WaitPublished(1);
   std::vector<Completed> all = f.queue->TakeCompleted(10);
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].id, id);
