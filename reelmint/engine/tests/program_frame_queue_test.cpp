@@ -320,6 +320,73 @@ TEST(ProgramFrameQueueTest, ProjectRequests) {
   EXPECT_EQ(jumps, (std::vector<long long>{0, 0, 3 * kSecond, 0, 0, -2 * kSecond}));
 }
 
+TEST(ProgramFrameQueueTest, ProjectPlansCarryTheRequestsOverrides) {
+  QueueFixture f;
+  project::Project project;
+  project::MediaItem media;
+  media.path = "/media/clip.mov";
+  media.videoStreams = 1;
+  media.width = 1920;
+  media.height = 1080;
+  media.frameRate = {25, 1};
+  media.duration = media.videoDuration = 20 * kSecond;
+  const uint64_t mediaId = project.AddMedia(media, 0).id;
+  project::Sequence& sequence =
+      project.CreateSequence(L"S", {25, 1}, 1920, 1080, 48000, project::SequenceKind::Timeline, 0);
+  auto clip = [](uint64_t id, project::ClipKind kind, uint64_t source) {
+    project::Clip c;
+    c.id = id;
+    c.kind = kind;
+    c.sourceId = source;
+    c.timelineDuration = c.sourceOut = 4 * kSecond;
+    c.motion.CenterIn(1920, 1080);
+    return c;
+  };
+  auto& tracks = sequence.EnsureUnique().videoTracks;
+  while (tracks.size() < 2) tracks.emplace_back();
+  ASSERT_TRUE(tracks[0].Insert(clip(1, project::ClipKind::Video, mediaId)));
+  ASSERT_TRUE(tracks[1].Insert(clip(2, project::ClipKind::Title, 0)));
+  const uint64_t sequenceId = sequence.Id();
+
+  ProgramFramePlan seen;
+  f.script->answer = [&](const ProgramFramePlan& plan, PlanRenderEnvironment&, size_t) {
+    seen = plan;  // read by the test after the request completed
+    RenderedPlan result;
+    result.frame = TestFrame(16, 8);
+    return result;
+  };
+  f.queue->SetCutoutViewClips({1});
+  f.queue->SetPreviewBypassEffect(2, 55);
+  project::TitleAnimation animation;
+  animation.enabled = true;
+  const uint64_t id = f.queue->RequestProjectFrame(project, sequenceId, kSecond, 31, false, std::nullopt, {}, 1,
+                                                   false, false, {}, nullptr, false, 0, animation, 2,
+                                                   project::ColorTransfer::Pq);
+  ASSERT_TRUE(f.Wait(id));
+  ASSERT_EQ(seen.layers.size(), 2u);
+  EXPECT_EQ(seen.requestTag, 31u);
+  EXPECT_EQ(seen.outputTransfer, project::ColorTransfer::Pq);
+  const ProgramVideoLayerPlan& video = seen.layers[0].clip.id == 1 ? seen.layers[0] : seen.layers[1];
+  const ProgramVideoLayerPlan& title = seen.layers[0].clip.id == 1 ? seen.layers[1] : seen.layers[0];
+  EXPECT_TRUE(video.effectPreviewFlags.honorPreviewView);
+  EXPECT_EQ(video.effectPreviewFlags.hiddenEffectId, 0u);
+  EXPECT_FALSE(title.effectPreviewFlags.honorPreviewView);
+  EXPECT_EQ(title.effectPreviewFlags.hiddenEffectId, 55u);
+  ASSERT_TRUE(title.title);
+  EXPECT_TRUE(title.clip.title.animation.enabled);
+  EXPECT_EQ(seen.previewTitleClipId, 2u);
+}
+
+TEST(ProgramFrameQueueTest, WaitForAReplacedRequestEndsAtOnce) {
+  QueueFixture f;
+  f.script->holdCall = 0;
+  f.script->holdUntilSuperseded = true;
+  const uint64_t first = f.queue->Request(OneLayerPlan(0), false, false);
+  f.script->WaitForCalls(1);
+  std::jthread replacer([&] { f.queue->Request(OneLayerPlan(kSecond), false, false); });
+  EXPECT_FALSE(f.Wait(first));  // returns once the newer request is admitted
+}
+
 TEST(ProgramFrameQueueTest, PlaybackPreparation) {
   QueueFixture f;
   f.queue->SetPlaybackRunDepth(0);  // becomes 1: one frame makes it ready
