@@ -38,7 +38,8 @@ ProgramFrameQueue::~ProgramFrameQueue() {
 }
 
 void ProgramFrameQueue::Configure(std::shared_ptr<zo::ui::GraphicsDevice> device,
-                                  media::IntermediateCache* intermediateCache, ProgramFrameWorkload workload) {
+                                  media::IntermediateCache* intermediateCache,
+                                  ProgramFrameWorkload workload) {
   std::lock_guard lock(mutex_);
   device_ = std::move(device);
   intermediateCache_ = intermediateCache;
@@ -73,7 +74,9 @@ void ProgramFrameQueue::SetCutoutQueue(media::CutoutQueue* queue) {
   cutoutQueue_ = queue;
 }
 
-void ProgramFrameQueue::SetReferenceGraphics(bool on) { referenceGraphics_.store(on, std::memory_order_relaxed); }
+void ProgramFrameQueue::SetReferenceGraphics(bool on) {
+  referenceGraphics_.store(on, std::memory_order_relaxed);
+}
 
 void ProgramFrameQueue::SetCutoutViewClips(std::vector<uint64_t> clipIds) {
   std::lock_guard lock(mutex_);
@@ -123,8 +126,8 @@ uint64_t ProgramFrameQueue::RequestProjectFrame(
     std::optional<project::Effect> previewEffect, std::vector<uint64_t> previewClipIds, int32_t outputDivisor,
     bool cpuReadback, bool alwaysComposite, ProgramPlaybackHint hint,
     std::shared_ptr<const media::TimelinePreviewMap> timelinePreviews, bool softwareDecodeOptimized,
-    uint64_t excludedClipId, std::optional<project::TitleAnimation> titleAnimation, uint64_t titleAnimationClipId,
-    std::optional<project::ColorTransfer> colorTransfer) {
+    uint64_t excludedClipId, std::optional<project::TitleAnimation> titleAnimation,
+    uint64_t titleAnimationClipId, std::optional<project::ColorTransfer> colorTransfer) {
   RequestValue request;
   request.project = std::move(project);
   request.sequenceId = sequenceId;
@@ -167,7 +170,8 @@ uint64_t ProgramFrameQueue::RequestProjectFrame(
       lastTicks_ = kNoTime;
     } else {
       if (sequenceId == lastSequenceId_ && lastTicks_ != kNoTime) {
-        request.jumpTicks = static_cast<long long>(static_cast<uint64_t>(ticks) - static_cast<uint64_t>(lastTicks_));
+        request.jumpTicks =
+            static_cast<long long>(static_cast<uint64_t>(ticks) - static_cast<uint64_t>(lastTicks_));
       }
       lastSequenceId_ = sequenceId;
       lastTicks_ = ticks;
@@ -200,7 +204,8 @@ void ProgramFrameQueue::CancelOutstanding() {
 
 ProgramFrameQueue::PlaybackPreparation ProgramFrameQueue::GetPlaybackPreparation(uint64_t requestId) const {
   std::lock_guard lock(mutex_);
-  if (requestId != 0 && requestId == latestRequestId_ && requestId == preparation_.requestId) return preparation_;
+  if (requestId != 0 && requestId == latestRequestId_ && requestId == preparation_.requestId)
+    return preparation_;
   return PlaybackPreparation{};
 }
 
@@ -223,8 +228,8 @@ std::vector<ProgramFrameQueue::Completed> ProgramFrameQueue::TakeCompleted(size_
   return taken;
 }
 
-std::optional<ProgramFrameQueue::Completed> ProgramFrameQueue::WaitForCompleted(uint64_t requestId,
-                                                                                const std::atomic<bool>& cancel) {
+std::optional<ProgramFrameQueue::Completed> ProgramFrameQueue::WaitForCompleted(
+    uint64_t requestId, const std::atomic<bool>& cancel) {
   std::unique_lock lock(mutex_);
   for (;;) {
     // A waiter wants the final picture: provisional pictures of its id that
@@ -239,7 +244,8 @@ std::optional<ProgramFrameQueue::Completed> ProgramFrameQueue::WaitForCompleted(
       return result;
     }
     if (requestId == 0) return std::nullopt;
-    if (requestId != latestRequestId_ || stopping_ || cancel.load(std::memory_order_acquire)) return std::nullopt;
+    if (requestId != latestRequestId_ || stopping_ || cancel.load(std::memory_order_acquire))
+      return std::nullopt;
     completedReady_.wait_for(lock, std::chrono::milliseconds(10));
   }
 }

@@ -176,11 +176,13 @@ class ProgramFrameQueue {
     std::atomic<uint64_t> decoderOpens{0}, decoderReuses{0};
     std::atomic<uint64_t> openUsTotal{0}, decodeUsTotal{0}, convertUsTotal{0}, compositeUsTotal{0};
     std::atomic<uint64_t> requestUsTotal{0};
-    std::atomic<uint32_t> openUsLast{0}, decodeUsLast{0}, convertUsLast{0}, compositeUsLast{0}, requestUsLast{0};
+    std::atomic<uint32_t> openUsLast{0}, decodeUsLast{0}, convertUsLast{0}, compositeUsLast{0},
+        requestUsLast{0};
     std::atomic<uint64_t> prefetchOpens{0}, prefetchAdoptions{0}, prefetchMisses{0}, poolReuses{0};
     std::atomic<uint64_t> prefetchParks{0}, prefetchCovered{0};
     std::atomic<uint64_t> prefetchOpenUsTotal{0}, prefetchDecodeUsTotal{0}, prefetchConvertUsTotal{0};
-    std::atomic<uint64_t> titleRasterizes{0}, titleCacheEntries{0}, titleCacheBytes{0}, titleCacheEvictions{0};
+    std::atomic<uint64_t> titleRasterizes{0}, titleCacheEntries{0}, titleCacheBytes{0},
+        titleCacheEvictions{0};
     std::atomic<uint64_t> graphicRasterizes{0}, graphicCacheEntries{0}, graphicCacheBytes{0};
     std::atomic<uint64_t> graphicCacheEvictions{0};
     std::atomic<uint64_t> coarseAnswers{0}, coarseWanted{0}, coarseEligible{0};
@@ -189,13 +191,14 @@ class ProgramFrameQueue {
   };
 
   /// Replaces the built-in compositor speed measurement; may be empty.
-  using SpeedProbe =
-      std::function<std::optional<double>(gfx::VideoCompositor&, const std::shared_ptr<zo::ui::GraphicsDevice>&)>;
+  using SpeedProbe = std::function<std::optional<double>(gfx::VideoCompositor&,
+                                                         const std::shared_ptr<zo::ui::GraphicsDevice>&)>;
 
   /// Starts the worker thread. `renderer` is the render step the worker
   /// owns from now on (it is used and destroyed on the worker thread); null
   /// uses the build's own renderer.
-  explicit ProgramFrameQueue(SpeedProbe speedProbe = {}, std::unique_ptr<ProgramPlanRenderer> renderer = nullptr);
+  explicit ProgramFrameQueue(SpeedProbe speedProbe = {},
+                             std::unique_ptr<ProgramPlanRenderer> renderer = nullptr);
   /// Abandons the current work at its next supersession check, stops and
   /// joins the worker, then destroys the rest.
   ~ProgramFrameQueue();
@@ -224,13 +227,15 @@ class ProgramFrameQueue {
   /// Posts a finished plan; returns the request id its Completed carries.
   uint64_t Request(ProgramFramePlan plan, bool alwaysComposite, bool cpuReadback);
   /// Posts a request for `sequenceId` of `project` at `ticks`; returns the id.
-  uint64_t RequestProjectFrame(project::Project project, uint64_t sequenceId, long long ticks, uint64_t revision,
-                               bool useOriginalMedia, std::optional<project::Effect> previewEffect,
+  uint64_t RequestProjectFrame(project::Project project, uint64_t sequenceId, long long ticks,
+                               uint64_t revision, bool useOriginalMedia,
+                               std::optional<project::Effect> previewEffect,
                                std::vector<uint64_t> previewClipIds, int32_t outputDivisor, bool cpuReadback,
                                bool alwaysComposite, ProgramPlaybackHint hint,
                                std::shared_ptr<const media::TimelinePreviewMap> timelinePreviews,
                                bool softwareDecodeOptimized, uint64_t excludedClipId,
-                               std::optional<project::TitleAnimation> titleAnimation, uint64_t titleAnimationClipId,
+                               std::optional<project::TitleAnimation> titleAnimation,
+                               uint64_t titleAnimationClipId,
                                std::optional<project::ColorTransfer> colorTransfer);
   /// Drops all waiting work; frames already completed stay.
   void CancelOutstanding();

@@ -60,8 +60,8 @@ class ProgramPlanRenderer {
                                   PlanRenderEnvironment& environment) = 0;
   /// Copies the composed picture of `frame` to `pixels` as BGRA8, 4 ×
   /// width bytes per row; false when it cannot be read back.
-  virtual bool ReadBgra8(const std::shared_ptr<zo::ui::GraphicsDevice>& device, const media::VideoFrame& frame,
-                         std::vector<uint8_t>& pixels) = 0;
+  virtual bool ReadBgra8(const std::shared_ptr<zo::ui::GraphicsDevice>& device,
+                         const media::VideoFrame& frame, std::vector<uint8_t>& pixels) = 0;
   /// After a request: retire decoders and evict cache entries whose
   /// last-used stamp is not `serial`.
   virtual void RetireUnused(uint64_t serial, ProgramFrameQueue::Counters& counters) = 0;
@@ -72,7 +72,8 @@ class ProgramPlanRenderer {
 
 /// The sentence of the build's own renderer while program frames cannot be
 /// rendered here.
-inline constexpr const char* kProgramRenderingUnavailable = "Rendering program frames is not available in this build.";
+inline constexpr const char* kProgramRenderingUnavailable =
+    "Rendering program frames is not available in this build.";
 
 /// The renderer a queue uses when none is injected.
 std::unique_ptr<ProgramPlanRenderer> MakeDefaultProgramPlanRenderer();

@@ -137,9 +137,10 @@ class ProgramFrameQueueWorker {
         request.plan.time = request.ticks;
         request.plan.requestTag = request.revision;
       } else {
-        request.plan = BuildProgramFramePlan(*request.project, *sequence, request.ticks, request.useOriginalMedia,
-                                             request.softwareDecodeOptimized, request.excludedClipId, true,
-                                             config_.featureStore, request.cpuReadback);
+        request.plan =
+            BuildProgramFramePlan(*request.project, *sequence, request.ticks, request.useOriginalMedia,
+                                  request.softwareDecodeOptimized, request.excludedClipId, true,
+                                  config_.featureStore, request.cpuReadback);
         if (request.colorTransfer) request.plan.outputTransfer = *request.colorTransfer;
         request.plan.requestTag = request.revision;
         MarkPreviewFlags(request.plan);

@@ -17,9 +17,10 @@ namespace rmt::engine {
 /// animation into the plan where the plan has none of its own; true when
 /// the plan changed. The arguments are empty afterwards in every case; the
 /// clip id list keeps its storage.
-bool ApplyRequestPreviewToPlan(std::optional<project::Effect>& previewEffect, std::vector<uint64_t>& previewClipIds,
-                               std::optional<project::TitleAnimation>& titleAnimation, uint64_t titleAnimationClipId,
-                               ProgramFramePlan& plan);
+bool ApplyRequestPreviewToPlan(std::optional<project::Effect>& previewEffect,
+                               std::vector<uint64_t>& previewClipIds,
+                               std::optional<project::TitleAnimation>& titleAnimation,
+                               uint64_t titleAnimationClipId, ProgramFramePlan& plan);
 
 /// One entry of a surface cache, as the eviction choice sees it.
 struct TitleSurfaceCacheEntry {
@@ -31,8 +32,8 @@ struct TitleSurfaceCacheEntry {
 /// Keys to evict at request serial `now`: every entry idle for more than
 /// `maximumIdle` requests, then, while the rest exceed `budget` bytes, the
 /// least recently used (ties by key) except entries used at `now`.
-std::vector<uint64_t> TitleSurfaceCacheEvictions(const std::vector<TitleSurfaceCacheEntry>& entries, uint64_t now,
-                                                 uint64_t budget, uint64_t maximumIdle);
+std::vector<uint64_t> TitleSurfaceCacheEvictions(const std::vector<TitleSurfaceCacheEntry>& entries,
+                                                 uint64_t now, uint64_t budget, uint64_t maximumIdle);
 
 /// The frame duration of `frameRate` in ticks; a thirtieth of a second when
 /// either part is 0.

@@ -4,9 +4,10 @@
 
 namespace rmt::engine {
 
-bool ApplyRequestPreviewToPlan(std::optional<project::Effect>& previewEffect, std::vector<uint64_t>& previewClipIds,
-                               std::optional<project::TitleAnimation>& titleAnimation, uint64_t titleAnimationClipId,
-                               ProgramFramePlan& plan) {
+bool ApplyRequestPreviewToPlan(std::optional<project::Effect>& previewEffect,
+                               std::vector<uint64_t>& previewClipIds,
+                               std::optional<project::TitleAnimation>& titleAnimation,
+                               uint64_t titleAnimationClipId, ProgramFramePlan& plan) {
   bool changed = false;
   if (previewEffect.has_value() && !plan.previewLook.has_value()) {
     plan.previewLook = std::move(previewEffect);
@@ -24,8 +25,8 @@ bool ApplyRequestPreviewToPlan(std::optional<project::Effect>& previewEffect, st
   return changed;
 }
 
-std::vector<uint64_t> TitleSurfaceCacheEvictions(const std::vector<TitleSurfaceCacheEntry>& entries, uint64_t now,
-                                                 uint64_t budget, uint64_t maximumIdle) {
+std::vector<uint64_t> TitleSurfaceCacheEvictions(const std::vector<TitleSurfaceCacheEntry>& entries,
+                                                 uint64_t now, uint64_t budget, uint64_t maximumIdle) {
   std::vector<uint64_t> evicted;
   std::vector<TitleSurfaceCacheEntry> kept;
   uint64_t keptBytes = 0;

@@ -132,7 +132,8 @@ TEST(ProgramFrameQueueTest, WaitingNeverReturnsAProvisionalPictureAsFinal) {
   EXPECT_FALSE(done->followUp);
   ASSERT_TRUE(done->frame);
   EXPECT_EQ(done->frame->width, 16);
-  EXPECT_TRUE(f.queue->TakeCompleted(10).empty()) << "the provisional picture was consumed with the final one";
+  EXPECT_TRUE(f.queue->TakeCompleted(10).empty())
+      << "the provisional picture was consumed with the final one";
   std::lock_guard lock(f.script->mutex);
   EXPECT_TRUE(f.script->calls[0].allowProvisionalComposite);
   EXPECT_FALSE(f.script->calls[1].allowProvisionalComposite);
@@ -182,8 +183,8 @@ TEST(ProgramFrameQueueTest, IdsStrictlyIncreaseAcrossKindsAndCancels) {
   project::Project project;
   std::vector<uint64_t> ids;
   ids.push_back(f.queue->Request(ProgramFramePlan{}, false, false));
-  ids.push_back(f.queue->RequestProjectFrame(project, 1, 0, 0, false, std::nullopt, {}, 1, false, false, {}, nullptr,
-                                             false, 0, std::nullopt, 0, std::nullopt));
+  ids.push_back(f.queue->RequestProjectFrame(project, 1, 0, 0, false, std::nullopt, {}, 1, false, false, {},
+                                             nullptr, false, 0, std::nullopt, 0, std::nullopt));
   f.queue->CancelOutstanding();
   ids.push_back(f.queue->Request(ProgramFramePlan{}, false, false));
   ids.push_back(f.queue->Request(ProgramFramePlan{}, false, false));
@@ -234,11 +235,12 @@ TEST(ProgramFrameQueueTest, OutcomesWithoutAPicture) {
     size_t renderCalls;
   };
   const Case cases[] = {
-      {"no device", false, true, true, false, true, "No shared GPU is configured for Program playback.", false, 0},
+      {"no device", false, true, true, false, true, "No shared GPU is configured for Program playback.",
+       false, 0},
       {"empty plan", true, false, false, false, true, "", false, 0},
       {"empty plan composited", true, false, true, false, true, "", true, 1},
-      {"read-back fails", true, true, false, true, false, "The composed frame could not be copied from the GPU.",
-       false, 1},
+      {"read-back fails", true, true, false, true, false,
+       "The composed frame could not be copied from the GPU.", false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -261,7 +263,8 @@ TEST(ProgramFrameQueueTest, ReadBackAttachesPixelsAndFramesLastOneSequenceFrame)
     zo::Rational rate;
     long long duration;
   };
-  for (const Case& c : {Case{{25, 1}, 10'160'640'000}, Case{{30000, 1001}, 8'475'667'200}, Case{{0, 1}, 8'467'200'000}}) {
+  for (const Case& c :
+       {Case{{25, 1}, 10'160'640'000}, Case{{30000, 1001}, 8'475'667'200}, Case{{0, 1}, 8'467'200'000}}) {
     QueueFixture f;
     const uint64_t id = f.queue->Request(OneLayerPlan(0, c.rate), false, true);
     std::optional<Completed> done = f.Wait(id);
@@ -292,8 +295,8 @@ TEST(ProgramFrameQueueTest, ProjectRequests) {
   auto post = [&](uint64_t sequenceId, long long ticks, bool playing, bool readback) {
     ProgramPlaybackHint hint;
     hint.playing = playing;
-    return f.queue->RequestProjectFrame(project, sequenceId, ticks, 9, false, std::nullopt, {}, 1, readback, true,
-                                        hint, nullptr, false, 0, std::nullopt, 0, std::nullopt);
+    return f.queue->RequestProjectFrame(project, sequenceId, ticks, 9, false, std::nullopt, {}, 1, readback,
+                                        true, hint, nullptr, false, 0, std::nullopt, 0, std::nullopt);
   };
 
   // A deleted sequence: the request's own sequence, time and revision.
@@ -307,9 +310,10 @@ TEST(ProgramFrameQueueTest, ProjectRequests) {
 
   // Jump distances: playing and read-back requests reset the last position.
   std::vector<long long> jumps;
-  for (auto [ticks, playing, readback] : {std::tuple{kSecond, true, false}, std::tuple{2 * kSecond, false, false},
-                                          std::tuple{5 * kSecond, false, false}, std::tuple{kSecond, false, true},
-                                          std::tuple{3 * kSecond, false, false}, std::tuple{kSecond, false, false}}) {
+  for (auto [ticks, playing, readback] :
+       {std::tuple{kSecond, true, false}, std::tuple{2 * kSecond, false, false},
+        std::tuple{5 * kSecond, false, false}, std::tuple{kSecond, false, true},
+        std::tuple{3 * kSecond, false, false}, std::tuple{kSecond, false, false}}) {
     std::optional<Completed> done = f.Wait(post(sequence, ticks, playing, readback));
     ASSERT_TRUE(done);
     EXPECT_EQ(done->error, "");
@@ -359,9 +363,9 @@ TEST(ProgramFrameQueueTest, ProjectPlansCarryTheRequestsOverrides) {
   f.queue->SetPreviewBypassEffect(2, 55);
   project::TitleAnimation animation;
   animation.enabled = true;
-  const uint64_t id = f.queue->RequestProjectFrame(project, sequenceId, kSecond, 31, false, std::nullopt, {}, 1,
-                                                   false, false, {}, nullptr, false, 0, animation, 2,
-                                                   project::ColorTransfer::Pq);
+  const uint64_t id =
+      f.queue->RequestProjectFrame(project, sequenceId, kSecond, 31, false, std::nullopt, {}, 1, false, false,
+                                   {}, nullptr, false, 0, animation, 2, project::ColorTransfer::Pq);
   ASSERT_TRUE(f.Wait(id));
   ASSERT_EQ(seen.layers.size(), 2u);
   EXPECT_EQ(seen.requestTag, 31u);
@@ -396,8 +400,9 @@ TEST(ProgramFrameQueueTest, PlaybackPreparation) {
   ProgramPlaybackHint hint;
   hint.playing = true;
   hint.rate = 2.0;
-  const uint64_t id = f.queue->RequestProjectFrame(project, sequence, kSecond, 3, false, std::nullopt, {}, 1, false,
-                                                   true, hint, nullptr, false, 0, std::nullopt, 0, std::nullopt);
+  const uint64_t id =
+      f.queue->RequestProjectFrame(project, sequence, kSecond, 3, false, std::nullopt, {}, 1, false, true,
+                                   hint, nullptr, false, 0, std::nullopt, 0, std::nullopt);
   EXPECT_EQ(f.queue->GetPlaybackPreparation(id).state, ProgramFrameQueue::PreparationState::Preparing);
   ASSERT_TRUE(f.Wait(id));
   ProgramFrameQueue::PlaybackPreparation p = f.queue->GetPlaybackPreparation(id);

@@ -17,7 +17,8 @@ namespace rmt::engine::testing {
 // A shareable token standing for a configured device; never dereferenced.
 inline std::shared_ptr<zo::ui::GraphicsDevice> FakeDevice() {
   auto owner = std::make_shared<int>(0);
-  return std::shared_ptr<zo::ui::GraphicsDevice>(owner, reinterpret_cast<zo::ui::GraphicsDevice*>(owner.get()));
+  return std::shared_ptr<zo::ui::GraphicsDevice>(owner,
+                                                 reinterpret_cast<zo::ui::GraphicsDevice*>(owner.get()));
 }
 
 inline media::VideoFrame TestFrame(int32_t width, int32_t height) {
@@ -43,7 +44,7 @@ struct RenderScript {
   std::condition_variable changed;
   std::vector<RenderCall> calls;
   std::vector<std::shared_ptr<zo::ui::GraphicsDevice>> configuredDevices;
-  int holdCall = -1;            // index of the call to hold at the gate; -1: none
+  int holdCall = -1;                 // index of the call to hold at the gate; -1: none
   bool holdUntilSuperseded = false;  // the held call also ends when superseded
   bool gateOpen = false;
   bool readbackWorks = true;
