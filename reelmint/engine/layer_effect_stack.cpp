@@ -1,12 +1,12 @@
 #include "reelmint/engine/layer_effect_stack.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <utility>
 
 #include "reelmint/engine/overlay_effect_builders.h"
-#include "reelmint/media/stabilization_correction.h"
 #include "reelmint/project/clip.h"
 #include "reelmint/project/effect.h"
 #include "reelmint/project/effect_catalog.h"
@@ -14,16 +14,6 @@
 #include "reelmint/project/effect_domain.h"
 #include "reelmint/project/media_item.h"
 #include "reelmint/project/post_effect.h"
-
-// The stabilization path store lives with the follow-camera store; until it
-// is part of the build, no correction path resolves and stabilize places the
-// layer with its zoom alone.
-#if __has_include("reelmint/engine/path_stores.h")
-#include "reelmint/engine/path_stores.h"
-#define RMT_ENGINE_HAS_STABILIZATION_STORE 1
-#else
-#define RMT_ENGINE_HAS_STABILIZATION_STORE 0
-#endif
 
 namespace rmt::engine {
 namespace {
@@ -96,23 +86,17 @@ long long RoundHalfAway(double value) {
   return static_cast<long long>(std::clamp(std::round(value), -1e15, 1e15));
 }
 
+std::atomic<StabilizationCorrectionSource> gCorrectionSource{nullptr};
+
 std::pair<float, float> StabilizationOffset(const project::MediaItem* item, long long sourceTicks,
                                             double strength, double smoothness) {
   if (item == nullptr || !item->stabilization.has_value()) return {0.0f, 0.0f};
   const project::MediaStabilization& analysis = *item->stabilization;
   if (analysis.samples == nullptr || analysis.samples->empty() || analysis.IsStaleFor(*item))
     return {0.0f, 0.0f};
-#if RMT_ENGINE_HAS_STABILIZATION_STORE
-  const StabilizationPath path =
-      StabilizationPathStore::Instance().Resolve(item->id, analysis, smoothness / 100.0);
-  if (path == nullptr) return {0.0f, 0.0f};
-  return media::SampleStabilizationCorrection(*path, item->frameRate, sourceTicks, strength / 100.0);
-#else
-  (void)sourceTicks;
-  (void)strength;
-  (void)smoothness;
-  return {0.0f, 0.0f};
-#endif
+  const StabilizationCorrectionSource source = gCorrectionSource.load(std::memory_order_acquire);
+  if (source == nullptr) return {0.0f, 0.0f};
+  return source(*item, smoothness / 100.0, sourceTicks, strength / 100.0);
 }
 
 gfx::CompositeEffect BuildStabilize(const project::Effect& effect, const project::MediaItem* item,
@@ -145,6 +129,10 @@ void PlaceOverride(std::vector<project::Effect>& effects, const project::Effect&
 }
 
 }  // namespace
+
+void SetStabilizationCorrectionSource(StabilizationCorrectionSource source) {
+  gCorrectionSource.store(source, std::memory_order_release);
+}
 
 gfx::CompositeEffect DefaultCompositeEffect() {
   gfx::CompositeEffect entry;

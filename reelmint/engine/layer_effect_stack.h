@@ -9,10 +9,11 @@
 // `programTicks` drives the running clocks of animated families and
 // `sourceTicks` samples a stabilization path.
 //
-// Pure functions of their arguments (the stabilization step reads the
-// process-wide path store); any thread.
+// Pure functions of their arguments (the stabilize effect also asks the
+// process-wide correction source); any thread.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "reelmint/engine/program_frame_plan.h"
@@ -25,6 +26,20 @@ struct MediaItem;
 }  // namespace rmt::project
 
 namespace rmt::engine {
+
+/// Where the stabilize effect gets its correction: the offset (dx, dy, as
+/// fractions of the frame's width and height) of `item`'s stabilization
+/// analysis, whose correction path is smoothed by `smoothness` (0..1),
+/// sampled at `sourceTicks` and scaled by `strength` (0..1). Called from any
+/// render thread, only for an analysis that has samples and is not stale.
+using StabilizationCorrectionSource = std::pair<float, float> (*)(const project::MediaItem& item,
+                                                                  double smoothness, long long sourceTicks,
+                                                                  double strength);
+
+/// Installs the correction source (the path store's resolver with
+/// rmt::media::SampleStabilizationCorrection); null removes it. Without one,
+/// stabilize places the layer by its zoom alone, as for a missing analysis.
+void SetStabilizationCorrectionSource(StabilizationCorrectionSource source);
 
 /// The entry every builder starts from.
 gfx::CompositeEffect DefaultCompositeEffect();

@@ -396,3 +396,54 @@ TEST(LayerEffectStack, StabilizeWithoutUsableAnalysisIsAPlainZoom) {
 
 }  // namespace
 }  // namespace rmt::engine
+
+namespace rmt::engine {
+namespace {
+
+struct CorrectionCall {
+  uint64_t mediaId = 0;
+  double smoothness = 0;
+  long long sourceTicks = 0;
+  double strength = 0;
+  int count = 0;
+};
+CorrectionCall gLastCorrection;
+
+std::pair<float, float> RecordingCorrection(const project::MediaItem& item, double smoothness,
+                                            long long sourceTicks, double strength) {
+  gLastCorrection = {item.id, smoothness, sourceTicks, strength, gLastCorrection.count + 1};
+  return {0.25f, -0.5f};
+}
+
+TEST(LayerEffectStack, StabilizeOffsetsTheLayerByTheCorrectionInPixels) {
+  project::MediaItem item;
+  item.id = 4242;
+  item.stabilization.emplace();
+  item.stabilization->samples =
+      std::make_shared<const std::vector<project::StabilizationSample>>(4, project::StabilizationSample{});
+  const project::Effect stabilize = Fx(8, {{L"Zoom", 105}, {L"Strength", 50}, {L"Smoothness", 40}});
+
+  gLastCorrection = {};
+  SetStabilizationCorrectionSource(&RecordingCorrection);
+  const std::vector<gfx::CompositeEffect> entries =
+      BuildLayerEffects(ClipWith({stabilize}), &item, 777, 1920, 1080, 0, 0, nullptr, {});
+  project::MediaItem stale = item;
+  stale.identityHigh = 1;
+  stale.stabilization->identityHigh = 2;
+  BuildLayerEffects(ClipWith({stabilize}), &stale, 777, 1920, 1080, 0, 0, nullptr, {});
+  SetStabilizationCorrectionSource(nullptr);
+
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].parameters[0], 480.0f);
+  EXPECT_EQ(entries[0].parameters[1], -540.0f);
+  EXPECT_EQ(entries[0].parameters[2], 105.0f);
+  EXPECT_EQ(entries[0].parameters[4], 100.0f);
+  EXPECT_EQ(gLastCorrection.count, 1);  // never asked for the stale analysis
+  EXPECT_EQ(gLastCorrection.mediaId, 4242u);
+  EXPECT_DOUBLE_EQ(gLastCorrection.smoothness, 0.4);
+  EXPECT_EQ(gLastCorrection.sourceTicks, 777);
+  EXPECT_DOUBLE_EQ(gLastCorrection.strength, 0.5);
+}
+
+}  // namespace
+}  // namespace rmt::engine
