@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "reelmint/engine/overlay_effect_builders.h"
+#include "reelmint/engine/program_frame_plan.h"
 #include "reelmint/project/clip.h"
 #include "reelmint/project/effect.h"
 #include "reelmint/project/effect_catalog.h"

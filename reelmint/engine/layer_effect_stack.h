@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "reelmint/engine/program_frame_plan.h"
 #include "reelmint/gfx/composite_request.h"
 
 namespace rmt::project {
@@ -26,6 +25,8 @@ struct MediaItem;
 }  // namespace rmt::project
 
 namespace rmt::engine {
+
+struct EffectPreviewFlags;  // program_frame_plan.h
 
 /// Where the stabilize effect gets its correction: the offset (dx, dy, as
 /// fractions of the frame's width and height) of `item`'s stabilization

@@ -14,6 +14,7 @@
 #include "reelmint/project/generator_instance.h"
 #include "reelmint/project/gradient.h"
 #include "zo/core/gradient_ramp.h"
+#include "zo/core/tick_time.h"
 
 namespace rmt::engine {
 namespace {

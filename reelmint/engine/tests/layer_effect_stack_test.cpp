@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "reelmint/engine/program_frame_plan.h"
 #include "reelmint/engine/tests/effect_stack_fixtures.h"
 #include "reelmint/project/clip.h"
 #include "reelmint/project/media_item.h"

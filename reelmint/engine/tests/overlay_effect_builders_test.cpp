@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "reelmint/engine/layer_effect_stack.h"
+#include "reelmint/engine/program_frame_plan.h"
 #include "reelmint/engine/tests/effect_stack_fixtures.h"
 #include "reelmint/project/clip.h"
 #include "reelmint/project/generator_instance.h"
