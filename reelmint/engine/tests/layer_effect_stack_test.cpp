@@ -148,6 +148,31 @@ TEST(LayerEffectStack, EachFamilyLandsItsParametersInItsSlots) {
   }
 }
 
+TEST(LayerEffectStack, ParametersAreReadAtTheEffectTimeClocksRunOnProgramTime) {
+  // Every family reads its curves at the effect time (2 s), never at the
+  // program time (5 s) that drives its clock.
+  const auto keyed = [](int32_t type, const wchar_t* name) {
+    project::Effect effect = Fx(type, {{name, 0}, {L"Mix", 0}});
+    for (project::EffectParam& param : effect.params) {
+      param.value.SetKey(0, 0.0, zo::Interpolation::Linear);
+      param.value.SetKey(4 * kSecond, 100.0, zo::Interpolation::Linear);
+    }
+    return effect;
+  };
+  const struct {
+    int32_t type;
+    const wchar_t* name;
+    int slot;
+  } rows[] = {{0, L"Scale", 2},   {21, L"Intensity", 1}, {14, L"Amount", 1},  {100, L"Amount", 0},
+              {81, L"Amount", 1}, {124, L"Signal", 1},   {31, L"Opacity", 2}, {172, L"Warmth", 5}};
+  for (const auto& row : rows) {
+    const std::vector<gfx::CompositeEffect> entries = Walk(ClipWith({keyed(row.type, row.name)}));
+    ASSERT_EQ(entries.size(), 1u) << row.type;
+    EXPECT_FLOAT_EQ(entries[0].parameters[static_cast<std::size_t>(row.slot)], 50.0f) << row.type;
+    EXPECT_FLOAT_EQ(entries[0].parameters[94], 50.0f) << row.type;
+  }
+}
+
 TEST(LayerEffectStack, SkipsEffectsOtherStagesHandleAndKeepsListOrder) {
   project::Effect disabled = Fx(1);
   disabled.enabled = false;
