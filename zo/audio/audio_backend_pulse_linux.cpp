@@ -214,9 +214,12 @@ class PulseOutputStream final : public AudioOutputStream {
     attributes.prebuf = static_cast<uint32_t>(-1);
     attributes.minreq = static_cast<uint32_t>(-1);
     attributes.fragsize = static_cast<uint32_t>(-1);
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
-                                                      PA_STREAM_ADJUST_LATENCY);
     const char* device = params.deviceId.empty() ? nullptr : params.deviceId.c_str();
+    // A stream on a named output must not be moved elsewhere by the server
+    // when that output goes away: the owner is told the output stopped.
+    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
+                                                PA_STREAM_ADJUST_LATENCY);
+    if (device != nullptr) flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE);
     if (pa_stream_connect_playback(stream_, device, &attributes, flags, nullptr, nullptr) < 0) {
       result.failure = AudioOpenResult::Failure::DeviceNotOpened;
       result.status = connection_.Errno();

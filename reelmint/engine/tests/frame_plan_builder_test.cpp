@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "reelmint/engine/feature_store.h"
 #include "reelmint/engine/program_prefetch.h"
+#include "zo/audio/feature_track.h"
 #include "reelmint/project/project.h"
 #include "reelmint/project/sequence.h"
 #include "reelmint/project/track.h"
@@ -289,6 +291,36 @@ TEST(FramePlanBuilderTest, Classification) {
     turned.outputRotationDegrees = degrees;
     EXPECT_EQ(ClassifyProgramFrame(turned), expected) << degrees;
   }
+}
+
+TEST(FramePlanBuilderTest, VisualizationLayersTakeTheirFeaturesFromTheStore) {
+  Fixture f;
+  MediaItem song;
+  song.path = "/media/song.wav";
+  song.audioStreams = 1;
+  song.duration = 10 * kSecond;
+  const uint64_t songId = f.project.AddMedia(song, 0).id;
+  Sequence& s = f.NewSequence();
+  ASSERT_TRUE(Fixture::Video(s).Insert(Fixture::Make(1, ClipKind::Visualization, songId, 0, 4 * kSecond)));
+  const Sequence& seq = *f.project.FindSequence(s.Id());
+  auto plan = [&](FeatureStore* store) {
+    return BuildProgramFramePlan(f.project, seq, 0, false, false, 0, true, store, false).layers.at(0);
+  };
+  EXPECT_TRUE(plan(nullptr).featuresPending);
+
+  FeatureStore store(0);
+  const FeatureKey key = FeatureKey::From(*f.project.FindMedia(songId), 0);
+  ProgramVideoLayerPlan wanted = plan(&store);
+  EXPECT_TRUE(wanted.featuresPending);
+  EXPECT_FALSE(wanted.audioFeatures);
+  const auto wants = store.TakeWants();
+  ASSERT_EQ(wants.size(), 1u);
+  EXPECT_EQ(wants[0].owner, songId);
+  EXPECT_EQ(wants[0].key, key);
+
+  store.PublishFailure(key, "");
+  EXPECT_FALSE(plan(&store).featuresPending);  // a failed analysis is not waited for
+  EXPECT_FALSE(store.HasWants());
 }
 
 TEST(ProgramPrefetchTest, LookAheadRangesAndTargets) {

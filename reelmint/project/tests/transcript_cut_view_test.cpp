@@ -95,6 +95,11 @@ class Envelopes : public TranscriptCutEnvelopes {
       track_.rms.push_back(row % 2 == 0 ? level : 0);  // the louder channel counts
       track_.rms.push_back(row % 2 == 0 ? 0 : level);
     }
+    // The other row arrays only need to be there for the track to be valid.
+    track_.bands.assign(rows * 2 * zo::audio::kFeatureBands, 0);
+    track_.peaks.assign(rows, 0);
+    track_.onsets.assign(rows, 0);
+    track_.wave.assign(rows * 2 * zo::audio::kFeatureWaveSegments, 0);
   }
   const zo::audio::FeatureTrack* For(uint64_t mediaId, int32_t) const override {
     return mediaId == 7 ? &track_ : nullptr;

@@ -1,0 +1,81 @@
+#pragma once
+// The render step of a program frame queue's worker, seen from the worker:
+// it turns one frame plan into one composed picture. The worker owns one
+// renderer for its whole life and uses it on the worker thread only; the
+// renderer keeps the device-bound state (compositors, rasterisers, decoders,
+// surface caches) between requests.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reelmint/engine/program_frame_queue.h"
+
+namespace rmt::engine {
+
+/// The render step's result.
+struct RenderedPlan {
+  std::optional<media::VideoFrame> frame;
+  bool hardwareDecoded = true;
+  bool presentable = false;
+  bool provisional = false;        // some layer shows a nearest earlier source frame
+  bool provisionalAnswer = false;  // a layer was answered provisionally after a long jump
+  bool superseded = false;         // a newer request arrived; drop the result
+  std::vector<ProgramFrameIssue> issues;
+  std::string error;
+};
+
+/// What the worker lends the render step for one request.
+struct PlanRenderEnvironment {
+  const ProgramFrameQueue::RequestValue* request = nullptr;
+  ProgramFrameQueue* queue = nullptr;  // counters, provisional publication
+  std::shared_ptr<zo::ui::GraphicsDevice> device;
+  media::IntermediateCache* intermediateCache = nullptr;
+  media::DecoderPool* decoderPool = nullptr;
+  media::FrameCache* frameCache = nullptr;
+  media::CutoutQueue* cutoutQueue = nullptr;
+  ProgramFrameWorkload workload = ProgramFrameWorkload::Interactive;
+  bool allowLargerPlayerSurface = false;
+  bool referenceGraphics = false;
+  bool allowProvisionalComposite = true;
+  uint64_t serial = 0;  // the worker's request serial, the last-used stamp of cache entries
+  ProgramFrameQueue::StageTimings* timings = nullptr;
+  std::function<bool()> isSuperseded;  // the request's cancel test
+};
+
+class ProgramPlanRenderer {
+ public:
+  virtual ~ProgramPlanRenderer() = default;
+
+  /// The device changed (possibly to null): drop every device-bound
+  /// decoder, cache and surface except baked clip plates, and configure
+  /// the compositors and rasterisers with `device`.
+  virtual void ConfigureDevice(const std::shared_ptr<zo::ui::GraphicsDevice>& device) = 0;
+  /// Renders `plan`; `alternateDecoders` picks the alternate decoder map
+  /// (the worker always passes false).
+  virtual RenderedPlan RenderPlan(const ProgramFramePlan& plan, bool alwaysComposite, bool alternateDecoders,
+                                  PlanRenderEnvironment& environment) = 0;
+  /// Copies the composed picture of `frame` to `pixels` as BGRA8, 4 ×
+  /// width bytes per row; false when it cannot be read back.
+  virtual bool ReadBgra8(const std::shared_ptr<zo::ui::GraphicsDevice>& device,
+                         const media::VideoFrame& frame, std::vector<uint8_t>& pixels) = 0;
+  /// After a request: retire decoders and evict cache entries whose
+  /// last-used stamp is not `serial`.
+  virtual void RetireUnused(uint64_t serial, ProgramFrameQueue::Counters& counters) = 0;
+  /// The compositor that composites frames, measured by the speed probe;
+  /// null when this build has none.
+  virtual gfx::VideoCompositor* FrameCompositor() = 0;
+};
+
+/// The sentence of the build's own renderer while program frames cannot be
+/// rendered here.
+inline constexpr const char* kProgramRenderingUnavailable =
+    "Rendering program frames is not available in this build.";
+
+/// The renderer a queue uses when none is injected.
+std::unique_ptr<ProgramPlanRenderer> MakeDefaultProgramPlanRenderer();
+
+}  // namespace rmt::engine

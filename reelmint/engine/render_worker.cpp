@@ -1,0 +1,334 @@
+// The render worker of a program frame queue: takes the newest request,
+// plans it, renders it through the queue's render step and publishes the
+// result, dropping any request found superseded on the way.
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
+#include "reelmint/engine/frame_plan_builder.h"
+#include "reelmint/engine/playback_preparation.h"
+#include "reelmint/engine/program_frame_queue.h"
+#include "reelmint/engine/program_plan_renderer.h"
+#include "reelmint/engine/render_worker.h"
+#include "zo/platform/thread_priority.h"
+
+namespace rmt::engine {
+
+namespace {
+
+constexpr const char* kSequenceMissing = "The requested sequence no longer exists.";
+constexpr const char* kNoDevice = "No shared GPU is configured for Program playback.";
+constexpr const char* kReadbackFailed = "The composed frame could not be copied from the GPU.";
+
+using Clock = std::chrono::steady_clock;
+
+uint64_t MicrosecondsBetween(Clock::time_point from, Clock::time_point to) {
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(to - from).count();
+  return ns > 0 ? static_cast<uint64_t>(ns) / 1000 : 0;
+}
+
+}  // namespace
+
+class ProgramFrameQueueWorker {
+ public:
+  explicit ProgramFrameQueueWorker(ProgramFrameQueue& queue) : queue_(queue) {}
+
+  void Run() {
+    // Handed over before the thread started; from now on only this thread
+    // touches the renderer, and it is destroyed here too.
+    renderer_ = std::move(queue_.renderer_);
+    for (;;) {
+      std::optional<ProgramFrameQueue::RequestValue> request = TakeWork();
+      if (!request) break;
+      Serve(std::move(*request));
+    }
+    renderer_.reset();
+  }
+
+ private:
+  // The configuration copied under the queue mutex with each request.
+  struct Config {
+    std::shared_ptr<zo::ui::GraphicsDevice> device;
+    media::IntermediateCache* intermediateCache = nullptr;
+    ProgramFrameWorkload workload = ProgramFrameWorkload::Interactive;
+    bool allowLargerPlayerSurface = false;
+    uint64_t runDepth = 1;
+    media::DecoderPool* decoderPool = nullptr;
+    media::FrameCache* frameCache = nullptr;
+    FeatureStore* featureStore = nullptr;
+    media::CutoutQueue* cutoutQueue = nullptr;
+    std::vector<uint64_t> cutoutViewClips;
+    uint64_t bypassClipId = 0;
+    uint64_t bypassEffectId = 0;
+  };
+
+  // Main loop step 1; empty when the queue stops.
+  std::optional<ProgramFrameQueue::RequestValue> TakeWork() {
+    ProgramFrameQueue& q = queue_;
+    std::optional<ProgramFrameQueue::RequestValue> request;
+    std::unique_lock lock(q.mutex_);
+    for (;;) {
+      if (q.stopping_) return std::nullopt;
+      if (q.pending_) {
+        request = std::move(q.pending_);
+        q.pending_.reset();
+        q.retry_.reset();
+        q.cancelRequested_ = false;
+        break;
+      }
+      if (q.retry_) {
+        request = std::move(q.retry_);
+        q.retry_.reset();
+        q.cancelRequested_ = false;
+        break;
+      }
+      // No playback run is kept yet, so a cancel has nothing more to end.
+      if (q.cancelRequested_) {
+        q.cancelRequested_ = false;
+        continue;
+      }
+      q.requestReady_.wait(lock);
+    }
+    config_.device = q.device_;
+    config_.intermediateCache = q.intermediateCache_;
+    config_.workload = q.workload_;
+    config_.allowLargerPlayerSurface = q.allowLargerPlayerSurface_;
+    config_.runDepth = q.runDepth_;
+    config_.decoderPool = q.decoderPool_;
+    config_.frameCache = q.frameCache_;
+    config_.featureStore = q.featureStore_;
+    config_.cutoutQueue = q.cutoutQueue_;
+    config_.cutoutViewClips = q.cutoutViewClips_;
+    config_.bypassClipId = q.bypassClipId_;
+    config_.bypassEffectId = q.bypassEffectId_;
+    return request;
+  }
+
+  void DropSuperseded() {
+    queue_.activeRequestId_.store(0, std::memory_order_release);
+    queue_.counters_.supersededRequests.fetch_add(1, std::memory_order_relaxed);
+  }
+
+  // Main loop steps 2 to 16 for one request.
+  void Serve(ProgramFrameQueue::RequestValue request) {
+    ProgramFrameQueue& q = queue_;
+    const uint64_t id = request.id;
+
+    // Begin.
+    const Clock::time_point start = Clock::now();
+    ProgramFrameQueue::StageTimings timings;
+    q.activeRequestId_.store(id, std::memory_order_release);
+    if (config_.workload == ProgramFrameWorkload::Interactive) {
+      zo::platform::SetCurrentThreadInteractivePriority();
+    } else {
+      zo::platform::SetCurrentThreadNormalPriority();
+    }
+    std::string errorText;
+
+    // Plan.
+    const project::Sequence* sequence = nullptr;
+    if (request.project) {
+      sequence = request.project->FindSequence(request.sequenceId);
+      if (!sequence) {
+        errorText = kSequenceMissing;
+        request.plan = ProgramFramePlan{};
+        request.plan.sequenceId = request.sequenceId;
+        request.plan.time = request.ticks;
+        request.plan.requestTag = request.revision;
+      } else {
+        request.plan =
+            BuildProgramFramePlan(*request.project, *sequence, request.ticks, request.useOriginalMedia,
+                                  request.softwareDecodeOptimized, request.excludedClipId, true,
+                                  config_.featureStore, request.cpuReadback);
+        if (request.colorTransfer) request.plan.outputTransfer = *request.colorTransfer;
+        request.plan.requestTag = request.revision;
+        MarkPreviewFlags(request.plan);
+      }
+    }
+
+    // Playback bookkeeping: a playing project request keeps the
+    // preparation up to date.
+    if (request.hint.playing && request.project && sequence) {
+      std::lock_guard lock(q.mutex_);
+      if (q.preparation_.requestId == id && q.preparationStepTicks_ == 0) {
+        const long long step = PreparationStepTicks(sequence->Fields().frameRate);
+        q.preparationStepTicks_ = step;
+        q.preparation_.targetTicks = PlaybackPreparationTarget(q.preparation_.startTicks, step, request.hint,
+                                                               config_.runDepth, sequence->Duration());
+      }
+    }
+
+    // Supersession check 1.
+    const Clock::time_point planned = Clock::now();
+    if (q.IsSuperseded(id)) {
+      DropSuperseded();
+      return;
+    }
+
+    // Preview overrides.
+    if (ApplyRequestPreviewToPlan(request.previewEffect, request.previewClipIds, request.titleAnimation,
+                                  request.titleAnimationClipId, request.plan)) {
+      ApplyPreviewTitleAnimation(request.plan);
+    }
+
+    // Device.
+    if (config_.device != configuredDevice_) {
+      renderer_->ConfigureDevice(config_.device);
+      configuredDevice_ = config_.device;
+    }
+    const bool referenceGraphics = q.referenceGraphics_.load(std::memory_order_relaxed);
+    ++serial_;
+
+    // Render.
+    const Clock::time_point prepared = Clock::now();
+    ProgramFrameQueue::Completed completed;
+    completed.id = id;
+    completed.sequenceId = request.plan.sequenceId;
+    completed.ticks = request.plan.time;
+    completed.revision = request.plan.requestTag;
+    completed.timelinePreviewUsed = request.timelinePreviewUsed;
+    const long long frameDuration = ProgramFrameDurationTicks(request.plan.frameRate);
+
+    if (!errorText.empty()) {
+      completed.error = std::move(errorText);
+    } else if (!configuredDevice_) {
+      completed.error = kNoDevice;
+    } else if (!request.plan.layers.empty() || request.alwaysComposite) {
+      PlanRenderEnvironment env;
+      env.request = &request;
+      env.queue = &q;
+      env.device = configuredDevice_;
+      env.intermediateCache = config_.intermediateCache;
+      env.decoderPool = config_.decoderPool;
+      env.frameCache = config_.frameCache;
+      env.cutoutQueue = config_.cutoutQueue;
+      env.workload = config_.workload;
+      env.allowLargerPlayerSurface = config_.allowLargerPlayerSurface;
+      env.referenceGraphics = referenceGraphics;
+      env.allowProvisionalComposite = true;
+      env.serial = serial_;
+      env.timings = &timings;
+      env.isSuperseded = [&q, id] { return q.IsSuperseded(id); };
+
+      RenderedPlan result = renderer_->RenderPlan(request.plan, request.alwaysComposite, false, env);
+      if (result.frame && result.provisional && !result.superseded && !q.IsSuperseded(id)) {
+        ProgramFrameQueue::Completed early;
+        early.id = id;
+        early.sequenceId = request.plan.sequenceId;
+        early.ticks = request.plan.time;
+        early.revision = request.plan.requestTag;
+        early.frame = *result.frame;
+        early.frame->duration = frameDuration;
+        early.hardwareDecoded = result.hardwareDecoded;
+        early.presentable = result.presentable;
+        early.issues = result.issues;
+        q.PublishProvisional(std::move(early));
+        env.allowProvisionalComposite = false;
+        result = renderer_->RenderPlan(request.plan, request.alwaysComposite, false, env);
+      }
+      if (result.superseded || q.IsSuperseded(id)) {
+        DropSuperseded();
+        return;
+      }
+      if (result.frame && request.cpuReadback) {
+        std::vector<uint8_t> pixels;
+        if (renderer_->ReadBgra8(configuredDevice_, *result.frame, pixels)) {
+          result.frame->pixels = std::make_shared<std::vector<uint8_t>>(std::move(pixels));
+          result.frame->rowBytes = static_cast<int64_t>(result.frame->width) * 4;
+        } else {
+          result.frame.reset();
+          if (result.error.empty()) result.error = kReadbackFailed;
+        }
+      }
+      if (q.IsSuperseded(id)) {
+        DropSuperseded();
+        return;
+      }
+      if (result.provisionalAnswer) {
+        ProgramFrameQueue::RequestValue copy = request;
+        copy.followUpPass = true;
+        std::lock_guard lock(q.mutex_);
+        if (!q.pending_) q.retry_ = std::move(copy);  // a newer request wins
+      }
+      completed.frame = std::move(result.frame);
+      // The composed picture lasts one frame of the sequence.
+      if (completed.frame) completed.frame->duration = frameDuration;
+      completed.followUp = result.provisionalAnswer;
+      completed.hardwareDecoded = result.hardwareDecoded;
+      completed.presentable = result.presentable;
+      completed.issues = std::move(result.issues);
+      completed.error = std::move(result.error);
+    }
+
+    // Retire.
+    const Clock::time_point rendered = Clock::now();
+    renderer_->RetireUnused(serial_, q.counters_);
+    const Clock::time_point retired = Clock::now();
+    const Clock::time_point end = retired;
+
+    completed.openUs = timings.openUs;
+    completed.decodeUs = timings.decodeUs;
+    completed.convertUs = timings.convertUs;
+    completed.compositeUs = timings.compositeUs;
+    completed.planUs = MicrosecondsBetween(start, planned);
+    completed.prepareUs = MicrosecondsBetween(planned, prepared);
+    completed.renderUs = MicrosecondsBetween(prepared, rendered);
+    completed.retireUs = MicrosecondsBetween(rendered, retired);
+    completed.totalUs = MicrosecondsBetween(start, end);
+
+    // Publish.
+    q.PublishStageTimings(timings, completed.totalUs);
+    {
+      std::lock_guard lock(q.mutex_);
+      q.activeRequestId_.store(0, std::memory_order_release);
+      if (q.IsSuperseded(id)) {
+        q.counters_.supersededRequests.fetch_add(1, std::memory_order_relaxed);
+        return;
+      }
+      q.UpdatePreparationOnPublishLocked(completed);
+      q.completed_.push_back(std::move(completed));
+    }
+    q.completedReady_.notify_all();
+  }
+
+  // Cutout view output and the preview-bypass effect, per layer.
+  void MarkPreviewFlags(ProgramFramePlan& plan) const {
+    if (config_.cutoutViewClips.empty() && config_.bypassEffectId == 0) return;
+    for (ProgramVideoLayerPlan& layer : plan.layers) {
+      const uint64_t clipId = layer.clip.id;
+      if (std::find(config_.cutoutViewClips.begin(), config_.cutoutViewClips.end(), clipId) !=
+          config_.cutoutViewClips.end()) {
+        layer.effectPreviewFlags.honorPreviewView = true;
+      }
+      if (config_.bypassEffectId != 0 && clipId == config_.bypassClipId) {
+        layer.effectPreviewFlags.hiddenEffectId = config_.bypassEffectId;
+      }
+    }
+  }
+
+  // The auditioned title animation goes to the first healthy title layer
+  // of its clip.
+  static void ApplyPreviewTitleAnimation(ProgramFramePlan& plan) {
+    if (!plan.previewTitleAnimation || plan.previewTitleClipId == 0) return;
+    for (ProgramVideoLayerPlan& layer : plan.layers) {
+      if (layer.title && !layer.issue && layer.clip.id == plan.previewTitleClipId) {
+        layer.clip.title.animation = *plan.previewTitleAnimation;
+        return;
+      }
+    }
+  }
+
+  ProgramFrameQueue& queue_;
+  std::unique_ptr<ProgramPlanRenderer> renderer_;
+  Config config_;
+  std::shared_ptr<zo::ui::GraphicsDevice> configuredDevice_;
+  uint64_t serial_ = 0;
+};
+
+void ProgramFrameQueue::WorkerMain() {
+  ProgramFrameQueueWorker worker(*this);
+  worker.Run();
+}
+
+}  // namespace rmt::engine
