@@ -347,6 +347,59 @@ TEST_F(LayerDecodingTest, FrameCacheAnswersAnEarlierFrameWithoutSeeking) {
   EXPECT_EQ(cache.GetStats().hits, 1u);
 }
 
+TEST_F(LayerDecodingTest, ScrubbingLeavesTheLastTwoFramesBeforeTheTargetInTheCache) {
+  const fs::path file = MakeH264("gop50.mp4", 2, 50, false);
+  ProgramVideoLayerPlan layer = Layer(file);
+  media::FrameCache cache;
+  cache.SetSurfaceDevice(surfaces_);
+  cache.SetBudgetBytes(64ull << 20);
+  auto state = NewState();
+  LayerDecodeRequest request = Request();
+  request.frameCache = &cache;
+  request.cacheUse.lookup = true;
+  request.cacheUse.intermediates = true;
+  ASSERT_TRUE(DecodeAt(*state, layer, 10 * kFrame25, request));
+  EXPECT_EQ(cache.GetStats().entries, 3u);
+
+  // A fresh decoder of the same source finds frames 8 and 9 once it knows
+  // the picture size, without decoding them again.
+  const uint32_t decoded = timings_.decodedFrames;
+  for (int index : {9, 8}) {
+    std::optional<VideoFrame> frame = DecodeAt(*state, layer, index * kFrame25, request);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->timestamp, index * kFrame25);
+  }
+  EXPECT_EQ(timings_.decodedFrames, decoded);
+
+  // A store the cache refuses ends storing for the rest of the decode.
+  media::FrameCache tiny;
+  tiny.SetBudgetBytes(16);
+  auto other = NewState();
+  request.frameCache = &tiny;
+  ASSERT_TRUE(DecodeAt(*other, layer, 20 * kFrame25, request));
+  EXPECT_EQ(tiny.GetStats().budgetRefusals, 1u);
+}
+
+TEST_F(LayerDecodingTest, SvgStillIsRasterisedOncePerSize) {
+  const fs::path file = scratch_.path() / "shape.svg";
+  std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'>"
+                         "<rect width='40' height='20' fill='#08f'/></svg>";
+  ProgramVideoLayerPlan layer = Layer(file);
+  ASSERT_TRUE(layer.media.stillImage);
+  auto state = NewState();
+  const LayerDecodeRequest request = Request();
+  const int64_t rasters = media::SvgFileRasterCountForTesting();
+  std::optional<VideoFrame> first = DecodeAt(*state, layer, 0, request);
+  ASSERT_TRUE(first) << state->converter.LastError();
+  EXPECT_EQ(first->displayWidth, 40);
+  EXPECT_EQ(first->displayHeight, 20);
+  std::optional<VideoFrame> later = DecodeAt(*state, layer, 7 * kSecond, request);
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->nativeSurface, first->nativeSurface);
+  EXPECT_EQ(media::SvgFileRasterCountForTesting() - rasters, 1);
+  EXPECT_EQ(timings_.decoderOpens, 0u);
+}
+
 TEST_F(LayerDecodingTest, CutsOfOneFileShareTheDecoder) {
   const fs::path file = MakeH264("gop50.mp4", 4, 50, true);
   ProgramVideoLayerPlan first = Layer(file, 1);
