@@ -93,7 +93,7 @@ TEST(DecodedLayerPolicy, ProvisionalSeeksFollowThePlanAndTheRequest) {
 
 TEST(DecodedLayerPolicy, FrameCacheUseFollowsPlaybackAndDirection) {
   ProgramFramePlan plan = FullFramePlan();
-  const ProgramVideoLayerPlan& layer = plan.layers[0];
+  const ProgramVideoLayerPlan layer = plan.layers[0];
   DecodedLayerRequest playing;
   playing.playing = true;
   FrameCacheChoice choice = ChooseFrameCacheUse(plan, layer, playing);
