@@ -186,4 +186,43 @@ DecodedLayerOutcome DecodeVideoLayerStep(const ProgramFramePlan& topPlan, const 
   return out;
 }
 
+BlendOutcome DecodeBlendFrame(const ProgramVideoLayerPlan& layer, const media::VideoFrame& frame,
+                              LayerDecoderMap& blendMap, const DecodedLayerRequest& request,
+                              const DecodedLayerServices& services, const LayerConversionContext& context,
+                              LayerDecodeTimings& timings) {
+  BlendOutcome out;
+  const long long duration = std::max<long long>(frame.duration, 1);
+  const double weight = static_cast<double>(layer.sourceTime - frame.timestamp) / static_cast<double>(duration);
+  const long long nextStart = frame.timestamp + duration;
+  if (!(weight > 0.00001) || nextStart >= layer.media.duration) return out;
+
+  std::unique_ptr<LayerDecoderState>& slot = blendMap[layer.clip.id];
+  if (!slot) {
+    slot = std::make_unique<LayerDecoderState>();
+    slot->converter.Configure(services.device, services.surfaces);
+  }
+  slot->lastUsed = request.frameSerial;
+  ProgramVideoLayerPlan nextLayer = layer;
+  nextLayer.sourceTime = nextStart;
+  LayerDecodeRequest decode;
+  decode.device = services.device;
+  decode.intermediateCache = services.intermediateCache;
+  decode.frameCache = services.frameCache;
+  decode.finalQuality = request.finalQuality;
+  decode.cancel = services.superseded;
+  decode.timings = &timings;
+  decode.context = context;
+  decode.framesDecoded = services.framesDecoded;
+  decode.monotonicNs = services.monotonicNs;
+  std::optional<media::VideoFrame> next = DecodeLayer(*slot, nextLayer, decode);
+  if (services.superseded && services.superseded()) {
+    out.superseded = true;
+    return out;
+  }
+  if (!next || next->width != frame.width || next->height != frame.height) return out;
+  out.blend = BlendFrame{std::move(*next), static_cast<float>(std::min(weight, 1.0)),
+                         slot->decoder.HardwareAccelerated()};
+  return out;
+}
+
 }  // namespace rmt::engine

@@ -102,4 +102,24 @@ DecodedLayerOutcome DecodeVideoLayerStep(const ProgramFramePlan& topPlan, const 
                                          const LayerConversionContext& context, LayerDecodeTimings& timings,
                                          DecodedLayerCounters& counters);
 
+/// The next frame that frame blending mixes into a decoded frame.
+struct BlendFrame {
+  media::VideoFrame next;
+  float weight = 0.0f;  // share of the next frame, at most 1
+  bool hardwareDecoded = false;
+};
+struct BlendOutcome {
+  bool superseded = false;  // abandon the request
+  std::optional<BlendFrame> blend;
+};
+
+/// For a plan with frame blending: decodes, with the clip's decoder from
+/// `blendMap`, the frame after `frame` when the layer's source time lies
+/// inside `frame` and a next frame exists; nothing when it is missing or of
+/// another size.
+BlendOutcome DecodeBlendFrame(const ProgramVideoLayerPlan& layer, const media::VideoFrame& frame,
+                              LayerDecoderMap& blendMap, const DecodedLayerRequest& request,
+                              const DecodedLayerServices& services, const LayerConversionContext& context,
+                              LayerDecodeTimings& timings);
+
 }  // namespace rmt::engine

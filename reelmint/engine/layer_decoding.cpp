@@ -187,6 +187,7 @@ std::optional<media::VideoFrame> Walk(LayerDecoderState& state, const ProgramVid
   bool provisional = request.policy != SeekWalkPolicy::Exact;
   int intermediates = 0;
   uint64_t intermediateUs = 0;
+  int stalled = 0;
   const auto answerProvisionally = [&](std::optional<media::VideoFrame> frame) {
     if (frame && request.provisionalOut != nullptr) *request.provisionalOut = true;
     return frame;
@@ -211,11 +212,10 @@ std::optional<media::VideoFrame> Walk(LayerDecoderState& state, const ProgramVid
     state.position = FrameEnd(*frame);
     if (Cancelled(request)) return std::nullopt;
 
-    if (previous && frame->timestamp <= previous->timestamp) {
-      // The source repeats itself instead of moving on: the target cannot be
-      // reached, and at final quality the walk would never end.
-      return std::nullopt;
-    }
+    // Without the cap, a source that repeats itself instead of moving on
+    // would keep the walk going for ever: give up after as many frames.
+    stalled = previous && frame->timestamp <= previous->timestamp ? stalled + 1 : 0;
+    if (request.finalQuality && stalled >= kWalkLimit) return std::nullopt;
     if (frame->timestamp > t) {
       if (!previous && !resought) {
         if (request.timings != nullptr) ++request.timings->seeks;
@@ -369,7 +369,11 @@ std::optional<media::VideoFrame> DecodeConfiguredLayer(LayerDecoderState& state,
   }
   if (state.position == kNoDecodePosition || t < state.position || t - state.position > threshold) {
     if (request.timings != nullptr) ++request.timings->seeks;
-    if (!state.decoder.Seek(layer.sourceTime)) return finish(std::nullopt);
+    if (!state.decoder.Seek(layer.sourceTime)) {
+      // Where the decoder now stands is unknown: the next decode seeks again.
+      state.position = kNoDecodePosition;
+      return finish(std::nullopt);
+    }
     state.position = kNoDecodePosition;
     state.held.reset();
   }

@@ -228,5 +228,57 @@ TEST(DecodedLayerStep, DecodesWithTheClipDecoderOrLeavesADecodeIssue) {
   EXPECT_FALSE(out.issue);
 }
 
+TEST(DecodedLayerStep, FrameBlendingDecodesTheNextFrameOnlyBetweenFrames) {
+  if (!testing::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  testing::ScratchDir scratch;
+  const fs::path file = scratch.path() / "clip.mkv";
+  ASSERT_TRUE(testing::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=32x32:rate=25:duration=0.4", "-c:v", "ffv1",
+                                  file.string()}));
+  media::MediaProbeResult probed = media::ProbeMedia(file);
+  ASSERT_TRUE(probed.error.empty()) << probed.error;
+  const long long frame = kSecond / 25;
+  ProgramVideoLayerPlan layer = VideoLayer(1, 10);
+  layer.media = probed.item;
+  auto owner = std::make_shared<int>(0);
+  DecodedLayerServices services;
+  services.device = std::shared_ptr<zo::ui::GraphicsDevice>(owner, reinterpret_cast<zo::ui::GraphicsDevice*>(owner.get()));
+  services.surfaces = std::make_shared<NullSurfaces>();
+  DecodedLayerRequest request;
+  request.frameSerial = 3;
+  LayerDecoderMap blendMap;
+  LayerDecodeTimings timings;
+
+  media::VideoFrame shown;
+  shown.width = shown.height = 32;
+  shown.timestamp = 4 * frame;
+  shown.duration = frame;
+  struct Case {
+    const char* what;
+    long long sourceTime;
+    long long frameStart;
+    bool blended;
+  };
+  for (const Case& c : {Case{"a quarter into frame 4", 4 * frame + frame / 4, 4 * frame, true},
+                        Case{"exactly on frame 4", 4 * frame, 4 * frame, false},
+                        Case{"inside the last frame", 9 * frame + frame / 2, 9 * frame, false}}) {
+    layer.sourceTime = c.sourceTime;
+    shown.timestamp = c.frameStart;
+    BlendOutcome out = DecodeBlendFrame(layer, shown, blendMap, request, services, {}, timings);
+    EXPECT_FALSE(out.superseded) << c.what;
+    ASSERT_EQ(out.blend.has_value(), c.blended) << c.what;
+    if (out.blend) {
+      EXPECT_EQ(out.blend->next.timestamp, c.frameStart + frame) << c.what;
+      EXPECT_FLOAT_EQ(out.blend->weight, 0.25f) << c.what;
+      EXPECT_EQ(blendMap.at(1)->lastUsed, 3u);
+    }
+  }
+
+  // A next frame of another size is not blended.
+  shown.width = 64;
+  layer.sourceTime = 4 * frame + frame / 4;
+  shown.timestamp = 4 * frame;
+  EXPECT_FALSE(DecodeBlendFrame(layer, shown, blendMap, request, services, {}, timings).blend);
+}
+
 }  // namespace
 }  // namespace rmt::engine
