@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "reelmint/media/gpu_video_converter.h"
 #include "reelmint/media/video_surface_device.h"
 
@@ -173,6 +175,27 @@ TEST(GpuVideoConverter, UploadsCpuPicturesAndPassesTexturesThrough) {
   surfaces->failUploads = true;
   EXPECT_FALSE(converter.Convert(CpuFrame(0, 10), true));
   EXPECT_EQ(converter.LastError(), "Metal could not begin the software-frame upload.");
+}
+
+TEST(FrameCache, StaysConsistentUnderConcurrentUse) {
+  FrameCache cache;
+  cache.SetBudgetBytes(40 * 32);  // forty 4 × 2 pictures
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&cache, t] {
+      for (int i = 0; i < 300; ++i) {
+        const FrameCache::SourceKey key = 2 + static_cast<uint64_t>((t + i) % 3);
+        cache.Put(key, CpuFrame(i * 10, 10), nullptr);
+        cache.Get(key, i * 10 + 5);
+        if (i % 97 == 0) cache.SetBudgetBytes(i % 2 == 0 ? 40 * 32 : 20 * 32);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const FrameCache::Stats stats = cache.GetStats();
+  EXPECT_LE(stats.residentBytes, stats.budgetBytes);
+  EXPECT_EQ(stats.residentBytes, stats.entries * 32);
+  EXPECT_EQ(stats.inserts, stats.entries + stats.evictions);
 }
 
 }  // namespace
