@@ -1,6 +1,8 @@
 #include "shaders/compositor/layer_read.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "shaders/compositor/effect_math.h"
 #include "shaders/compositor/texel_io.h"
@@ -36,8 +38,68 @@ float TexelPosition(float uv, std::uint32_t size) {
   return Clamp(p, -4.0f, static_cast<float>(size) + 4.0f);
 }
 
-Float4 Bilinear(const KernelTexture& t, float u, float v, bool zeroBorder) {
-  if (!detail::Usable(t)) return {};
+// One texel of a known format at a clamped index.
+template <detail::Format F>
+[[gnu::always_inline]] inline Float4 TexelOf(const KernelTexture& t, std::int32_t x, std::int32_t y) {
+  const std::uint8_t* row = t.texels + std::size_t(static_cast<std::uint32_t>(y)) * t.rowBytes;
+  if constexpr (F == detail::Format::kRgba16Float) {
+    std::uint16_t h[4];
+    std::memcpy(h, row + std::size_t(static_cast<std::uint32_t>(x)) * 8, 8);
+    return {shaders::ui::HalfToFloatInline(h[0]), shaders::ui::HalfToFloatInline(h[1]),
+            shaders::ui::HalfToFloatInline(h[2]), shaders::ui::HalfToFloatInline(h[3])};
+  } else {
+    static_assert(F == detail::Format::kBgra8Unorm);
+    const std::uint8_t* p = row + std::size_t(static_cast<std::uint32_t>(x)) * 4;
+    return {p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f, p[3] / 255.0f};
+  }
+}
+
+// A BGRA8 read that landed on one texel's centre: its bytes, r, g, b, a.
+struct ExactTexel {
+  bool hit = false;
+  std::uint8_t bytes[4] = {};
+};
+
+// The bilinear read of a usable texture of format F; with `exact`, a read
+// that lands on one BGRA8 texel's centre (both fractions 0, so the mixes
+// return that texel) also reports its bytes.
+template <detail::Format F>
+[[gnu::always_inline]] inline Float4 BilinearOf(const KernelTexture& t, float u, float v, bool zeroBorder,
+                                                ExactTexel* exact) {
+  const float px = TexelPosition(u, t.width);
+  const float py = TexelPosition(v, t.height);
+  const float fx0 = std::floor(px), fy0 = std::floor(py);
+  const float fx = px - fx0, fy = py - fy0;
+  const std::int32_t x0 = static_cast<std::int32_t>(fx0), y0 = static_cast<std::int32_t>(fy0);
+  const std::int32_t w = static_cast<std::int32_t>(t.width), h = static_cast<std::int32_t>(t.height);
+  auto clampX = [w](std::int32_t x) { return x < 0 ? 0 : (x >= w ? w - 1 : x); };
+  auto clampY = [h](std::int32_t y) { return y < 0 ? 0 : (y >= h ? h - 1 : y); };
+  auto tap = [&](std::int32_t x, std::int32_t y) -> Float4 {
+    if (zeroBorder && (x < 0 || y < 0 || x >= w || y >= h)) return {};
+    return TexelOf<F>(t, clampX(x), clampY(y));
+  };
+  if constexpr (F == detail::Format::kBgra8Unorm) {
+    // Byte texels are finite and never -0, so a + (b - a) * 0 is a: a read
+    // on a texel centre is that one texel.
+    if (fx == 0.0f && fy == 0.0f) {
+      if (zeroBorder && (x0 < 0 || y0 < 0 || x0 >= w || y0 >= h)) return {};
+      if (exact != nullptr) {
+        const std::uint8_t* p = t.texels + std::size_t(static_cast<std::uint32_t>(clampY(y0))) * t.rowBytes +
+                                std::size_t(static_cast<std::uint32_t>(clampX(x0))) * 4;
+        exact->hit = true;
+        exact->bytes[0] = p[2];
+        exact->bytes[1] = p[1];
+        exact->bytes[2] = p[0];
+        exact->bytes[3] = p[3];
+      }
+      return TexelOf<F>(t, clampX(x0), clampY(y0));
+    }
+  }
+  const Float4 a = tap(x0, y0), b = tap(x0 + 1, y0), c = tap(x0, y0 + 1), d = tap(x0 + 1, y0 + 1);
+  return Mix4(Mix4(a, b, fx), Mix4(c, d, fx), fy);
+}
+
+Float4 BilinearAnyFormat(const KernelTexture& t, float u, float v, bool zeroBorder) {
   const float px = TexelPosition(u, t.width);
   const float py = TexelPosition(v, t.height);
   const float fx0 = std::floor(px), fy0 = std::floor(py);
@@ -50,6 +112,19 @@ Float4 Bilinear(const KernelTexture& t, float u, float v, bool zeroBorder) {
   };
   const Float4 a = tap(x0, y0), b = tap(x0 + 1, y0), c = tap(x0, y0 + 1), d = tap(x0 + 1, y0 + 1);
   return Mix4(Mix4(a, b, fx), Mix4(c, d, fx), fy);
+}
+
+// Bilinear read; `exact` as for BilinearOf (left alone otherwise).
+Float4 Bilinear(const KernelTexture& t, float u, float v, bool zeroBorder, ExactTexel* exact = nullptr) {
+  if (!detail::Usable(t)) return {};
+  switch (t.format) {
+    case detail::Format::kRgba16Float:
+      return BilinearOf<detail::Format::kRgba16Float>(t, u, v, zeroBorder, nullptr);
+    case detail::Format::kBgra8Unorm:
+      return BilinearOf<detail::Format::kBgra8Unorm>(t, u, v, zeroBorder, exact);
+    default:
+      return BilinearAnyFormat(t, u, v, zeroBorder);
+  }
 }
 
 Float4 Scale(Float4 p, float k) { return {p.r * k, p.g * k, p.b * k, p.a * k}; }
@@ -152,7 +227,9 @@ float AlphaMaskCoverage(const KernelTexture& mask, Float2 uv) {
   return ClampUnit(SampleLinearClamp(mask, uv.x, uv.y).r);
 }
 
-Float4 ReadEncodedLayer(const KernelTexture& texture, Float2 uv, const LayerConstants& constants) {
+namespace {
+
+Float4 ReadEncoded(const KernelTexture& texture, Float2 uv, const LayerConstants& constants, ExactTexel* exact) {
   if (!detail::Usable(texture)) return {};
   const float u = Sat(uv.x), v = Sat(uv.y);
   if (constants.sourceFieldOrder != 0) {
@@ -180,8 +257,14 @@ Float4 ReadEncodedLayer(const KernelTexture& texture, Float2 uv, const LayerCons
     case 2:
       return Lanczos(texture, u, v);
     default:
-      return SampleLinearClamp(texture, u, v);
+      return Bilinear(texture, u, v, false, exact);
   }
+}
+
+}  // namespace
+
+Float4 ReadEncodedLayer(const KernelTexture& texture, Float2 uv, const LayerConstants& constants) {
+  return ReadEncoded(texture, uv, constants, nullptr);
 }
 
 Float4 DecodeLayerSample(Float4 s, const LayerConstants& constants, MathMode mode) {
@@ -213,6 +296,48 @@ Float4 SolidColour(const LayerConstants& c, MathMode mode) {
   PrimariesToWorking(rgb, c.sourcePrimaries);
   return {FloorZero(rgb[0]) * a, FloorZero(rgb[1]) * a, FloorZero(rgb[2]) * a, a};
 }
+
+// TransferToLinear of every byte code k / 255, for each transfer code 0..5
+// and both maths modes: the function's own results, so a lookup gives the
+// same bits as the call.
+struct ByteTransferTables {
+  float linear[2][6][256];
+  ByteTransferTables() {
+    for (std::uint32_t code = 0; code < 6; ++code) {
+      for (int k = 0; k < 256; ++k) {
+        const float v = ClampUnit(k / 255.0f);
+        linear[0][code][k] = TransferToLinear<MathMode::kFast>(v, code);
+        linear[1][code][k] = TransferToLinear<MathMode::kPrecise>(v, code);
+      }
+    }
+  }
+};
+
+const ByteTransferTables& ByteTables() {
+  static const ByteTransferTables tables;
+  return tables;
+}
+
+// DecodeLayerSample of a read that was one BGRA8 texel, `s` its value: the
+// transfer looked up by byte wherever the colour reaching it is still k / 255.
+Float4 DecodeExact(const ExactTexel& texel, Float4 s, const LayerConstants& constants, MathMode mode) {
+  const float alpha = constants.ignoreSourceAlpha != 0 ? 1.0f : s.a;
+  const bool divides = constants.sourcePremultiplied != 0 && alpha > 0.00001f && alpha != 1.0f;
+  if (constants.sourceTransfer == 3 || divides) return DecodeLayerSample(s, constants, mode);
+  // Transfer codes past 5 decode as sRGB, as code 0 does.
+  const std::uint32_t code = constants.sourceTransfer <= 5 ? constants.sourceTransfer : 0;
+  const float* table = ByteTables().linear[mode == MathMode::kPrecise ? 1 : 0][code];
+  float rgb[3] = {table[texel.bytes[0]], table[texel.bytes[1]], table[texel.bytes[2]]};
+  PrimariesToWorking(rgb, constants.sourcePrimaries);
+  const float a = ClampUnit(alpha);
+  return {FloorZero(rgb[0]) * a, FloorZero(rgb[1]) * a, FloorZero(rgb[2]) * a, a};
+}
+
+Float4 ReadDecoded(const KernelTexture& texture, Float2 uv, const LayerConstants& c, MathMode mode) {
+  ExactTexel exact;
+  const Float4 s = ReadEncoded(texture, uv, c, &exact);
+  return exact.hit ? DecodeExact(exact, s, c, mode) : DecodeLayerSample(s, c, mode);
+}
 }  // namespace
 
 Float4 ReadLayerLinear(const LayerSource& layer, Float2 uv, bool transparentOutside) {
@@ -221,9 +346,9 @@ Float4 ReadLayerLinear(const LayerSource& layer, Float2 uv, bool transparentOuts
   // Transparent outside means transparent even for a layer that ignores its
   // source alpha: the decode would otherwise turn the border opaque black.
   if (transparentOutside && Outside(uv)) return {};
-  Float4 p = DecodeLayerSample(ReadEncodedLayer(layer.source, uv, c), c, layer.mode);
+  Float4 p = ReadDecoded(layer.source, uv, c, layer.mode);
   if (c.frameBlend != 0 && detail::Usable(layer.adjacent)) {
-    const Float4 q = DecodeLayerSample(ReadEncodedLayer(layer.adjacent, uv, c), c, layer.mode);
+    const Float4 q = ReadDecoded(layer.adjacent, uv, c, layer.mode);
     p = Mix4(p, q, ClampUnit(c.frameBlendWeight));
   }
   return p;
