@@ -320,19 +320,34 @@ void RunSimplePlate(const KernelArguments& arguments, const KernelTile& tile) {
   const std::uint32_t width = c.outputSize[0] < destination.width ? c.outputSize[0] : destination.width;
   const std::uint32_t height = c.outputSize[1] < destination.height ? c.outputSize[1] : destination.height;
   const float outW = static_cast<float>(c.outputSize[0]), outH = static_cast<float>(c.outputSize[1]);
+  // Per row: the pixels inside the layer are placed, read as one run and
+  // composited; only pixels that change are stored.
+  constexpr std::uint32_t kSpan = kEffectWalkSpan;
+  std::uint32_t columns[kSpan];
+  Float2 points[kSpan];
+  Float4 reads[kSpan];
   for (std::uint32_t gy = tile.y0; gy < tile.y1; ++gy) {
     const std::uint64_t y = std::uint64_t{origin[1]} + gy;
     if (y >= height) break;
-    for (std::uint32_t gx = tile.x0; gx < tile.x1; ++gx) {
-      const std::uint64_t x = std::uint64_t{origin[0]} + gx;
-      if (x >= width) break;
-      const LayerPlacement placement = PlaceLayerPoint(
-          c, {(static_cast<float>(x) + 0.5f) / outW, (static_cast<float>(y) + 0.5f) / outH});
-      if (!placement.inside) continue;
-      const Float4 read = ReadLayerLinear(in, placement.sourcePosition, true);
-      const auto px = static_cast<std::uint32_t>(x), py = static_cast<std::uint32_t>(y);
-      Float4 previous = Load(destination, px, py);
-      if (CompositeSimplePlatePixel(read, c.opacity, &previous)) Store(destination, px, py, previous);
+    const auto py = static_cast<std::uint32_t>(y);
+    for (std::uint32_t gx0 = tile.x0; gx0 < tile.x1; gx0 += kSpan) {
+      const std::uint32_t gx1 = std::min(tile.x1, gx0 + kSpan);
+      std::uint32_t m = 0;
+      for (std::uint32_t gx = gx0; gx < gx1; ++gx) {
+        const std::uint64_t x = std::uint64_t{origin[0]} + gx;
+        if (x >= width) break;
+        const LayerPlacement placement = PlaceLayerPoint(
+            c, {(static_cast<float>(x) + 0.5f) / outW, (static_cast<float>(y) + 0.5f) / outH});
+        if (!placement.inside) continue;
+        columns[m] = static_cast<std::uint32_t>(x);
+        points[m++] = placement.sourcePosition;
+      }
+      if (m == 0) continue;
+      ReadLayerLinearSpan(in, points, m, true, reads);
+      for (std::uint32_t k = 0; k < m; ++k) {
+        Float4 previous = Load(destination, columns[k], py);
+        if (CompositeSimplePlatePixel(reads[k], c.opacity, &previous)) Store(destination, columns[k], py, previous);
+      }
     }
   }
 }
@@ -369,6 +384,7 @@ void RunSegment(const KernelArguments& arguments, const KernelTile& whole) {
   const float w = static_cast<float>(c.outputSize[0]), h = static_cast<float>(c.outputSize[1]);
   Float2 uv[kEffectWalkSpan];
   Float4 out[kEffectWalkSpan];
+  float row[4 * kEffectWalkSpan];
   for (std::uint32_t y = tile.y0; y < tile.y1; ++y) {
     for (std::uint32_t x0 = tile.x0; x0 < tile.x1; x0 += kEffectWalkSpan) {
       const std::uint32_t count = std::min(kEffectWalkSpan, tile.x1 - x0);
@@ -376,7 +392,13 @@ void RunSegment(const KernelArguments& arguments, const KernelTile& whole) {
         uv[i] = {(static_cast<float>(x0 + i) + 0.5f) / w, (static_cast<float>(y) + 0.5f) / h};
       }
       ApplyLayerEffectsSpan(in, false, uv, count, out);
-      for (std::uint32_t i = 0; i < count; ++i) Store(output, x0 + i, y, out[i]);
+      for (std::uint32_t i = 0; i < count; ++i) {
+        row[4 * i] = out[i].r;
+        row[4 * i + 1] = out[i].g;
+        row[4 * i + 2] = out[i].b;
+        row[4 * i + 3] = out[i].a;
+      }
+      StoreTexelRow(output, x0, y, count, row);
     }
   }
 }

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "shaders/compositor/effect_math.h"
 #include "shaders/compositor/texel_io.h"
 
@@ -38,6 +42,15 @@ float TexelPosition(float uv, std::uint32_t size) {
   return Clamp(p, -4.0f, static_cast<float>(size) + 4.0f);
 }
 
+// k / 255 for every byte, the values LoadTexel gives.
+struct ByteUnits {
+  float value[256];
+  ByteUnits() {
+    for (int k = 0; k < 256; ++k) value[k] = k / 255.0f;
+  }
+};
+const ByteUnits kByteUnits;
+
 // One texel of a known format at a clamped index.
 template <detail::Format F>
 [[gnu::always_inline]] inline Float4 TexelOf(const KernelTexture& t, std::int32_t x, std::int32_t y) {
@@ -50,7 +63,8 @@ template <detail::Format F>
   } else {
     static_assert(F == detail::Format::kBgra8Unorm);
     const std::uint8_t* p = row + std::size_t(static_cast<std::uint32_t>(x)) * 4;
-    return {p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f, p[3] / 255.0f};
+    const float* unit = kByteUnits.value;
+    return {unit[p[2]], unit[p[1]], unit[p[0]], unit[p[3]]};
   }
 }
 
@@ -130,7 +144,9 @@ Float4 Bilinear(const KernelTexture& t, float u, float v, bool zeroBorder, Exact
 Float4 Scale(Float4 p, float k) { return {p.r * k, p.g * k, p.b * k, p.a * k}; }
 Float4 Add(Float4 p, Float4 q) { return {p.r + q.r, p.g + q.g, p.b + q.b, p.a + q.a}; }
 
-Float4 Bicubic(const KernelTexture& t, float u, float v) {
+// The nine bilinear reads a bicubic read merges into: their coordinates and
+// weights, in the order they are summed.
+void BicubicTaps(const KernelTexture& t, float u, float v, float* tu, float* tv, float* weight) {
   const float px = TexelPosition(u, t.width), py = TexelPosition(v, t.height);
   const float ix = std::floor(px), iy = std::floor(py);
   float wx[4], wy[4];
@@ -151,12 +167,20 @@ Float4 Bicubic(const KernelTexture& t, float u, float v) {
   const float cx[3] = {wx[0], w12x, wx[3]};
   const float cy[3] = {wy[0], w12y, wy[3]};
   const float w = static_cast<float>(t.width), h = static_cast<float>(t.height);
-  Float4 sum;
   for (int j = 0; j < 3; ++j) {
     for (int i = 0; i < 3; ++i) {
-      sum = Add(sum, Scale(Bilinear(t, (tx[i] + 0.5f) / w, (ty[j] + 0.5f) / h, false), cx[i] * cy[j]));
+      tu[3 * j + i] = (tx[i] + 0.5f) / w;
+      tv[3 * j + i] = (ty[j] + 0.5f) / h;
+      weight[3 * j + i] = cx[i] * cy[j];
     }
   }
+}
+
+Float4 Bicubic(const KernelTexture& t, float u, float v) {
+  float tu[9], tv[9], weight[9];
+  BicubicTaps(t, u, v, tu, tv, weight);
+  Float4 sum;
+  for (int k = 0; k < 9; ++k) sum = Add(sum, Scale(Bilinear(t, tu[k], tv[k], false), weight[k]));
   return sum;
 }
 
@@ -352,6 +376,112 @@ Float4 ReadLayerLinear(const LayerSource& layer, Float2 uv, bool transparentOuts
     p = Mix4(p, q, ClampUnit(c.frameBlendWeight));
   }
   return p;
+}
+
+namespace {
+
+#if defined(__x86_64__)
+// BilinearOf<kRgba16Float> clamped at the edge for `count` points, each pair
+// of neighbouring texels converted by one F16C instruction and the mixes
+// done four channels at once, in the scalar form's order.
+[[gnu::target("avx,f16c")]] void HalfLinearClampF16c(const KernelTexture& t, const float* u, const float* v,
+                                                     std::uint32_t count, Float4* out) {
+  const std::int32_t w = static_cast<std::int32_t>(t.width), h = static_cast<std::int32_t>(t.height);
+  auto clampX = [w](std::int32_t x) { return static_cast<std::size_t>(x < 0 ? 0 : (x >= w ? w - 1 : x)); };
+  auto clampY = [h](std::int32_t y) { return static_cast<std::size_t>(y < 0 ? 0 : (y >= h ? h - 1 : y)); };
+  for (std::uint32_t k = 0; k < count; ++k) {
+    const float px = TexelPosition(u[k], t.width);
+    const float py = TexelPosition(v[k], t.height);
+    const float fx0 = std::floor(px), fy0 = std::floor(py);
+    const float fx = px - fx0, fy = py - fy0;
+    const std::int32_t x0 = static_cast<std::int32_t>(fx0), y0 = static_cast<std::int32_t>(fy0);
+    const std::size_t xa = clampX(x0) * 8, xb = clampX(x0 + 1) * 8;
+    const std::uint8_t* rowA = t.texels + clampY(y0) * t.rowBytes;
+    const std::uint8_t* rowB = t.texels + clampY(y0 + 1) * t.rowBytes;
+    const __m256 top = _mm256_cvtph_ps(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowA + xa)),
+                                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowA + xb))));
+    const __m256 bottom = _mm256_cvtph_ps(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowB + xa)),
+                                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowB + xb))));
+    const __m128 a = _mm256_castps256_ps128(top), b = _mm256_extractf128_ps(top, 1);
+    const __m128 c = _mm256_castps256_ps128(bottom), d = _mm256_extractf128_ps(bottom, 1);
+    const __m128 wx = _mm_set1_ps(fx), wy = _mm_set1_ps(fy);
+    const __m128 upper = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), wx));
+    const __m128 lower = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(d, c), wx));
+    float mixed[4];
+    _mm_storeu_ps(mixed, _mm_add_ps(upper, _mm_mul_ps(_mm_sub_ps(lower, upper), wy)));
+    out[k] = {mixed[0], mixed[1], mixed[2], mixed[3]};
+  }
+}
+
+bool HasF16c() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") && __builtin_cpu_supports("f16c");
+  }();
+  return has;
+}
+#endif
+
+void HalfLinearClamp(const KernelTexture& t, const float* u, const float* v, std::uint32_t count, Float4* out) {
+#if defined(__x86_64__)
+  if (HasF16c()) {
+    HalfLinearClampF16c(t, u, v, count, out);
+    return;
+  }
+#endif
+  for (std::uint32_t k = 0; k < count; ++k) out[k] = BilinearOf<detail::Format::kRgba16Float>(t, u[k], v[k], false, nullptr);
+}
+
+// The encoded bicubic reads of an RGBA16 float texture at `count` points
+// (at most kSpanRun), their nine bilinear reads made as one run.
+constexpr std::uint32_t kSpanRun = 64;
+void HalfBicubic(const KernelTexture& t, const float* u, const float* v, std::uint32_t count, Float4* out) {
+  float tu[9 * kSpanRun], tv[9 * kSpanRun], weight[9 * kSpanRun];
+  Float4 read[9 * kSpanRun];
+  for (std::uint32_t k = 0; k < count; ++k) BicubicTaps(t, u[k], v[k], tu + 9 * k, tv + 9 * k, weight + 9 * k);
+  HalfLinearClamp(t, tu, tv, 9 * count, read);
+  for (std::uint32_t k = 0; k < count; ++k) {
+    Float4 sum;
+    for (int j = 0; j < 9; ++j) sum = Add(sum, Scale(read[9 * k + j], weight[9 * k + j]));
+    out[k] = sum;
+  }
+}
+
+}  // namespace
+
+void ReadLayerLinearSpan(const LayerSource& layer, const Float2* uv, std::uint32_t count, bool transparentOutside,
+                         Float4* out) {
+  const LayerConstants& c = *layer.constants;
+  const bool bicubic = c.sampleKernel == 1;
+  const bool plainRead = c.solidLayer == 0 && c.sourceFieldOrder == 0 && c.sampleKernel != 2 &&
+                         c.sampleKernel != 3 && !(c.frameBlend != 0 && detail::Usable(layer.adjacent)) &&
+                         detail::Usable(layer.source) && layer.source.format == detail::Format::kRgba16Float;
+  if (!plainRead) {
+    for (std::uint32_t i = 0; i < count; ++i) out[i] = ReadLayerLinear(layer, uv[i], transparentOutside);
+    return;
+  }
+  float us[kSpanRun], vs[kSpanRun];
+  std::uint32_t at[kSpanRun];
+  Float4 read[kSpanRun];
+  for (std::uint32_t start = 0; start < count; start += kSpanRun) {
+    const std::uint32_t n = count - start < kSpanRun ? count - start : kSpanRun;
+    std::uint32_t m = 0;
+    for (std::uint32_t i = start; i < start + n; ++i) {
+      if (transparentOutside && Outside(uv[i])) {
+        out[i] = {};
+        continue;
+      }
+      us[m] = Sat(uv[i].x);
+      vs[m] = Sat(uv[i].y);
+      at[m++] = i;
+    }
+    if (bicubic) {
+      HalfBicubic(layer.source, us, vs, m, read);
+    } else {
+      HalfLinearClamp(layer.source, us, vs, m, read);
+    }
+    for (std::uint32_t k = 0; k < m; ++k) out[at[k]] = DecodeLayerSample(read[k], c, layer.mode);
+  }
 }
 
 Float4 StraightLayerSample(const LayerSource& layer, Float2 uv) {

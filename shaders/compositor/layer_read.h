@@ -7,6 +7,8 @@
 //
 // Textures have one level here, so the mip level every filter chooses is 0.
 
+#include <cstdint>
+
 #include "shaders/compositor/blend_kernels.h"
 #include "shaders/compositor/color_math.h"
 #include "shaders/compositor/compositor_constants.h"
@@ -45,6 +47,10 @@ Float4 DecodeLayerSample(Float4 sample, const LayerConstants& constants, MathMod
 /// `transparentOutside`, a coordinate outside 0..1 (or NaN) reads transparent
 /// black; a solid layer answers its colour everywhere.
 Float4 ReadLayerLinear(const LayerSource& layer, Float2 uv, bool transparentOutside);
+/// ReadLayerLinear at `count` points: out[i] is the read at uv[i] (NaN
+/// payloads aside).
+void ReadLayerLinearSpan(const LayerSource& layer, const Float2* uv, std::uint32_t count, bool transparentOutside,
+                         Float4* out);
 /// ReadLayerLinear clamped at the frame edge, as straight colour.
 Float4 StraightLayerSample(const LayerSource& layer, Float2 uv);
 
