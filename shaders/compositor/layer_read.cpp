@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
@@ -432,6 +432,62 @@ void HalfLinearClamp(const KernelTexture& t, const float* u, const float* v, std
   for (std::uint32_t k = 0; k < count; ++k) out[k] = BilinearOf<detail::Format::kRgba16Float>(t, u[k], v[k], false, nullptr);
 }
 
+// BilinearOf<kBgra8Unorm> clamped at the edge for `count` points, four
+// channels at once (the same divisions and mixes, in the same order); a read
+// on a texel centre reports its bytes in exact[k].
+void Bgra8LinearClamp(const KernelTexture& t, const float* u, const float* v, std::uint32_t count, Float4* out,
+                      ExactTexel* exact) {
+#if defined(__SSE2__)
+  const std::int32_t w = static_cast<std::int32_t>(t.width), h = static_cast<std::int32_t>(t.height);
+  auto clampX = [w](std::int32_t x) { return static_cast<std::size_t>(x < 0 ? 0 : (x >= w ? w - 1 : x)); };
+  auto clampY = [h](std::int32_t y) { return static_cast<std::size_t>(y < 0 ? 0 : (y >= h ? h - 1 : y)); };
+  const __m128 k255 = _mm_set1_ps(255.0f);
+  const __m128i zero = _mm_setzero_si128();
+  // B G R A bytes of one texel to r, g, b, a floats k / 255.
+  auto unit = [&](const std::uint8_t* p) {
+    std::int32_t word;
+    std::memcpy(&word, p, 4);
+    const __m128i bytes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+    const __m128 bgra = _mm_div_ps(_mm_cvtepi32_ps(bytes), k255);
+    return _mm_shuffle_ps(bgra, bgra, _MM_SHUFFLE(3, 0, 1, 2));
+  };
+  for (std::uint32_t k = 0; k < count; ++k) {
+    exact[k].hit = false;
+    const float px = TexelPosition(u[k], t.width);
+    const float py = TexelPosition(v[k], t.height);
+    const float fx0 = std::floor(px), fy0 = std::floor(py);
+    const float fx = px - fx0, fy = py - fy0;
+    const std::int32_t x0 = static_cast<std::int32_t>(fx0), y0 = static_cast<std::int32_t>(fy0);
+    const std::size_t xa = clampX(x0) * 4;
+    const std::uint8_t* rowA = t.texels + clampY(y0) * t.rowBytes;
+    float mixed[4];
+    if (fx == 0.0f && fy == 0.0f) {
+      const std::uint8_t* p = rowA + xa;
+      exact[k].hit = true;
+      exact[k].bytes[0] = p[2];
+      exact[k].bytes[1] = p[1];
+      exact[k].bytes[2] = p[0];
+      exact[k].bytes[3] = p[3];
+      _mm_storeu_ps(mixed, unit(p));
+    } else {
+      const std::size_t xb = clampX(x0 + 1) * 4;
+      const std::uint8_t* rowB = t.texels + clampY(y0 + 1) * t.rowBytes;
+      const __m128 a = unit(rowA + xa), b = unit(rowA + xb), c = unit(rowB + xa), d = unit(rowB + xb);
+      const __m128 wx = _mm_set1_ps(fx), wy = _mm_set1_ps(fy);
+      const __m128 upper = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), wx));
+      const __m128 lower = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(d, c), wx));
+      _mm_storeu_ps(mixed, _mm_add_ps(upper, _mm_mul_ps(_mm_sub_ps(lower, upper), wy)));
+    }
+    out[k] = {mixed[0], mixed[1], mixed[2], mixed[3]};
+  }
+#else
+  for (std::uint32_t k = 0; k < count; ++k) {
+    exact[k].hit = false;
+    out[k] = BilinearOf<detail::Format::kBgra8Unorm>(t, u[k], v[k], false, &exact[k]);
+  }
+#endif
+}
+
 // The encoded bicubic reads of an RGBA16 float texture at `count` points
 // (at most kSpanRun), their nine bilinear reads made as one run.
 constexpr std::uint32_t kSpanRun = 64;
@@ -455,7 +511,10 @@ void ReadLayerLinearSpan(const LayerSource& layer, const Float2* uv, std::uint32
   const bool bicubic = c.sampleKernel == 1;
   const bool plainRead = c.solidLayer == 0 && c.sourceFieldOrder == 0 && c.sampleKernel != 2 &&
                          c.sampleKernel != 3 && !(c.frameBlend != 0 && detail::Usable(layer.adjacent)) &&
-                         detail::Usable(layer.source) && layer.source.format == detail::Format::kRgba16Float;
+                         detail::Usable(layer.source) &&
+                         (layer.source.format == detail::Format::kRgba16Float ||
+                          (layer.source.format == detail::Format::kBgra8Unorm && !bicubic));
+  const bool bytes = layer.source.format == detail::Format::kBgra8Unorm;
   if (!plainRead) {
     for (std::uint32_t i = 0; i < count; ++i) out[i] = ReadLayerLinear(layer, uv[i], transparentOutside);
     return;
@@ -463,6 +522,7 @@ void ReadLayerLinearSpan(const LayerSource& layer, const Float2* uv, std::uint32
   float us[kSpanRun], vs[kSpanRun];
   std::uint32_t at[kSpanRun];
   Float4 read[kSpanRun];
+  ExactTexel exact[kSpanRun];
   for (std::uint32_t start = 0; start < count; start += kSpanRun) {
     const std::uint32_t n = count - start < kSpanRun ? count - start : kSpanRun;
     std::uint32_t m = 0;
@@ -474,6 +534,14 @@ void ReadLayerLinearSpan(const LayerSource& layer, const Float2* uv, std::uint32
       us[m] = Sat(uv[i].x);
       vs[m] = Sat(uv[i].y);
       at[m++] = i;
+    }
+    if (bytes) {
+      Bgra8LinearClamp(layer.source, us, vs, m, read, exact);
+      for (std::uint32_t k = 0; k < m; ++k) {
+        out[at[k]] = exact[k].hit ? DecodeExact(exact[k], read[k], c, layer.mode)
+                                  : DecodeLayerSample(read[k], c, layer.mode);
+      }
+      continue;
     }
     if (bicubic) {
       HalfBicubic(layer.source, us, vs, m, read);
