@@ -10,6 +10,7 @@
 
 #include "shaders/compositor/effect_math.h"
 #include "shaders/compositor/texel_io.h"
+#include "shaders/compositor/transfer_tables.h"
 
 namespace shaders::compositor {
 
@@ -298,10 +299,16 @@ Float4 DecodeLayerSample(Float4 s, const LayerConstants& constants, MathMode mod
     for (float& c : rgb) c /= s.a;
   }
   if (constants.sourceTransfer == 3) return {rgb[0] * s.a, rgb[1] * s.a, rgb[2] * s.a, s.a};
+  // The fast mode decodes sRGB (code 0 and unknown codes) from a table.
+  const bool srgbTable = mode == MathMode::kFast && (constants.sourceTransfer == 0 || constants.sourceTransfer > 5);
   for (float& c : rgb) {
     c = ClampUnit(c);
-    c = mode == MathMode::kPrecise ? TransferToLinear<MathMode::kPrecise>(c, constants.sourceTransfer)
-                                   : TransferToLinear<MathMode::kFast>(c, constants.sourceTransfer);
+    if (srgbTable) {
+      c = detail::SrgbToLinearTable(c);
+    } else {
+      c = mode == MathMode::kPrecise ? TransferToLinear<MathMode::kPrecise>(c, constants.sourceTransfer)
+                                     : TransferToLinear<MathMode::kFast>(c, constants.sourceTransfer);
+    }
   }
   PrimariesToWorking(rgb, constants.sourcePrimaries);
   const float a = ClampUnit(s.a);
