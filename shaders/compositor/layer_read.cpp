@@ -145,9 +145,10 @@ Float4 Bilinear(const KernelTexture& t, float u, float v, bool zeroBorder, Exact
 Float4 Scale(Float4 p, float k) { return {p.r * k, p.g * k, p.b * k, p.a * k}; }
 Float4 Add(Float4 p, Float4 q) { return {p.r + q.r, p.g + q.g, p.b + q.b, p.a + q.a}; }
 
-// The nine bilinear reads a bicubic read merges into: their coordinates and
-// weights, in the order they are summed.
-void BicubicTaps(const KernelTexture& t, float u, float v, float* tu, float* tv, float* weight) {
+// The nine bilinear reads a bicubic read merges into form a 3 x 3 grid:
+// their coordinates tu[i] (columns) and tv[j] (rows) and the weights cx[i]
+// and cy[j], whose products weight the reads, summed row by row.
+void BicubicGrid(const KernelTexture& t, float u, float v, float* tu, float* tv, float* cx, float* cy) {
   const float px = TexelPosition(u, t.width), py = TexelPosition(v, t.height);
   const float ix = std::floor(px), iy = std::floor(py);
   float wx[4], wy[4];
@@ -165,13 +166,27 @@ void BicubicTaps(const KernelTexture& t, float u, float v, float* tu, float* tv,
   const float ox = wx[2] / Max(w12x, 0.0001f), oy = wy[2] / Max(w12y, 0.0001f);
   const float tx[3] = {ix - 1.0f, ix + ox, ix + 2.0f};
   const float ty[3] = {iy - 1.0f, iy + oy, iy + 2.0f};
-  const float cx[3] = {wx[0], w12x, wx[3]};
-  const float cy[3] = {wy[0], w12y, wy[3]};
+  cx[0] = wx[0];
+  cx[1] = w12x;
+  cx[2] = wx[3];
+  cy[0] = wy[0];
+  cy[1] = w12y;
+  cy[2] = wy[3];
   const float w = static_cast<float>(t.width), h = static_cast<float>(t.height);
+  for (int i = 0; i < 3; ++i) {
+    tu[i] = (tx[i] + 0.5f) / w;
+    tv[i] = (ty[i] + 0.5f) / h;
+  }
+}
+
+// The grid as nine reads in summing order.
+void BicubicTaps(const KernelTexture& t, float u, float v, float* tu, float* tv, float* weight) {
+  float gu[3], gv[3], cx[3], cy[3];
+  BicubicGrid(t, u, v, gu, gv, cx, cy);
   for (int j = 0; j < 3; ++j) {
     for (int i = 0; i < 3; ++i) {
-      tu[3 * j + i] = (tx[i] + 0.5f) / w;
-      tv[3 * j + i] = (ty[j] + 0.5f) / h;
+      tu[3 * j + i] = gu[i];
+      tv[3 * j + i] = gv[j];
       weight[3 * j + i] = cx[i] * cy[j];
     }
   }
@@ -420,6 +435,58 @@ namespace {
   }
 }
 
+// Bicubic reads of an RGBA16 float texture: per point the grid's three
+// columns and three rows are placed once and the nine bilinear reads made as
+// HalfLinearClampF16c makes them, summed in the same order.
+[[gnu::target("avx,f16c")]] void HalfBicubicF16c(const KernelTexture& t, const float* u, const float* v,
+                                                 std::uint32_t count, Float4* out) {
+  const std::int32_t w = static_cast<std::int32_t>(t.width), h = static_cast<std::int32_t>(t.height);
+  auto clampX = [w](std::int32_t x) { return static_cast<std::size_t>(x < 0 ? 0 : (x >= w ? w - 1 : x)); };
+  auto clampY = [h](std::int32_t y) { return static_cast<std::size_t>(y < 0 ? 0 : (y >= h ? h - 1 : y)); };
+  for (std::uint32_t k = 0; k < count; ++k) {
+    float gu[3], gv[3], cx[3], cy[3];
+    BicubicGrid(t, u[k], v[k], gu, gv, cx, cy);
+    std::size_t xa[3], xb[3];
+    const std::uint8_t* rowA[3];
+    const std::uint8_t* rowB[3];
+    __m128 wx[3], wy[3];
+    for (int i = 0; i < 3; ++i) {
+      const float px = TexelPosition(gu[i], t.width);
+      const float fx0 = std::floor(px);
+      const std::int32_t x0 = static_cast<std::int32_t>(fx0);
+      xa[i] = clampX(x0) * 8;
+      xb[i] = clampX(x0 + 1) * 8;
+      wx[i] = _mm_set1_ps(px - fx0);
+      const float py = TexelPosition(gv[i], t.height);
+      const float fy0 = std::floor(py);
+      const std::int32_t y0 = static_cast<std::int32_t>(fy0);
+      rowA[i] = t.texels + clampY(y0) * t.rowBytes;
+      rowB[i] = t.texels + clampY(y0 + 1) * t.rowBytes;
+      wy[i] = _mm_set1_ps(py - fy0);
+    }
+    __m128 sum = _mm_setzero_ps();
+    for (int j = 0; j < 3; ++j) {
+      for (int i = 0; i < 3; ++i) {
+        const __m256 top = _mm256_cvtph_ps(
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowA[j] + xa[i])),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowA[j] + xb[i]))));
+        const __m256 bottom = _mm256_cvtph_ps(
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowB[j] + xa[i])),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowB[j] + xb[i]))));
+        const __m128 a = _mm256_castps256_ps128(top), b = _mm256_extractf128_ps(top, 1);
+        const __m128 c = _mm256_castps256_ps128(bottom), d = _mm256_extractf128_ps(bottom, 1);
+        const __m128 upper = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), wx[i]));
+        const __m128 lower = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(d, c), wx[i]));
+        const __m128 read = _mm_add_ps(upper, _mm_mul_ps(_mm_sub_ps(lower, upper), wy[j]));
+        sum = _mm_add_ps(sum, _mm_mul_ps(read, _mm_set1_ps(cx[i] * cy[j])));
+      }
+    }
+    float summed[4];
+    _mm_storeu_ps(summed, sum);
+    out[k] = {summed[0], summed[1], summed[2], summed[3]};
+  }
+}
+
 bool HasF16c() {
   static const bool has = [] {
     __builtin_cpu_init();
@@ -499,6 +566,12 @@ void Bgra8LinearClamp(const KernelTexture& t, const float* u, const float* v, st
 // (at most kSpanRun), their nine bilinear reads made as one run.
 constexpr std::uint32_t kSpanRun = 64;
 void HalfBicubic(const KernelTexture& t, const float* u, const float* v, std::uint32_t count, Float4* out) {
+#if defined(__x86_64__)
+  if (HasF16c()) {
+    HalfBicubicF16c(t, u, v, count, out);
+    return;
+  }
+#endif
   float tu[9 * kSpanRun], tv[9 * kSpanRun], weight[9 * kSpanRun];
   Float4 read[9 * kSpanRun];
   for (std::uint32_t k = 0; k < count; ++k) BicubicTaps(t, u[k], v[k], tu + 9 * k, tv + 9 * k, weight + 9 * k);
