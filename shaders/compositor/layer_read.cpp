@@ -359,10 +359,7 @@ struct ByteTransferTables {
   }
 };
 
-const ByteTransferTables& ByteTables() {
-  static const ByteTransferTables tables;
-  return tables;
-}
+const ByteTransferTables kByteTransfer;
 
 // DecodeLayerSample of a read that was one BGRA8 texel, `s` its value: the
 // transfer looked up by byte wherever the colour reaching it is still k / 255.
@@ -372,7 +369,7 @@ Float4 DecodeExact(const ExactTexel& texel, Float4 s, const LayerConstants& cons
   if (constants.sourceTransfer == 3 || divides) return DecodeLayerSample(s, constants, mode);
   // Transfer codes past 5 decode as sRGB, as code 0 does.
   const std::uint32_t code = constants.sourceTransfer <= 5 ? constants.sourceTransfer : 0;
-  const float* table = ByteTables().linear[mode == MathMode::kPrecise ? 1 : 0][code];
+  const float* table = kByteTransfer.linear[mode == MathMode::kPrecise ? 1 : 0][code];
   float rgb[3] = {table[texel.bytes[0]], table[texel.bytes[1]], table[texel.bytes[2]]};
   PrimariesToWorking(rgb, constants.sourcePrimaries);
   const float a = ClampUnit(alpha);

@@ -150,6 +150,16 @@ inline void StoreTexelRow(const KernelTexture& t, std::uint32_t x, std::uint32_t
     }
     return;
   }
+  if (t.format == Format::kBgra8Unorm) {
+    std::uint8_t* p = t.texels + std::size_t{y} * t.rowBytes + std::size_t{x} * 4;
+    for (std::uint32_t i = 0; i < count; ++i, p += 4, in += 4) {
+      p[0] = static_cast<std::uint8_t>(UnormCode(in[2], 255.0f));
+      p[1] = static_cast<std::uint8_t>(UnormCode(in[1], 255.0f));
+      p[2] = static_cast<std::uint8_t>(UnormCode(in[0], 255.0f));
+      p[3] = static_cast<std::uint8_t>(UnormCode(in[3], 255.0f));
+    }
+    return;
+  }
   for (std::uint32_t i = 0; i < count; ++i) StoreTexel(t, x + i, y, in + std::size_t{i} * 4);
 }
 
