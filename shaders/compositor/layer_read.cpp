@@ -484,13 +484,8 @@ namespace {
   }
 }
 
-bool HasF16c() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") && __builtin_cpu_supports("f16c");
-  }();
-  return has;
-}
+// The half-float instructions are there exactly when the span conversions use them.
+bool HasF16c() { return shaders::ui::HalfSpansUseHardware(); }
 #endif
 
 void HalfLinearClamp(const KernelTexture& t, const float* u, const float* v, std::uint32_t count, Float4* out) {

@@ -41,7 +41,8 @@ struct LayerSource {
 /// The source sampled at `uv` with the layer's filter or field order, still
 /// encoded. Outside 0..1 it reads the clamped coordinate.
 Float4 ReadEncodedLayer(const KernelTexture& texture, Float2 uv, const LayerConstants& constants);
-/// An encoded read turned into premultiplied linear working light.
+/// An encoded read turned into premultiplied linear working light. The fast
+/// maths mode decodes sRGB through a table (within 3e-6 relative of the curve).
 Float4 DecodeLayerSample(Float4 sample, const LayerConstants& constants, MathMode mode);
 /// The premultiplied linear pixel of the layer at `uv`. With
 /// `transparentOutside`, a coordinate outside 0..1 (or NaN) reads transparent
