@@ -61,6 +61,17 @@ TEST(TransitionRecorderTest, Refusals) {
     EXPECT_FALSE(recorder.Complete());
     EXPECT_EQ(recorder.error(), "Package rec planned 1 passes and recorded 0.");
   }
+  {  // A plan of no passes (never validated) reports the counts rather than
+     // looking at a last pass that does not exist.
+    TransitionFramePlan none;
+    none.passCount = 0;
+    TransitionRecorder recorder(package, none);
+    EXPECT_FALSE(recorder.Add(ToSurface(-1)));
+    EXPECT_EQ(recorder.error(), "Package rec recorded more passes than it planned.");
+    TransitionRecorder untouched(package, none);
+    EXPECT_FALSE(untouched.Complete());
+    EXPECT_EQ(untouched.error(), "Package rec planned 0 passes and recorded 0.");
+  }
   {  // One pass beyond the plan; the first refusal stays.
     TransitionRecorder recorder(package, one);
     EXPECT_TRUE(recorder.Add(ToSurface(-1)));
