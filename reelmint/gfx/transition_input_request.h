@@ -20,5 +20,17 @@ struct TransitionInputRequest {
   /// Field by field; a NaN fraction never compares equal.
   bool operator==(const TransitionInputRequest&) const = default;
 };
+static_assert(sizeof(TransitionInputRequest) == 16);
+
+/// The two requests every standard plan makes.
+inline constexpr TransitionInputRequest kOutgoingNow{TransitionInputSide::kOutgoing, TransitionInputMoment::kNow, 0.0};
+inline constexpr TransitionInputRequest kIncomingNow{TransitionInputSide::kIncoming, TransitionInputMoment::kNow, 0.0};
+
+/// The input register (0..3) a request occupies: outgoing-now, incoming-now,
+/// outgoing-other-time, incoming-other-time. The renderer binds register i to
+/// fragment texture i. Only meaningful for a request with a known side.
+constexpr std::uint32_t TransitionInputRegister(const TransitionInputRequest& request) {
+  return (request.moment == TransitionInputMoment::kNow ? 0u : 2u) + static_cast<std::uint32_t>(request.side);
+}
 
 }  // namespace rmt::gfx
