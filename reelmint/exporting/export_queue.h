@@ -1,18 +1,70 @@
 #pragma once
-// The export queue's records: what one run reports when it ends. The queue
-// itself (starting, cancelling and handing out completions) is built on top
-// of these records.
+// The export queue: one export worker thread that runs one export request at
+// a time. Callers (the main thread in the application) start a request, poll
+// progress and status, take the latest preview frame, collect completion
+// records, cancel the running export and wait until the queue is idle.
+//
+// Threads: the caller's thread and the export worker. One mutex guards the
+// pending request, the completed list, the configuration, the preview slot
+// and the status record; it is held only for short copies, never while a run
+// renders. Cancel, running, the progress figures and the preview flag are
+// atomics, so polling them never blocks.
+//
+// The run itself is a callable the queue is constructed with; it executes on
+// the worker thread and talks to the queue only through the members marked
+// "for the run".
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "reelmint/exporting/gpu_render_telemetry.h"
+#include "reelmint/media/video_frame.h"
 #include "reelmint/project/color_description.h"
 #include "zo/core/tick_time.h"
 
+namespace zo::ui {
+class GraphicsDevice;
+}
+namespace rmt::media {
+class IntermediateCache;
+}
+
 namespace rmt::exporting {
+
+struct ExportRequest;
+
+/// The status fields a run publishes, with a fresh telemetry snapshot.
+struct ExportQueueStatus {
+  std::wstring activity;  // the encoder's name, "Analyzing Loudness", "Analyzing Audio" ...
+  int32_t pass = 0;       // 1-based
+  int32_t passCount = 0;
+  bool hardwareDecoded = false;
+  bool hardwareComposited = false;
+  bool hardwareEncoded = false;
+  uint64_t cacheBudgetBytes = 0;
+  uint64_t cacheBytes = 0;  // when the encoder was opened
+  uint64_t warmedFiles = 0;
+  double warmupSeconds = 0;
+  double framesPerSecond = 0;
+  bool cpuTimeValid = false;
+  double cpuSeconds = 0;
+  double cpuLoad = 0;
+  bool gpuMemoryValid = false;
+  uint64_t gpuRecommendedWorkingSet = 0;
+  uint64_t gpuAllocatedAtStart = 0;
+  uint64_t gpuPeakAllocated = 0;
+  uint64_t gpuAllocatedGrowth = 0;
+  GpuRenderTelemetry::Snapshot telemetry;
+};
 
 /// A title font that was not installed and the font drawn in its place.
 struct TitleFontSubstitution {
@@ -73,6 +125,102 @@ class ExportQueue {
     std::string error;     // the failure sentence; empty on success
     std::string warnings;  // sidecar sentences joined by single spaces
   };
+
+  /// The latest rendered picture of a run, for the export window.
+  struct PreviewFrame {
+    rmt::media::VideoFrame frame;
+    int64_t frameIndex = 0;
+    int64_t frameCount = 0;
+    int64_t sequenceTicks = 0;  // range start + index x frame duration
+  };
+
+  /// Runs one export on the worker thread and returns its record.
+  using RunFunction = std::function<Completed(ExportRequest request, ExportQueue& queue)>;
+
+  /// The sentence of a run that cannot export in this build.
+  static constexpr const char* kRunUnavailable = "Exporting is not available in this build.";
+
+  /// Starts the worker thread at once. Without `run`, every export ends with
+  /// kRunUnavailable. Thread creation failure throws std::system_error.
+  explicit ExportQueue(RunFunction run = {});
+  /// Cancels a running export, drops a pending one and joins the worker.
+  ~ExportQueue();
+  ExportQueue(const ExportQueue&) = delete;
+  ExportQueue& operator=(const ExportQueue&) = delete;
+
+  /// The device and RAM cache (not owned, may be null) of the next run.
+  void Configure(std::shared_ptr<zo::ui::GraphicsDevice> device, rmt::media::IntermediateCache* cache);
+
+  /// Queues a request; false (changing nothing) for sequence id 0, an empty
+  /// output path, or while the queue is stopping, running or holds a request.
+  bool Start(ExportRequest request);
+  /// The run stops at its next check.
+  void Cancel();
+  /// Blocks until nothing is pending or running; by then the finished run's
+  /// record is in the completed list.
+  void WaitUntilIdle();
+
+  bool Running() const;
+  double Progress() const;
+  double ElapsedSeconds() const;
+  double EstimatedRemainingSeconds() const;
+  ExportQueueStatus Status() const;
+
+  /// When false, also drops the preview frame held.
+  void SetPreviewEnabled(bool enabled);
+  std::optional<PreviewFrame> TakePreviewFrame();
+  /// Finished runs not yet taken, oldest first.
+  std::vector<Completed> TakeCompleted();
+
+  // For the run, on the worker thread.
+
+  bool CancelRequested() const;
+  bool PreviewEnabled() const;
+  uint64_t PreviewCounter() const;
+  void SetProgress(double progress);
+  void SetElapsedSeconds(double seconds);
+  void SetEstimatedRemainingSeconds(double seconds);
+  /// The device and cache given by Configure.
+  std::shared_ptr<zo::ui::GraphicsDevice> Device() const;
+  rmt::media::IntermediateCache* Cache() const;
+  /// Changes the status record under the queue's lock; `change` must be short.
+  void UpdateStatus(const std::function<void(ExportQueueStatus&)>& change);
+  /// Replaces the preview slot when previews are still enabled.
+  void PublishPreviewFrame(PreviewFrame frame);
+  GpuRenderTelemetry& Telemetry() { return telemetry_; }
+
+  /// How a run ends when it waited for a rendered frame and got none: a
+  /// refused request (id 0) is an error even while cancelling; only a
+  /// cancelled wait for a request that was made reads "Export canceled.".
+  struct MissingFrame {
+    bool canceled = false;
+    std::string error;
+  };
+  static MissingFrame MissingFrameOutcome(uint64_t requestId, bool cancelRequested);
+
+ private:
+  void WorkerMain();
+
+  RunFunction run_;
+  mutable std::mutex mutex_;
+  std::condition_variable workSignal_;
+  std::condition_variable idleSignal_;
+  std::unique_ptr<ExportRequest> pending_;
+  std::vector<Completed> completed_;
+  std::shared_ptr<zo::ui::GraphicsDevice> device_;
+  rmt::media::IntermediateCache* cache_ = nullptr;
+  std::atomic<bool> cancel_{false};
+  std::atomic<bool> running_{false};
+  std::atomic<double> progress_{0};
+  std::atomic<double> elapsedSeconds_{0};
+  std::atomic<double> remainingSeconds_{0};
+  std::atomic<bool> previewEnabled_{false};
+  std::atomic<uint64_t> previewCounter_{0};
+  std::optional<PreviewFrame> preview_;
+  ExportQueueStatus status_;
+  GpuRenderTelemetry telemetry_;
+  bool stop_ = false;
+  std::thread worker_;  // last: starts after every member above exists
 };
 
 }  // namespace rmt::exporting
