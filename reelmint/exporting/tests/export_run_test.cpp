@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -13,6 +21,7 @@
 #include "reelmint/exporting/gpu_render_telemetry.h"
 #include "reelmint/exporting/tests/scratch_dir.h"
 #include "reelmint/media/ffmpeg_probe.h"
+#include "reelmint/media/media_probe.h"
 #include "reelmint/project/project.h"
 #include "reelmint/project/sequence.h"
 #include "reelmint/project/track.h"
@@ -214,6 +223,36 @@ struct Fixture {
   }
 };
 
+// Runs a command-line tool found on PATH, without a shell; its standard
+// output. `status` receives the exit status (-1 when it could not start).
+std::string RunTool(const std::vector<std::string>& args, int* status = nullptr) {
+  if (status != nullptr) *status = -1;
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeEnds[1]);
+  std::string out;
+  if (spawned == 0) {
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
+    int wstatus = 0;
+    if (::waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus) && status != nullptr) *status = WEXITSTATUS(wstatus);
+  }
+  ::close(pipeEnds[0]);
+  return out;
+}
+
 // Whether this build's program frame queue renders pictures: one black frame
 // is asked for.
 bool ProgramRendererAvailable() {
@@ -362,6 +401,8 @@ TEST(ExportRun, RefusedRequestsLeaveNothingBehind) {
       {"The export dimensions are not supported by the selected format.",
        [](ExportRequest& r, TestHost&) { r.outputWidth = 1919; }},
       {"The selected export range is empty.", [](ExportRequest& r, TestHost&) { r.rangeStart = 10 * kSecond; }},
+      {"The embedded caption track is unavailable.",
+       [](ExportRequest& r, TestHost&) { r.caption.exportMode = CaptionExportMode::Embed; }},
       {"The selected sequence has no audio to export.",
        [](ExportRequest& r, TestHost&) {
          r.videoCodec = ExportVideoCodec::None;
@@ -406,12 +447,17 @@ TEST(ExportRun, WithoutTheFrameRendererTheExportFailsCleanly) {
 TEST(ExportRun, ScriptedVideoIsEncodedPublishedAndProbed) {
   const fs::path dir = testing::ScratchDir("export-run");
   const fs::path output = dir / "out.mp4";
-  Fixture f;
+  const fs::path tone = dir / "tone.wav";
+  WriteToneWav(tone, 2.0, 440, 660);
+  Fixture f(tone);
   TestHost host;
   host.device = SoftDevice();
   host.previews = true;
   ScriptedFrames* frames = nullptr;
   ExportRequest request = f.Request(output);
+  request.exportAudio = true;
+  request.audioCodec = ExportAudioCodec::Aac;
+  request.loudness.enabled = true;
   request.videoCodec = ExportVideoCodec::Mpeg4;  // an encoder with two passes
   request.videoRateControl = rmt::media::VideoRateControl::TwoPassVariable;
   request.rangeEnd = kSecond;
@@ -424,20 +470,27 @@ TEST(ExportRun, ScriptedVideoIsEncodedPublishedAndProbed) {
   ASSERT_EQ(frames->requested.size(), 50u);
   EXPECT_EQ(frames->requested[24], 24);
   EXPECT_EQ(frames->requested[25], 0);
-  // Progress only grows and reaches the end; the passes are 1 and 2 of 2.
+  // Progress only grows and reaches the end: the loudness pass covers the
+  // first third, each video pass one more.
   ASSERT_FALSE(host.progress.empty());
   for (size_t i = 1; i < host.progress.size(); ++i) EXPECT_GE(host.progress[i], host.progress[i - 1]);
   EXPECT_DOUBLE_EQ(host.progress.back(), 1.0);
-  EXPECT_NEAR(host.progress[24], 0.5, 1e-9);
-  EXPECT_EQ(host.statuses.back().pass, 2);
-  EXPECT_EQ(host.statuses.back().passCount, 2);
+  const auto firstAbove = [&](double value) {
+    return *std::find_if(host.progress.begin(), host.progress.end(), [&](double p) { return p > value + 1e-9; });
+  };
+  EXPECT_NEAR(firstAbove(1.0 / 3), 1.0 / 3 + 1.0 / 75, 1e-9);  // the first frame of the first video pass
+  EXPECT_NEAR(firstAbove(2.0 / 3), 2.0 / 3 + 1.0 / 75, 1e-9);
+  EXPECT_EQ(host.statuses.front().activity, L"Analyzing Loudness");
+  EXPECT_EQ(host.statuses.back().pass, 3);
+  EXPECT_EQ(host.statuses.back().passCount, 3);
   EXPECT_GE(host.previewCount, 2);  // the second pass's first and last frames at least
   EXPECT_EQ(host.telemetry.Get().framesEncoded, 50u);
-  // Only the export remains: no statistics folder, no staging file.
-  EXPECT_EQ(Listing(dir), std::set<std::string>{"out.mp4"});
+  // Only the export remains: no statistics folder, raw audio or staging file.
+  EXPECT_EQ(Listing(dir), (std::set<std::string>{"out.mp4", "tone.wav"}));
   const auto probe = rmt::media::ProbeMediaCore(output);
   ASSERT_TRUE(probe.error.empty()) << probe.error;
   EXPECT_EQ(probe.info.videoStreams, 1);
+  EXPECT_EQ(probe.info.audioStreams, 1);
   EXPECT_EQ(probe.info.width, kWidth);
 }
 
@@ -534,6 +587,27 @@ TEST(ExportRun, AudioOnlyExportWithLoudnessPass) {
   EXPECT_EQ(names.size(), 4u);
 }
 
+TEST(ExportRun, FailingSidecarsAreWarningsOfASuccessfulExport) {
+  const fs::path dir = testing::ScratchDir("export-run");
+  const fs::path tone = dir / "tone.wav";
+  WriteToneWav(tone, 1.0, 440, 660);
+  Fixture f(tone);
+  const fs::path output = dir / "out.wav";
+  // A folder where the XMP sidecar would go makes it fail.
+  fs::create_directory(MetadataSidecarPath(output));
+  TestHost host;
+  ExportRequest request = f.AudioOnly(output);
+  request.metadataExportMode = MetadataExportMode::Sidecar;
+  request.metadata.title = L"Cut";
+  request.caption.exportMode = CaptionExportMode::Sidecar;  // without a caption track
+  const ExportQueue::Completed record = RunExport(std::move(request), host);
+  EXPECT_TRUE(record.ok) << record.error;
+  EXPECT_TRUE(record.error.empty());
+  EXPECT_EQ(record.warnings,
+            "The XMP sidecar could not be installed. The caption sidecar could not be installed.");
+  EXPECT_TRUE(fs::is_regular_file(output));
+}
+
 TEST(ExportRun, AnAudioDecoderFailureReachesTheRecord) {
   const fs::path dir = testing::ScratchDir("export-run");
   const fs::path broken = dir / "broken.wav";
@@ -552,11 +626,86 @@ TEST(ExportRun, AnAudioDecoderFailureReachesTheRecord) {
   }
 }
 
+// The whole road with the real renderer: two coloured clips cut at 1 s over
+// a tone, exported as H.264 and AAC, then read back with the command-line
+// tools.
 TEST(ExportRun, EndToEndWithTheProgramRenderer) {
+  if (!ProgramRendererAvailable()) GTEST_SKIP() << "the program frame renderer is not available in this build yet";
+  int status = -1;
+  RunTool({"ffprobe", "-version"}, &status);
+  if (status != 0) GTEST_SKIP() << "ffprobe is missing";
+
+  const fs::path dir = testing::ScratchDir("export-run");
+  const fs::path tone = dir / "tone.wav";
+  WriteToneWav(tone, 2.0, 440, 440);
+  Fixture f(tone);
+  Sequence& s = *f.project.FindSequence(f.sequenceId);
+  s.EnsureUnique().videoTracks.at(0).Remove(900);
+  long long start = 0;
+  for (const char* colour : {"red", "blue"}) {
+    const fs::path file = dir / (std::string(colour) + ".mkv");
+    RunTool({"ffmpeg", "-v", "error", "-f", "lavfi", "-i",
+             std::string("color=c=") + colour + ":s=64x48:r=25:d=1", "-c:v", "ffv1", file.string()},
+            &status);
+    ASSERT_EQ(status, 0);
+    const rmt::media::MediaProbeResult probed = rmt::media::ProbeMedia(file);
+    ASSERT_TRUE(probed.Succeeded()) << probed.error;
+    const uint64_t media = f.project.AddMedia(probed.item, 0).id;
+    Clip c;
+    c.id = 700 + media;
+    c.kind = ClipKind::Video;
+    c.sourceId = media;
+    c.timelineStart = start;
+    c.timelineDuration = kSecond;
+    c.sourceOut = kSecond;
+    ASSERT_TRUE(s.EnsureUnique().videoTracks.at(0).Insert(c));
+    start += kSecond;
+  }
+
+  const fs::path output = dir / "out.mp4";
   TestHost host;
   host.device = SoftDevice();
-  if (!ProgramRendererAvailable()) GTEST_SKIP() << "the program frame renderer is not available in this build yet";
-  GTEST_SKIP() << "end-to-end export check is not written yet";
+  ExportRequest request = f.Request(output);
+  request.exportAudio = true;
+  request.audioCodec = ExportAudioCodec::Aac;
+  const ExportQueue::Completed record = RunExport(std::move(request), host);
+  ASSERT_TRUE(record.ok) << record.error;
+  EXPECT_EQ(record.framesWritten, 50);
+
+  const std::string frames = RunTool({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                      "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", output.string()});
+  EXPECT_EQ(std::stoi(frames), 50);
+  // The last frame of the first clip is red, the first of the second blue.
+  const auto pixel = [&](int frame) {
+    const std::string rgb =
+        RunTool({"ffmpeg", "-v", "error", "-i", output.string(), "-vf", "select=eq(n\\," + std::to_string(frame) + ")",
+                 "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    const size_t centre = (static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2) * 3;
+    return rgb.size() > centre + 2 ? std::array<int, 3>{static_cast<uint8_t>(rgb[centre]),
+                                                        static_cast<uint8_t>(rgb[centre + 1]),
+                                                        static_cast<uint8_t>(rgb[centre + 2])}
+                                   : std::array<int, 3>{-1, -1, -1};
+  };
+  const auto red = pixel(24);
+  const auto blue = pixel(25);
+  EXPECT_GT(red[0], 200);
+  EXPECT_LT(red[2], 60);
+  EXPECT_LT(blue[0], 60);
+  EXPECT_GT(blue[2], 200);
+  // The tone is there from start to end.
+  const std::string pcm = RunTool({"ffmpeg", "-v", "error", "-i", output.string(), "-map", "0:a:0", "-ac", "1",
+                                   "-f", "f32le", "-acodec", "pcm_f32le", "-"});
+  const size_t samples = pcm.size() / sizeof(float);
+  EXPECT_NEAR(static_cast<double>(samples) / 48000, 2.0, 0.05);
+  for (const size_t from : {size_t{4800}, samples - 9600}) {
+    double energy = 0;
+    for (size_t i = from; i < from + 4800 && i < samples; ++i) {
+      float v = 0;
+      std::memcpy(&v, pcm.data() + i * sizeof(float), sizeof v);
+      energy += static_cast<double>(v) * v;
+    }
+    EXPECT_GT(std::sqrt(energy / 4800), 0.1) << from;  // a sine of 8000/32768 has an RMS of about 0.17
+  }
 }
 
 }  // namespace
