@@ -175,6 +175,8 @@ class ExportQueue {
   // For the run, on the worker thread.
 
   bool CancelRequested() const;
+  /// The flag itself, for waits that watch it (read with acquire order).
+  const std::atomic<bool>& CancelFlag() const { return cancel_; }
   bool PreviewEnabled() const;
   uint64_t PreviewCounter() const;
   void SetProgress(double progress);
