@@ -8,6 +8,7 @@
 #include "reelmint/engine/audio_plan.h"
 #include "reelmint/engine/feature_store.h"
 #include "reelmint/engine/offline_audio_mixer.h"
+#include "reelmint/exporting/export_frame_finishing.h"
 #include "reelmint/exporting/image_sequence_output.h"
 #include "reelmint/exporting/loudness_normalization.h"
 #include "reelmint/exporting/render_settings_validation.h"
@@ -195,8 +196,9 @@ ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host, con
   };
 
   // 2. The snapshot is the run's own from here on: nothing it changes can
-  // reach the project being edited, even when the request shares its data.
-  request.project.EnsureUnique();
+  // reach the project being edited, even when the request was built without
+  // taking a snapshot.
+  request.project = CaptureProjectSnapshotForExport(request.project);
   if (!request.allowHardwareDecoding) {
     for (size_t i = 0; i < request.project.Media().size(); ++i) {
       request.project.MutableMediaAt(i).softwareDecodeOnly = true;
@@ -275,6 +277,18 @@ ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host, con
     setup.encodedWidth = context.encodedWidth;
     setup.encodedHeight = context.encodedHeight;
     setup.rotation = context.rotation;
+    // Captions burnt in from a caption track need a renderer of their cues,
+    // which this build lacks; an export without them would be wrong.
+    const bool noTrackBurnIn = request.stripOverlays || request.caption.burnInCaptions ||
+                                (request.caption.exportMode == CaptionExportMode::BurnIn &&
+                                 request.caption.useProjectTranscript);
+    if (!noTrackBurnIn && request.caption.exportMode == CaptionExportMode::BurnIn && request.captionTrack) {
+      return fail("Burning in captions is not available in this build.");
+    }
+    if (request.keyframesAtCuts) {
+      context.forcedKeyframes =
+          ForcedKeyframeFramesAtCuts(*sequence, context.rangeStart, context.rangeEnd, context.frameRate);
+    }
     frameSource = options.frameSource ? options.frameSource(setup) : MakeProgramFrameSource(setup);
     context.frames = frameSource.get();
     if (frameSource == nullptr) return fail("The export frame renderer could not be started.");

@@ -23,6 +23,7 @@
 #include "reelmint/exporting/export_queue.h"
 #include "reelmint/exporting/export_request.h"
 #include "reelmint/exporting/export_run_host.h"
+#include "reelmint/exporting/visualization_features.h"
 
 namespace rmt::engine {
 class FeatureStore;
@@ -58,6 +59,11 @@ struct ExportRunOptions {
 
 /// Runs `request` to its end; see the file comment.
 ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host, const ExportRunOptions& options = {});
+
+/// The run an export queue is constructed with: RunExport on the queue's
+/// worker, talking to the queue, with `analysis` for the audio features of
+/// music visualizations.
+ExportQueue::RunFunction MakeExportQueueRun(AudioFeatureAnalysis analysis = {}, ExportRunOptions options = {});
 
 /// The delivered profile as a display name ("High", "Main 10", "Profile 2");
 /// empty for -99 (unknown).

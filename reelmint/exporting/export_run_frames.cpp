@@ -6,6 +6,7 @@
 #include "reelmint/engine/frame_plan_builder.h"
 #include "reelmint/engine/program_frame_queue.h"
 #include "reelmint/engine/program_plan_renderer.h"
+#include "reelmint/exporting/export_frame_finishing.h"
 #include "reelmint/exporting/export_run.h"
 #include "reelmint/project/sequence.h"
 
@@ -36,8 +37,10 @@ class ProgramFrameSource final : public ExportFrameSource {
         return layer.role == rmt::engine::ProgramLayerRole::Overlay;
       });
     }
-    plan.outputWidth = setup_.encodedWidth;
-    plan.outputHeight = setup_.encodedHeight;
+    // The plan keeps the sequence frame as its canvas and renders at the
+    // encoded size.
+    plan.renderWidth = setup_.encodedWidth;
+    plan.renderHeight = setup_.encodedHeight;
     plan.outputRotationDegrees = setup_.rotation;
     plan.outputTransfer = request.color.transfer;
     plan.blendSpace = sequence.Fields().blendSpace;
@@ -46,6 +49,13 @@ class ProgramFrameSource final : public ExportFrameSource {
     plan.maximumRenderQuality = request.useMaximumRenderQuality;
     // A frame without any video still renders (as black).
     if (plan.layers.empty()) plan.layers.emplace_back();
+    ApplyToneMapping(plan, request.toneMapping);
+    ApplyOutputLook(plan, request.outputLook, request.outputLookLut);
+    ApplySdrConform(plan, request.sdrConform);
+    ApplyImageOverlay(plan, request.imageOverlay, request.imageOverlayMedia);
+    ApplyNameOverlay(plan, request.nameOverlay, request.sourcePath, request.outputPath);
+    ApplyTimecodeOverlay(plan, request.timecodeOverlay, t, setup_.rangeStart, sequence.Fields().frameRate,
+                         setup_.frameRate);
     return queue_.Request(std::move(plan), true, false);
   }
 

@@ -88,10 +88,7 @@ class ExportRunHost {
   /// `store`. False with a sentence in `message` when it failed or was
   /// cancelled.
   virtual bool PrepareVisualizationFeatures(const ExportRequest& request, const rmt::project::Sequence& sequence,
-                                            rmt::engine::FeatureStore& store, std::wstring* message) {
-    (void)request, (void)sequence, (void)store, (void)message;
-    return true;
-  }
+                                            rmt::engine::FeatureStore& store, std::wstring* message) = 0;
 };
 
 }  // namespace rmt::exporting

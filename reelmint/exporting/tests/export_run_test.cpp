@@ -68,6 +68,10 @@ class TestHost final : public ExportRunHost {
   bool PreviewEnabled() const override { return previews; }
   void PublishPreviewFrame(const rmt::media::VideoFrame&, int64_t, int64_t, int64_t) override { ++previewCount; }
   GpuRenderTelemetry* Telemetry() override { return &telemetry; }
+  bool PrepareVisualizationFeatures(const ExportRequest&, const Sequence&, rmt::engine::FeatureStore&,
+                                    std::wstring*) override {
+    return true;  // the test sequences draw no visualization
+  }
 };
 
 std::shared_ptr<zo::ui::GraphicsDevice> SoftDevice() {
@@ -606,6 +610,26 @@ TEST(ExportRun, FailingSidecarsAreWarningsOfASuccessfulExport) {
   EXPECT_EQ(record.warnings,
             "The XMP sidecar could not be installed. The caption sidecar could not be installed.");
   EXPECT_TRUE(fs::is_regular_file(output));
+}
+
+TEST(ExportRun, TheQueueRunsItOnItsWorkerWithAPrivateSnapshot) {
+  const fs::path dir = testing::ScratchDir("export-run");
+  const fs::path tone = dir / "tone.wav";
+  WriteToneWav(tone, 1.0, 440, 660);
+  Fixture f(tone);
+  ExportQueue queue(MakeExportQueueRun());
+  ExportRequest request = f.AudioOnly(dir / "out.wav");
+  request.allowHardwareDecoding = false;
+  ASSERT_TRUE(request.project.SharesDataWith(f.project));
+  ASSERT_TRUE(queue.Start(std::move(request)));
+  queue.WaitUntilIdle();
+  const std::vector<ExportQueue::Completed> done = queue.TakeCompleted();
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_TRUE(done[0].ok) << done[0].error;
+  EXPECT_DOUBLE_EQ(queue.Progress(), 1.0);
+  EXPECT_EQ(queue.Status().passCount, 1);
+  // Software decoding was forced on the run's copy only.
+  for (const auto& media : f.project.Media()) EXPECT_FALSE(media->softwareDecodeOnly);
 }
 
 TEST(ExportRun, AnAudioDecoderFailureReachesTheRecord) {
