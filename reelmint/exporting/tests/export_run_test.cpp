@@ -87,10 +87,10 @@ class ScriptedFrames final : public ExportFrameSource {
   int64_t cancelAfter = -1;  // sets the cancel flag once this frame was handed out
   int64_t issueAt = -1;      // this frame comes back with an issue
   rmt::engine::ProgramFrameIssue issue;
-  std::vector<int64_t> requested;
+  std::shared_ptr<std::vector<int64_t>> requested = std::make_shared<std::vector<int64_t>>();
 
   uint64_t Request(int64_t frameIndex, int) override {
-    requested.push_back(frameIndex);
+    requested->push_back(frameIndex);
     return static_cast<uint64_t>(frameIndex) + 1;
   }
 
@@ -274,11 +274,15 @@ bool ProgramRendererAvailable() {
   return result && result->error != rmt::engine::kProgramRenderingUnavailable;
 }
 
-ExportRunOptions Scripted(ScriptedFrames** out, TestHost* host) {
+// Scripted frames for a run; `requested` (may be null) receives the frame
+// indexes asked for, which outlive the source.
+ExportRunOptions Scripted(TestHost* host, std::shared_ptr<std::vector<int64_t>> requested = nullptr,
+                          int64_t cancelAfter = -1) {
   ExportRunOptions options;
-  options.frameSource = [out, host](const ExportFrameSourceSetup& setup) {
+  options.frameSource = [host, requested, cancelAfter](const ExportFrameSourceSetup& setup) {
     auto frames = std::make_unique<ScriptedFrames>(setup.device, host);
-    if (out != nullptr) *out = frames.get();
+    if (requested != nullptr) frames->requested = requested;
+    frames->cancelAfter = cancelAfter;
     return frames;
   };
   return options;
@@ -422,7 +426,7 @@ TEST(ExportRun, RefusedRequestsLeaveNothingBehind) {
     host.device = SoftDevice();
     ExportRequest request = f.Request(dir / "out.mp4");
     c.change(request, host);
-    const ExportQueue::Completed record = RunExport(std::move(request), host, Scripted(nullptr, &host));
+    const ExportQueue::Completed record = RunExport(std::move(request), host, Scripted(&host));
     EXPECT_FALSE(record.ok);
     EXPECT_FALSE(record.canceled);
     EXPECT_EQ(record.error, c.expected);
@@ -457,7 +461,7 @@ TEST(ExportRun, ScriptedVideoIsEncodedPublishedAndProbed) {
   TestHost host;
   host.device = SoftDevice();
   host.previews = true;
-  ScriptedFrames* frames = nullptr;
+  auto requested = std::make_shared<std::vector<int64_t>>();
   ExportRequest request = f.Request(output);
   request.exportAudio = true;
   request.audioCodec = ExportAudioCodec::Aac;
@@ -465,15 +469,15 @@ TEST(ExportRun, ScriptedVideoIsEncodedPublishedAndProbed) {
   request.videoCodec = ExportVideoCodec::Mpeg4;  // an encoder with two passes
   request.videoRateControl = rmt::media::VideoRateControl::TwoPassVariable;
   request.rangeEnd = kSecond;
-  const ExportQueue::Completed record = RunExport(std::move(request), host, Scripted(&frames, &host));
+  const ExportQueue::Completed record = RunExport(std::move(request), host, Scripted(&host, requested));
   ASSERT_TRUE(record.ok) << record.error;
   EXPECT_EQ(record.framesWritten, 25);
   EXPECT_FALSE(record.encoderName.empty());
   EXPECT_FALSE(record.deliveredVideoProfile.empty());
   // Each pass asks for every frame once, in order.
-  ASSERT_EQ(frames->requested.size(), 50u);
-  EXPECT_EQ(frames->requested[24], 24);
-  EXPECT_EQ(frames->requested[25], 0);
+  ASSERT_EQ(requested->size(), 50u);
+  EXPECT_EQ((*requested)[24], 24);
+  EXPECT_EQ((*requested)[25], 0);
   // Progress only grows and reaches the end: the loudness pass covers the
   // first third, each video pass one more.
   ASSERT_FALSE(host.progress.empty());
@@ -509,14 +513,7 @@ TEST(ExportRun, CancellationKeepsTheEarlierExportByteForByte) {
     Fixture f;
     TestHost host;
     host.device = SoftDevice();
-    ScriptedFrames* frames = nullptr;
-    ExportRunOptions options = Scripted(&frames, &host);
-    auto make = options.frameSource;
-    options.frameSource = [make, cancelAfter](const ExportFrameSourceSetup& setup) {
-      auto source = make(setup);
-      static_cast<ScriptedFrames*>(source.get())->cancelAfter = cancelAfter;
-      return source;
-    };
+    const ExportRunOptions options = Scripted(&host, nullptr, cancelAfter);
     ExportRequest request = f.Request(output);
     request.rangeEnd = kSecond;
     request.videoCodec = ExportVideoCodec::Mpeg4;
