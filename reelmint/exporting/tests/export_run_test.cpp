@@ -56,12 +56,16 @@ class TestHost final : public ExportRunHost {
   std::vector<ExportRunStatus> statuses;
   bool previews = false;
   int previewCount = 0;
+  bool cancelOnProgress = false;  // the first progress report cancels
   GpuRenderTelemetry telemetry;
 
   const std::atomic<bool>& CancelFlag() const override { return cancel; }
   std::shared_ptr<zo::ui::GraphicsDevice> Device() const override { return device; }
   rmt::media::IntermediateCache* Cache() const override { return nullptr; }
-  void SetProgress(double value) override { progress.push_back(value); }
+  void SetProgress(double value) override {
+    progress.push_back(value);
+    if (cancelOnProgress) cancel.store(true);
+  }
   void SetElapsedSeconds(double) override {}
   void SetEstimatedRemainingSeconds(double) override {}
   void PublishStatus(const ExportRunStatus& status) override { statuses.push_back(status); }
@@ -525,6 +529,25 @@ TEST(ExportRun, CancellationKeepsTheEarlierExportByteForByte) {
     EXPECT_EQ(ReadAll(output), before);
     EXPECT_EQ(Listing(dir), std::set<std::string>{"out.mp4"}) << cancelAfter;
   }
+}
+
+TEST(ExportRun, CancellingTheLoudnessPassLeavesNoTemporaryFile) {
+  const fs::path dir = testing::ScratchDir("export-run");
+  const fs::path tone = dir / "tone.wav";
+  WriteToneWav(tone, 2.0, 440, 660);
+  const fs::path output = dir / "out.wav";
+  { std::ofstream(output) << "earlier export"; }
+  Fixture f(tone);
+  TestHost host;
+  host.cancelOnProgress = true;
+  ExportRequest request = f.AudioOnly(output);
+  request.loudness.enabled = true;
+  const ExportQueue::Completed record = RunExport(std::move(request), host);
+  EXPECT_FALSE(record.ok);
+  EXPECT_TRUE(record.canceled);
+  EXPECT_EQ(record.error, "Export canceled.");
+  EXPECT_EQ(ReadAll(output), "earlier export");
+  EXPECT_EQ(Listing(dir), (std::set<std::string>{"out.wav", "tone.wav"}));
 }
 
 TEST(ExportRun, AFrameWithAnIssueEndsTheExportWithItsKind) {
