@@ -152,7 +152,8 @@ bool ExportEncodingPass::WriteOutput(const fs::path& target, int32_t startNumber
   const fs::path folder = zo::platform::ProcessUniqueSiblingPath(
       target, zo::platform::WideFromPathBytes("." + target.filename().native()), L".pass1");
   std::error_code ec;
-  if (!fs::create_directory(folder, ec) || ec) return Fail("The first-pass statistics file could not be created.");
+  if (!fs::create_directory(folder, ec) || ec)
+    return Fail("The first-pass statistics file could not be created.");
   fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
   std::string stats;
   const bool first = EncodePass(folder / target.filename(), 0, 1, {}, false, &stats);
@@ -232,7 +233,8 @@ bool ExportEncodingPass::ReadAudio(float* destination, int64_t frames) {
   if (context_.loudnessPass && context_.rawAudio != nullptr) {
     const auto bytes = static_cast<std::streamsize>(frames * channels * static_cast<int64_t>(sizeof(float)));
     context_.rawAudio->read(reinterpret_cast<char*>(destination), bytes);
-    delivered = static_cast<int64_t>(context_.rawAudio->gcount()) / (channels * static_cast<int64_t>(sizeof(float)));
+    delivered =
+        static_cast<int64_t>(context_.rawAudio->gcount()) / (channels * static_cast<int64_t>(sizeof(float)));
   } else {
     delivered = static_cast<int64_t>(context_.mixer->Render(destination, static_cast<uint64_t>(frames)));
   }
@@ -243,7 +245,8 @@ bool ExportEncodingPass::ReadAudio(float* destination, int64_t frames) {
   return true;
 }
 
-bool ExportEncodingPass::WriteAudioUpTo(rmt::media::Encoder& encoder, int64_t target, std::vector<float>& buffer) {
+bool ExportEncodingPass::WriteAudioUpTo(rmt::media::Encoder& encoder, int64_t target,
+                                        std::vector<float>& buffer) {
   const int64_t n = target - context_.audioFramesWritten;
   if (n <= 0) return true;
   buffer.resize(static_cast<size_t>(n * context_.mixer->Channels()));
@@ -255,10 +258,10 @@ bool ExportEncodingPass::WriteAudioUpTo(rmt::media::Encoder& encoder, int64_t ta
 
 void ExportEncodingPass::UpdateProgress(int64_t index, int32_t passNumber) {
   const int64_t frameCount = context_.frameCount;
-  const int64_t unitsDone =
-      index + frameCount * ((passNumber - 1) + (context_.loudnessPass ? 1 : 0)) + 1;
+  const int64_t unitsDone = index + frameCount * ((passNumber - 1) + (context_.loudnessPass ? 1 : 0)) + 1;
   const int64_t totalUnits = frameCount * context_.passCount;
-  const double progress = totalUnits > 0 ? static_cast<double>(unitsDone) / static_cast<double>(totalUnits) : 0;
+  const double progress =
+      totalUnits > 0 ? static_cast<double>(unitsDone) / static_cast<double>(totalUnits) : 0;
   const double elapsed = context_.SecondsSinceStart();
   context_.host->SetProgress(progress);
   context_.host->SetElapsedSeconds(elapsed);
@@ -345,7 +348,8 @@ bool ExportEncodingPass::EncodePass(const fs::path& target, int32_t startNumber,
       pending = 0;
       if (!result->error.empty()) return Fail(result->error);
       if (!result->issues.empty()) {
-        record.sourceFailure = MakeSourceFailure(result->issues.back(), context_.sequence->Fields().frameRate);
+        record.sourceFailure =
+            MakeSourceFailure(result->issues.back(), context_.sequence->Fields().frameRate);
         return Fail(SourceFailureSentence(*record.sourceFailure));
       }
       if (!result->frame) return Fail("The export compositor returned no frame.");
@@ -396,7 +400,8 @@ bool ExportEncodingPass::EncodePass(const fs::path& target, int32_t startNumber,
     if (withAudio) {
       StageTimer stage(telemetry, Stage::Audio);
       const int64_t end = std::min(x * context_.frameDuration, context_.rangeDuration);
-      if (!WriteAudioUpTo(encoder, zo::TicksToSamples(end, context_.mixer->SampleRate()), audio)) return false;
+      if (!WriteAudioUpTo(encoder, zo::TicksToSamples(end, context_.mixer->SampleRate()), audio))
+        return false;
     }
     if (passKind != 1) record.framesWritten = x;
     UpdateProgress(i, passNumber);
@@ -434,8 +439,9 @@ bool ExportEncodingPass::EncodePass(const fs::path& target, int32_t startNumber,
   encoder.Close();
 
   std::error_code ec;
-  const bool delivered = passKind == 1 || context_.request->exportAsSequence ||
-                         (fs::is_regular_file(fs::symlink_status(target, ec)) && fs::file_size(target, ec) > 0 && !ec);
+  const bool delivered =
+      passKind == 1 || context_.request->exportAsSequence ||
+      (fs::is_regular_file(fs::symlink_status(target, ec)) && fs::file_size(target, ec) > 0 && !ec);
   if (!delivered) return Fail("The encoder produced an empty export.");
   if (Cancelled()) return false;
   return true;
@@ -458,8 +464,9 @@ void ExportEncodingPass::SampleGpuMemory() {
       record.gpuRecommendedWorkingSet = figures.budgetBytes;
     }
   }
-  record.gpuAllocatedGrowth =
-      record.gpuPeakAllocated > record.gpuAllocatedAtStart ? record.gpuPeakAllocated - record.gpuAllocatedAtStart : 0;
+  record.gpuAllocatedGrowth = record.gpuPeakAllocated > record.gpuAllocatedAtStart
+                                  ? record.gpuPeakAllocated - record.gpuAllocatedAtStart
+                                  : 0;
 }
 
 void ExportEncodingPass::RecordThroughput(int64_t frames, double seconds) {

@@ -47,7 +47,9 @@ class ExportFrameSource {
   virtual std::optional<rmt::engine::ProgramFrameQueue::Completed> Wait(uint64_t id,
                                                                         const std::atomic<bool>& cancel) = 0;
   /// The renderer's counters, when it keeps any.
-  virtual std::optional<rmt::engine::ProgramFrameQueue::Diagnostics> Diagnostics() const { return std::nullopt; }
+  virtual std::optional<rmt::engine::ProgramFrameQueue::Diagnostics> Diagnostics() const {
+    return std::nullopt;
+  }
 };
 
 /// The remaining-time ring: the last 16 (units done, elapsed) samples of one

@@ -66,7 +66,9 @@ const char* PublishOutcomeSentence(zo::platform::AtomicFileWriteResult result) {
   }
 }
 
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 }  // namespace
 
@@ -82,11 +84,13 @@ std::wstring DeliveredVideoProfileName(ExportVideoCodec codec, int32_t profile) 
     int32_t number;
     const wchar_t* text;
   };
-  static constexpr Name kH264[] = {{66, L"Baseline"},    {77, L"Main"},        {88, L"Extended"},
-                                   {100, L"High"},       {110, L"High 10"},    {122, L"High 4:2:2"},
-                                   {244, L"High 4:4:4"}, {578, L"Constrained Baseline"}};
-  static constexpr Name kHevc[] = {{1, L"Main"}, {2, L"Main 10"}, {3, L"Main Still Picture"}, {4, L"Range Extensions"}};
-  static constexpr Name kProRes[] = {{0, L"Proxy"}, {1, L"LT"}, {2, L"Standard"}, {3, L"HQ"}, {4, L"4444"}, {5, L"4444 XQ"}};
+  static constexpr Name kH264[] = {
+      {66, L"Baseline"}, {77, L"Main"},        {88, L"Extended"},    {100, L"High"},
+      {110, L"High 10"}, {122, L"High 4:2:2"}, {244, L"High 4:4:4"}, {578, L"Constrained Baseline"}};
+  static constexpr Name kHevc[] = {
+      {1, L"Main"}, {2, L"Main 10"}, {3, L"Main Still Picture"}, {4, L"Range Extensions"}};
+  static constexpr Name kProRes[] = {{0, L"Proxy"}, {1, L"LT"},   {2, L"Standard"},
+                                     {3, L"HQ"},    {4, L"4444"}, {5, L"4444 XQ"}};
   static constexpr Name kAv1[] = {{0, L"Main"}, {1, L"High"}, {2, L"Professional"}};
   const auto find = [profile](const auto& table) -> const wchar_t* {
     for (const Name& name : table) {
@@ -115,8 +119,9 @@ std::wstring DeliveredVideoProfileName(ExportVideoCodec codec, int32_t profile) 
   return L"Profile " + std::to_wstring(profile);
 }
 
-std::vector<fs::path> ExportWarmupFiles(const rmt::project::Project& project, const rmt::project::Sequence& sequence,
-                                        int64_t rangeStart, int64_t rangeEnd,
+std::vector<fs::path> ExportWarmupFiles(const rmt::project::Project& project,
+                                        const rmt::project::Sequence& sequence, int64_t rangeStart,
+                                        int64_t rangeEnd,
                                         const std::optional<rmt::project::MediaItem>& overlay) {
   using rmt::project::TrackKind;
   std::vector<fs::path> files;
@@ -127,7 +132,8 @@ std::vector<fs::path> ExportWarmupFiles(const rmt::project::Project& project, co
     if (seen.insert(path.native()).second) files.push_back(std::move(path));
   };
   bool solo = false;
-  for (const rmt::project::Track& track : sequence.TracksOfKind(TrackKind::Audio)) solo = solo || track.Fields().soloed;
+  for (const rmt::project::Track& track : sequence.TracksOfKind(TrackKind::Audio))
+    solo = solo || track.Fields().soloed;
   for (const rmt::project::Track* track : sequence.AllTracks()) {
     const auto& fields = track->Fields();
     if (!fields.enabled) continue;
@@ -135,7 +141,8 @@ std::vector<fs::path> ExportWarmupFiles(const rmt::project::Project& project, co
     for (size_t i = 0; i < track->ClipCount(); ++i) {
       const rmt::project::Clip& clip = track->ClipAtPosition(i);
       if (!clip.enabled || clip.sourceId == 0) continue;
-      if (clip.timelineStart >= rangeEnd || clip.timelineStart + clip.timelineDuration <= rangeStart) continue;
+      if (clip.timelineStart >= rangeEnd || clip.timelineStart + clip.timelineDuration <= rangeStart)
+        continue;
       add(project.FindMedia(clip.sourceId));
     }
   }
@@ -151,7 +158,8 @@ void AppendExportWarning(ExportQueue::Completed& record, std::string_view fallba
   record.warnings += text;
 }
 
-ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host, const ExportRunOptions& options) {
+ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host,
+                                 const ExportRunOptions& options) {
   // 1. The record and the clocks.
   ExportQueue::Completed record;
   record.outputPath = request.outputPath;
@@ -219,7 +227,8 @@ ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host, con
   // 4-6. Device and cache.
   context.device = host.Device();
   context.cache = host.Cache();
-  if (context.exportingVideo && context.device == nullptr) return fail("No shared GPU is configured for export.");
+  if (context.exportingVideo && context.device == nullptr)
+    return fail("No shared GPU is configured for export.");
 
   // 7. Sizes.
   const int32_t outputWidth = request.outputWidth >= 1 ? request.outputWidth : seq.width;
@@ -232,7 +241,8 @@ ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host, con
   if (context.exportingVideo) {
     ExportEncodingPass(context).SampleGpuMemory();
     const bool odd = (context.encodedWidth % 2) != 0 || (context.encodedHeight % 2) != 0;
-    if (context.encodedWidth < 1 || context.encodedHeight < 1 || (!IsStillImageCodec(request.videoCodec) && odd)) {
+    if (context.encodedWidth < 1 || context.encodedHeight < 1 ||
+        (!IsStillImageCodec(request.videoCodec) && odd)) {
       return fail("The export dimensions are not supported by the selected format.");
     }
   }
@@ -242,12 +252,16 @@ ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host, con
                           ? zo::Rational{request.frameRateNumerator, request.frameRateDenominator}
                           : seq.frameRate;
   context.rangeStart = std::clamp<int64_t>(request.rangeStart, 0, duration);
-  context.rangeEnd = request.rangeEnd > context.rangeStart ? std::min<int64_t>(duration, request.rangeEnd) : duration;
+  context.rangeEnd =
+      request.rangeEnd > context.rangeStart ? std::min<int64_t>(duration, request.rangeEnd) : duration;
   if (context.rangeStart >= context.rangeEnd) return fail("The selected export range is empty.");
   context.rangeDuration = context.rangeEnd - context.rangeStart;
-  if (context.frameRate.num == 0 || context.frameRate.den == 0) return fail("The sequence frame range is empty.");
-  context.frameDuration = zo::detail::MulDivRound(1, context.frameRate.den * zo::kTicksPerSecond, context.frameRate.num);
-  if (context.frameDuration < 1 || context.rangeDuration < 1) return fail("The sequence frame range is empty.");
+  if (context.frameRate.num == 0 || context.frameRate.den == 0)
+    return fail("The sequence frame range is empty.");
+  context.frameDuration =
+      zo::detail::MulDivRound(1, context.frameRate.den * zo::kTicksPerSecond, context.frameRate.num);
+  if (context.frameDuration < 1 || context.rangeDuration < 1)
+    return fail("The sequence frame range is empty.");
   context.frameCount = ExportPictureCount(request.videoCodec, request.container, request.exportAsSequence,
                                           context.rangeDuration, context.frameDuration);
 
@@ -279,9 +293,9 @@ ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host, con
     setup.rotation = context.rotation;
     // Captions burnt in from a caption track need a renderer of their cues,
     // which this build lacks; an export without them would be wrong.
-    const bool noTrackBurnIn = request.stripOverlays || request.caption.burnInCaptions ||
-                                (request.caption.exportMode == CaptionExportMode::BurnIn &&
-                                 request.caption.useProjectTranscript);
+    const bool noTrackBurnIn =
+        request.stripOverlays || request.caption.burnInCaptions ||
+        (request.caption.exportMode == CaptionExportMode::BurnIn && request.caption.useProjectTranscript);
     if (!noTrackBurnIn && request.caption.exportMode == CaptionExportMode::BurnIn && request.captionTrack) {
       return fail("Burning in captions is not available in this build.");
     }
@@ -301,8 +315,8 @@ ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host, con
   if (request.exportAudio) {
     plan = rmt::engine::BuildAudioPlan(request.project, *sequence, true);
     plan.sampleRate = ResolveAudioSampleRate(request.audioCodec, request.audioSampleRate, plan.sampleRate);
-    plan.channels =
-        ResolveAudioChannelCount(request.audioCodec, request.container, request.audioChannelCount, plan.channels);
+    plan.channels = ResolveAudioChannelCount(request.audioCodec, request.container, request.audioChannelCount,
+                                             plan.channels);
   }
   context.hasAudio =
       request.exportAudio && request.audioCodec != rmt::media::ExportAudioCodec::None && !plan.clips.empty();
@@ -321,7 +335,8 @@ ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host, con
 
   // 13-14. The mixer.
   if (context.hasAudio) {
-    if (!mixer.Open(plan, context.cache, context.rangeStart, context.rangeEnd)) return fail(mixer.LastError());
+    if (!mixer.Open(plan, context.cache, context.rangeStart, context.rangeEnd))
+      return fail(mixer.LastError());
     context.mixer = &mixer;
   }
   if (context.loudnessPass && mixer.Channels() != 1 && mixer.Channels() != 2 && mixer.Channels() != 6) {
@@ -335,8 +350,8 @@ ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host, con
   LoudnessReport report;
   report.targetLufs = -24;
   if (context.loudnessPass) {
-    const fs::path rawPath =
-        zo::platform::PathWithSuffix(zo::platform::UniqueStagingPathFor(request.outputPath), L".loudness.f32");
+    const fs::path rawPath = zo::platform::PathWithSuffix(
+        zo::platform::UniqueStagingPathFor(request.outputPath), L".loudness.f32");
     rawCleanup.Arm(rawPath);
     zo::platform::RemoveFile(rawPath);
     context.status.activity = L"Analyzing Loudness";
@@ -353,8 +368,9 @@ ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host, con
     };
     const auto cancelled = [&host] { return host.CancelRequested(); };
     std::string warning;
-    if (!NormalizeAudioToRawFile(request.loudness, mixer.SampleRate(), mixer.Channels(), context.totalAudioFrames,
-                                 read, rawPath, &report, &record.error, progress, cancelled, &warning)) {
+    if (!NormalizeAudioToRawFile(request.loudness, mixer.SampleRate(), mixer.Channels(),
+                                 context.totalAudioFrames, read, rawPath, &report, &record.error, progress,
+                                 cancelled, &warning)) {
       if (host.CancelRequested()) return failCanceled();
       // A source that failed to decode explains the short read better than
       // the normalisation can.
@@ -379,7 +395,8 @@ ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host, con
     };
     const auto cancelled = [&host] { return host.CancelRequested(); };
     std::string notice;
-    published = PublishImageSequence(request.outputPath, context.frameCount, render, &record.error, cancelled, &notice);
+    published = PublishImageSequence(request.outputPath, context.frameCount, render, &record.error, cancelled,
+                                     &notice);
     if (!published && host.CancelRequested()) {
       canceled = true;
       record.error = kCanceled;

@@ -46,7 +46,8 @@ struct ExportFrameSourceSetup {
   int32_t rotation = 0;
 };
 
-using ExportFrameSourceFactory = std::function<std::unique_ptr<ExportFrameSource>(const ExportFrameSourceSetup&)>;
+using ExportFrameSourceFactory =
+    std::function<std::unique_ptr<ExportFrameSource>(const ExportFrameSourceSetup&)>;
 
 /// The run's frame source: the program frame queue, planning and finishing
 /// every frame of the export.
@@ -58,12 +59,14 @@ struct ExportRunOptions {
 };
 
 /// Runs `request` to its end; see the file comment.
-ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host, const ExportRunOptions& options = {});
+ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host,
+                                 const ExportRunOptions& options = {});
 
 /// The run an export queue is constructed with: RunExport on the queue's
 /// worker, talking to the queue, with `analysis` for the audio features of
 /// music visualizations.
-ExportQueue::RunFunction MakeExportQueueRun(AudioFeatureAnalysis analysis = {}, ExportRunOptions options = {});
+ExportQueue::RunFunction MakeExportQueueRun(AudioFeatureAnalysis analysis = {},
+                                            ExportRunOptions options = {});
 
 /// The delivered profile as a display name ("High", "Main 10", "Profile 2");
 /// empty for -99 (unknown).
@@ -73,8 +76,8 @@ std::wstring DeliveredVideoProfileName(rmt::media::ExportVideoCodec codec, int32
 /// first-seen order: clips of enabled tracks (audible audio tracks only),
 /// then the image overlay's file.
 std::vector<std::filesystem::path> ExportWarmupFiles(const rmt::project::Project& project,
-                                                     const rmt::project::Sequence& sequence, int64_t rangeStart,
-                                                     int64_t rangeEnd,
+                                                     const rmt::project::Sequence& sequence,
+                                                     int64_t rangeStart, int64_t rangeEnd,
                                                      const std::optional<rmt::project::MediaItem>& overlay);
 
 /// Moves the record's `error` (or `fallback` when it is empty) to the end of

@@ -76,8 +76,8 @@ class ExportRunHost {
 
   virtual bool PreviewEnabled() const { return false; }
   /// Replaces the preview slot when previews are still enabled.
-  virtual void PublishPreviewFrame(const rmt::media::VideoFrame& frame, int64_t frameIndex, int64_t frameCount,
-                                   int64_t sequenceTicks) {
+  virtual void PublishPreviewFrame(const rmt::media::VideoFrame& frame, int64_t frameIndex,
+                                   int64_t frameCount, int64_t sequenceTicks) {
     (void)frame, (void)frameIndex, (void)frameCount, (void)sequenceTicks;
   }
 
@@ -87,7 +87,8 @@ class ExportRunHost {
   /// Analyses the audio that music visualizations of the sequence draw into
   /// `store`. False with a sentence in `message` when it failed or was
   /// cancelled.
-  virtual bool PrepareVisualizationFeatures(const ExportRequest& request, const rmt::project::Sequence& sequence,
+  virtual bool PrepareVisualizationFeatures(const ExportRequest& request,
+                                            const rmt::project::Sequence& sequence,
                                             rmt::engine::FeatureStore& store, std::wstring* message) = 0;
 };
 

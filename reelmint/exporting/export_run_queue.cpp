@@ -10,7 +10,8 @@ namespace {
 
 class QueueRunHost final : public ExportRunHost {
  public:
-  QueueRunHost(ExportQueue& queue, const AudioFeatureAnalysis& analysis) : queue_(queue), analysis_(analysis) {}
+  QueueRunHost(ExportQueue& queue, const AudioFeatureAnalysis& analysis)
+      : queue_(queue), analysis_(analysis) {}
 
   const std::atomic<bool>& CancelFlag() const override { return queue_.CancelFlag(); }
   std::shared_ptr<zo::ui::GraphicsDevice> Device() const override { return queue_.Device(); }

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -70,7 +70,9 @@ class TestHost final : public ExportRunHost {
   void SetEstimatedRemainingSeconds(double) override {}
   void PublishStatus(const ExportRunStatus& status) override { statuses.push_back(status); }
   bool PreviewEnabled() const override { return previews; }
-  void PublishPreviewFrame(const rmt::media::VideoFrame&, int64_t, int64_t, int64_t) override { ++previewCount; }
+  void PublishPreviewFrame(const rmt::media::VideoFrame&, int64_t, int64_t, int64_t) override {
+    ++previewCount;
+  }
   GpuRenderTelemetry* Telemetry() override { return &telemetry; }
   bool PrepareVisualizationFeatures(const ExportRequest&, const Sequence&, rmt::engine::FeatureStore&,
                                     std::wstring*) override {
@@ -79,14 +81,16 @@ class TestHost final : public ExportRunHost {
 };
 
 std::shared_ptr<zo::ui::GraphicsDevice> SoftDevice() {
-  static std::shared_ptr<zo::ui::GraphicsDevice> device = zo::ui::GraphicsDevice::CreateDefault(true, true, 0, {});
+  static std::shared_ptr<zo::ui::GraphicsDevice> device =
+      zo::ui::GraphicsDevice::CreateDefault(true, true, 0, {});
   return device;
 }
 
 // Frames of one flat colour per index, with optional scripted troubles.
 class ScriptedFrames final : public ExportFrameSource {
  public:
-  ScriptedFrames(std::shared_ptr<zo::ui::GraphicsDevice> device, TestHost* host) : device_(device), host_(host) {}
+  ScriptedFrames(std::shared_ptr<zo::ui::GraphicsDevice> device, TestHost* host)
+      : device_(device), host_(host) {}
 
   int64_t cancelAfter = -1;  // sets the cancel flag once this frame was handed out
   int64_t issueAt = -1;      // this frame comes back with an issue
@@ -114,7 +118,8 @@ class ScriptedFrames final : public ExportFrameSource {
       pixels[p + 2] = 200;
       pixels[p + 3] = 255;
     }
-    auto texture = device_->CreateUploadedTexture(pixels.data(), kWidth, kHeight, zo::ui::GraphicsTextureFormat::Bgra8);
+    auto texture =
+        device_->CreateUploadedTexture(pixels.data(), kWidth, kHeight, zo::ui::GraphicsTextureFormat::Bgra8);
     rmt::media::VideoFrame frame;
     frame.width = kWidth;
     frame.height = kHeight;
@@ -174,8 +179,8 @@ struct Fixture {
   uint64_t sequenceId = 0;
 
   explicit Fixture(const fs::path& sound = {}) {
-    Sequence& s =
-        project.CreateSequence(L"S", {25, 1}, kWidth, kHeight, 48000, rmt::project::SequenceKind::Timeline, 0);
+    Sequence& s = project.CreateSequence(L"S", {25, 1}, kWidth, kHeight, 48000,
+                                         rmt::project::SequenceKind::Timeline, 0);
     sequenceId = s.Id();
     if (!sound.empty()) AddSound(sound, 0, 2 * kSecond);
     // A video track clip keeps the sequence's duration when it has no audio.
@@ -255,7 +260,8 @@ std::string RunTool(const std::vector<std::string>& args, int* status = nullptr)
     ssize_t n = 0;
     while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
     int wstatus = 0;
-    if (::waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus) && status != nullptr) *status = WEXITSTATUS(wstatus);
+    if (::waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus) && status != nullptr)
+      *status = WEXITSTATUS(wstatus);
   }
   ::close(pipeEnds[0]);
   return out;
@@ -331,9 +337,11 @@ TEST(ExportRunHelpers, SourceFailureSentences) {
     std::wstring name, hint;
     std::string detail, expected;
   } cases[] = {
-      {L"beach.mov", L"Reconnect the file.", "", "A source frame could not be rendered (beach.mov). Reconnect the file."},
+      {L"beach.mov", L"Reconnect the file.", "",
+       "A source frame could not be rendered (beach.mov). Reconnect the file."},
       {L"", L"", "", "A source frame could not be rendered."},
-      {L"beach.mov", L"Reconnect the file.", "The video decoder failed: Invalid data found when processing input",
+      {L"beach.mov", L"Reconnect the file.",
+       "The video decoder failed: Invalid data found when processing input",
        "The video decoder failed: Invalid data found when processing input"},
   };
   for (const Case& c : cases) {
@@ -408,11 +416,13 @@ TEST(ExportRun, RefusedRequestsLeaveNothingBehind) {
     const char* expected;
     std::function<void(ExportRequest&, TestHost&)> change;
   } cases[] = {
-      {"The selected sequence has no duration to export.", [](ExportRequest& r, TestHost&) { r.sequenceId = 77; }},
+      {"The selected sequence has no duration to export.",
+       [](ExportRequest& r, TestHost&) { r.sequenceId = 77; }},
       {"No shared GPU is configured for export.", [](ExportRequest&, TestHost& h) { h.device = nullptr; }},
       {"The export dimensions are not supported by the selected format.",
        [](ExportRequest& r, TestHost&) { r.outputWidth = 1919; }},
-      {"The selected export range is empty.", [](ExportRequest& r, TestHost&) { r.rangeStart = 10 * kSecond; }},
+      {"The selected export range is empty.",
+       [](ExportRequest& r, TestHost&) { r.rangeStart = 10 * kSecond; }},
       {"The embedded caption track is unavailable.",
        [](ExportRequest& r, TestHost&) { r.caption.exportMode = CaptionExportMode::Embed; }},
       {"The selected sequence has no audio to export.",
@@ -488,7 +498,8 @@ TEST(ExportRun, ScriptedVideoIsEncodedPublishedAndProbed) {
   for (size_t i = 1; i < host.progress.size(); ++i) EXPECT_GE(host.progress[i], host.progress[i - 1]);
   EXPECT_DOUBLE_EQ(host.progress.back(), 1.0);
   const auto firstAbove = [&](double value) {
-    return *std::find_if(host.progress.begin(), host.progress.end(), [&](double p) { return p > value + 1e-9; });
+    return *std::find_if(host.progress.begin(), host.progress.end(),
+                         [&](double p) { return p > value + 1e-9; });
   };
   EXPECT_NEAR(firstAbove(1.0 / 3), 1.0 / 3 + 1.0 / 75, 1e-9);  // the first frame of the first video pass
   EXPECT_NEAR(firstAbove(2.0 / 3), 2.0 / 3 + 1.0 / 75, 1e-9);
@@ -674,7 +685,8 @@ TEST(ExportRun, AnAudioDecoderFailureReachesTheRecord) {
 // a tone, exported as H.264 and AAC, then read back with the command-line
 // tools.
 TEST(ExportRun, EndToEndWithTheProgramRenderer) {
-  if (!ProgramRendererAvailable()) GTEST_SKIP() << "the program frame renderer is not available in this build yet";
+  if (!ProgramRendererAvailable())
+    GTEST_SKIP() << "the program frame renderer is not available in this build yet";
   int status = -1;
   RunTool({"ffprobe", "-version"}, &status);
   if (status != 0) GTEST_SKIP() << "ffprobe is missing";
@@ -716,19 +728,20 @@ TEST(ExportRun, EndToEndWithTheProgramRenderer) {
   ASSERT_TRUE(record.ok) << record.error;
   EXPECT_EQ(record.framesWritten, 50);
 
-  const std::string frames = RunTool({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
-                                      "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", output.string()});
+  const std::string frames =
+      RunTool({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+               "stream=nb_read_frames", "-of", "csv=p=0", output.string()});
   EXPECT_EQ(std::stoi(frames), 50);
   // The last frame of the first clip is red, the first of the second blue.
   const auto pixel = [&](int frame) {
-    const std::string rgb =
-        RunTool({"ffmpeg", "-v", "error", "-i", output.string(), "-vf", "select=eq(n\\," + std::to_string(frame) + ")",
-                 "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    const std::string rgb = RunTool({"ffmpeg", "-v", "error", "-i", output.string(), "-vf",
+                                     "select=eq(n\\," + std::to_string(frame) + ")", "-frames:v", "1", "-f",
+                                     "rawvideo", "-pix_fmt", "rgb24", "-"});
     const size_t centre = (static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2) * 3;
-    return rgb.size() > centre + 2 ? std::array<int, 3>{static_cast<uint8_t>(rgb[centre]),
-                                                        static_cast<uint8_t>(rgb[centre + 1]),
-                                                        static_cast<uint8_t>(rgb[centre + 2])}
-                                   : std::array<int, 3>{-1, -1, -1};
+    return rgb.size() > centre + 2
+               ? std::array<int, 3>{static_cast<uint8_t>(rgb[centre]), static_cast<uint8_t>(rgb[centre + 1]),
+                                    static_cast<uint8_t>(rgb[centre + 2])}
+               : std::array<int, 3>{-1, -1, -1};
   };
   const auto red = pixel(24);
   const auto blue = pixel(25);
@@ -737,8 +750,8 @@ TEST(ExportRun, EndToEndWithTheProgramRenderer) {
   EXPECT_LT(blue[0], 60);
   EXPECT_GT(blue[2], 200);
   // The tone is there from start to end.
-  const std::string pcm = RunTool({"ffmpeg", "-v", "error", "-i", output.string(), "-map", "0:a:0", "-ac", "1",
-                                   "-f", "f32le", "-acodec", "pcm_f32le", "-"});
+  const std::string pcm = RunTool({"ffmpeg", "-v", "error", "-i", output.string(), "-map", "0:a:0", "-ac",
+                                   "1", "-f", "f32le", "-acodec", "pcm_f32le", "-"});
   const size_t samples = pcm.size() / sizeof(float);
   EXPECT_NEAR(static_cast<double>(samples) / 48000, 2.0, 0.05);
   for (const size_t from : {size_t{4800}, samples - 9600}) {
