@@ -517,6 +517,38 @@ TEST(ExportRun, ScriptedVideoIsEncodedPublishedAndProbed) {
   EXPECT_EQ(probe.info.width, kWidth);
 }
 
+TEST(ExportRun, StillsAndImageSequences) {
+  struct Case {
+    bool asSequence;
+    std::set<std::string> files;
+  } cases[] = {
+      {false, {"shot_0001.png"}},
+      {true, {}},
+  };
+  for (int i = 1; i <= 25; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "shot_%04d.png", i);
+    cases[1].files.insert(name);
+  }
+  for (const Case& c : cases) {
+    const fs::path dir = testing::ScratchDir("export-run");
+    Fixture f;
+    TestHost host;
+    host.device = SoftDevice();
+    auto requested = std::make_shared<std::vector<int64_t>>();
+    ExportRequest request = f.Request(dir / "shot_0001.png");
+    request.videoCodec = ExportVideoCodec::Png;
+    request.container = ExportContainer::ImageSequence;
+    request.exportAsSequence = c.asSequence;
+    request.rangeEnd = kSecond;
+    const ExportQueue::Completed record = RunExport(std::move(request), host, Scripted(&host, requested));
+    ASSERT_TRUE(record.ok) << record.error;
+    EXPECT_EQ(record.framesWritten, static_cast<int64_t>(c.files.size()));
+    EXPECT_EQ(requested->size(), c.files.size());
+    EXPECT_EQ(Listing(dir), c.files);  // the staging folder is gone
+  }
+}
+
 TEST(ExportRun, CancellationKeepsTheEarlierExportByteForByte) {
   // Cancelled mid-way, and cancelled while the encoder finishes (after the
   // last frame was handed out).
