@@ -32,7 +32,8 @@ std::optional<FrameSizes> SizesOf(const ProgramFramePlan& plan) {
   s.sequenceHeight = plan.outputHeight > 0 ? plan.outputHeight : plan.renderHeight;
   s.outputWidth = plan.renderWidth > 0 ? plan.renderWidth : plan.outputWidth;
   s.outputHeight = plan.renderHeight > 0 ? plan.renderHeight : plan.outputHeight;
-  if (s.sequenceWidth <= 0 || s.sequenceHeight <= 0 || s.outputWidth <= 0 || s.outputHeight <= 0) return std::nullopt;
+  if (s.sequenceWidth <= 0 || s.sequenceHeight <= 0 || s.outputWidth <= 0 || s.outputHeight <= 0)
+    return std::nullopt;
   return s;
 }
 
@@ -114,10 +115,9 @@ void PlaceBox(const TextBoxMetrics& m, ExportOverlayPosition position, int32_t o
   title.boxY = top + offsetY;
 }
 
-std::optional<ProgramVideoLayerPlan> BuildTextOverlayLayer(const ProgramFramePlan& plan, const std::wstring& text,
-                                                           ExportOverlayPosition position, int32_t offsetX,
-                                                           int32_t offsetY, double size, double backgroundOpacity,
-                                                           double clipOpacity, uint64_t clipId) {
+std::optional<ProgramVideoLayerPlan> BuildTextOverlayLayer(
+    const ProgramFramePlan& plan, const std::wstring& text, ExportOverlayPosition position, int32_t offsetX,
+    int32_t offsetY, double size, double backgroundOpacity, double clipOpacity, uint64_t clipId) {
   if (text.empty()) return std::nullopt;
   const std::optional<FrameSizes> sizes = SizesOf(plan);
   if (!sizes) return std::nullopt;
@@ -148,7 +148,8 @@ std::optional<ProgramVideoLayerPlan> BuildTextOverlayLayer(const ProgramFramePla
   title.paddingTop = title.paddingBottom = py;
   title.fill = zo::Color{1, 1, 1, 1};
   title.backgroundEnabled = true;
-  title.backgroundColor = zo::Color{0, 0, 0, static_cast<float>(std::clamp(backgroundOpacity, 0.0, 100.0) / 100.0)};
+  title.backgroundColor =
+      zo::Color{0, 0, 0, static_cast<float>(std::clamp(backgroundOpacity, 0.0, 100.0) / 100.0)};
   title.backgroundRadius = 0.12 * f;
   PlaceBox(m, position, offsetX, offsetY, title);
   return layer;
@@ -234,7 +235,8 @@ void ApplySdrConform(ProgramFramePlan& plan, const SdrConformSettings& settings)
 std::optional<ProgramVideoLayerPlan> BuildImageOverlayLayer(const ProgramFramePlan& plan,
                                                             const ImageOverlaySettings& settings,
                                                             const rmt::project::MediaItem& image) {
-  if (!settings.enabled || image.videoStreams < 1 || image.width <= 0 || image.height <= 0) return std::nullopt;
+  if (!settings.enabled || image.videoStreams < 1 || image.width <= 0 || image.height <= 0)
+    return std::nullopt;
   const std::optional<FrameSizes> sizes = SizesOf(plan);
   if (!sizes) return std::nullopt;
   const double W = sizes->outputWidth;
@@ -315,7 +317,8 @@ std::optional<ProgramVideoLayerPlan> BuildNameOverlayLayer(const ProgramFramePla
   rmt::project::TitleText& title = layer->clip.title;
   const double c = 0.68 * m.fontSize;
   const bool hasBreak = text.find_first_of(L"\n\r") != std::wstring::npos;
-  if (!hasBreak && c * static_cast<double>(text.size()) + title.paddingLeft + title.paddingRight <= m.widestBox)
+  if (!hasBreak &&
+      c * static_cast<double>(text.size()) + title.paddingLeft + title.paddingRight <= m.widestBox)
     return layer;
   title.multiline = true;
   title.wordWrap = true;
@@ -323,15 +326,17 @@ std::optional<ProgramVideoLayerPlan> BuildNameOverlayLayer(const ProgramFramePla
   const double room = std::max(m.widestBox - title.paddingLeft - title.paddingRight, 1.0);
   const auto perLine = std::max<int64_t>(static_cast<int64_t>(std::floor(room / std::max(c, 1.0))), 1);
   const int64_t lines = CountWrappedLines(text, perLine);
-  title.boxHeight = std::min(title.paddingTop + 1.35 * m.fontSize * static_cast<double>(lines) + title.paddingBottom,
-                             std::max(m.height - 2 * m.margin, 1.0));
+  title.boxHeight =
+      std::min(title.paddingTop + 1.35 * m.fontSize * static_cast<double>(lines) + title.paddingBottom,
+               std::max(m.height - 2 * m.margin, 1.0));
   PlaceBox(m, settings.position, settings.offsetX, settings.offsetY, title);
   return layer;
 }
 
 void ApplyNameOverlay(ProgramFramePlan& plan, const NameOverlaySettings& settings,
                       const std::filesystem::path& sourcePath, const std::filesystem::path& outputPath) {
-  if (std::optional<ProgramVideoLayerPlan> layer = BuildNameOverlayLayer(plan, settings, sourcePath, outputPath))
+  if (std::optional<ProgramVideoLayerPlan> layer =
+          BuildNameOverlayLayer(plan, settings, sourcePath, outputPath))
     plan.layers.push_back(std::move(*layer));
 }
 
@@ -356,12 +361,13 @@ std::optional<ProgramVideoLayerPlan> BuildTimecodeOverlayLayer(const ProgramFram
   if (settings.source == TimecodeSource::Generated) ticks = frameTicks + settings.generatedStart - startTicks;
   ticks += zo::detail::MulDivRound(settings.offsetFrames, rate.den * zo::kTicksPerSecond, rate.num);
   const std::wstring text = zo::FormatTimeCode(zo::TicksToTimeCode(ticks, rate));
-  return BuildTextOverlayLayer(plan, text, settings.position, settings.offsetX, settings.offsetY, settings.size, 75.0,
-                               settings.opacity, kTimecodeOverlayClipId);
+  return BuildTextOverlayLayer(plan, text, settings.position, settings.offsetX, settings.offsetY,
+                               settings.size, 75.0, settings.opacity, kTimecodeOverlayClipId);
 }
 
 void ApplyTimecodeOverlay(ProgramFramePlan& plan, const TimecodeOverlaySettings& settings, int64_t frameTicks,
-                          int64_t startTicks, const zo::Rational& sequenceRate, const zo::Rational& exportRate) {
+                          int64_t startTicks, const zo::Rational& sequenceRate,
+                          const zo::Rational& exportRate) {
   if (std::optional<ProgramVideoLayerPlan> layer =
           BuildTimecodeOverlayLayer(plan, settings, frameTicks, startTicks, sequenceRate, exportRate))
     plan.layers.push_back(std::move(*layer));
@@ -380,7 +386,8 @@ std::vector<int64_t> ForcedKeyframeFramesAtCuts(const rmt::project::Sequence& se
       const rmt::project::Clip& clip = track->ClipAtPosition(i);
       using rmt::project::ClipKind;
       if (!clip.enabled || clip.kind == ClipKind::Title || clip.kind == ClipKind::Graphic ||
-          clip.kind == ClipKind::Backdrop || clip.kind == ClipKind::Particle || clip.kind == ClipKind::Caption)
+          clip.kind == ClipKind::Backdrop || clip.kind == ClipKind::Particle ||
+          clip.kind == ClipKind::Caption)
         continue;
       if (clip.timelineStart <= startTicks || clip.timelineStart >= endTicks) continue;
       const int64_t frame = zo::TicksToFrame(clip.timelineStart - startTicks, rate);

@@ -48,18 +48,17 @@ void ApplySdrConform(rmt::engine::ProgramFramePlan& plan, const SdrConformSettin
 
 /// The picture overlay layer, or nothing when disabled, the media item has no
 /// usable video, or the plan's sizes are unusable.
-std::optional<rmt::engine::ProgramVideoLayerPlan> BuildImageOverlayLayer(const rmt::engine::ProgramFramePlan& plan,
-                                                                         const ImageOverlaySettings& settings,
-                                                                         const rmt::project::MediaItem& image);
+std::optional<rmt::engine::ProgramVideoLayerPlan> BuildImageOverlayLayer(
+    const rmt::engine::ProgramFramePlan& plan, const ImageOverlaySettings& settings,
+    const rmt::project::MediaItem& image);
 /// Appends the layer; nothing without a media item.
 void ApplyImageOverlay(rmt::engine::ProgramFramePlan& plan, const ImageOverlaySettings& settings,
                        const std::optional<rmt::project::MediaItem>& image);
 
 /// The file-name text box, wrapped to the frame when it does not fit.
-std::optional<rmt::engine::ProgramVideoLayerPlan> BuildNameOverlayLayer(const rmt::engine::ProgramFramePlan& plan,
-                                                                        const NameOverlaySettings& settings,
-                                                                        const std::filesystem::path& sourcePath,
-                                                                        const std::filesystem::path& outputPath);
+std::optional<rmt::engine::ProgramVideoLayerPlan> BuildNameOverlayLayer(
+    const rmt::engine::ProgramFramePlan& plan, const NameOverlaySettings& settings,
+    const std::filesystem::path& sourcePath, const std::filesystem::path& outputPath);
 void ApplyNameOverlay(rmt::engine::ProgramFramePlan& plan, const NameOverlaySettings& settings,
                       const std::filesystem::path& sourcePath, const std::filesystem::path& outputPath);
 

@@ -35,7 +35,8 @@ ExportQueue::~ExportQueue() {
   if (worker_.joinable()) worker_.join();
 }
 
-void ExportQueue::Configure(std::shared_ptr<zo::ui::GraphicsDevice> device, rmt::media::IntermediateCache* cache) {
+void ExportQueue::Configure(std::shared_ptr<zo::ui::GraphicsDevice> device,
+                            rmt::media::IntermediateCache* cache) {
   std::lock_guard<std::mutex> lock(mutex_);
   device_ = std::move(device);
   cache_ = cache;
@@ -55,10 +56,10 @@ bool ExportQueue::Start(ExportRequest request) {
     status_ = ExportQueueStatus{};
     status_.pass = 1;
     // The run corrects the count once it knows about loudness and audio.
-    status_.passCount = request.videoRateControl == rmt::media::VideoRateControl::TwoPassVariable &&
-                                !request.exportAsSequence
-                            ? 2
-                            : 1;
+    status_.passCount =
+        request.videoRateControl == rmt::media::VideoRateControl::TwoPassVariable && !request.exportAsSequence
+            ? 2
+            : 1;
     pending_ = std::make_unique<ExportRequest>(std::move(request));
   }
   workSignal_.notify_all();
@@ -75,7 +76,9 @@ void ExportQueue::WaitUntilIdle() {
 bool ExportQueue::Running() const { return running_.load(std::memory_order_acquire); }
 double ExportQueue::Progress() const { return progress_.load(std::memory_order_acquire); }
 double ExportQueue::ElapsedSeconds() const { return elapsedSeconds_.load(std::memory_order_acquire); }
-double ExportQueue::EstimatedRemainingSeconds() const { return remainingSeconds_.load(std::memory_order_acquire); }
+double ExportQueue::EstimatedRemainingSeconds() const {
+  return remainingSeconds_.load(std::memory_order_acquire);
+}
 
 ExportQueueStatus ExportQueue::Status() const {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -101,7 +101,8 @@ void GpuRenderTelemetry::BeginRun(int32_t tier) {
   lastInFlight_ = largestInFlight_ = 0;
   renderStagesObserved_ = false;
   renderStageCounters_ = {};
-  convertToYuvMicros_ = sendAndDrainMicros_ = readbackMicros_ = colorConvertMicros_ = hardwareUploadMicros_ = 0;
+  convertToYuvMicros_ = sendAndDrainMicros_ = readbackMicros_ = colorConvertMicros_ = hardwareUploadMicros_ =
+      0;
   gpuNv12Conversions_ = gpuP010Conversions_ = 0;
 }
 
@@ -204,7 +205,8 @@ bool GpuRenderTelemetry::CountEncodeOverlapIfActive() {
 
 void GpuRenderTelemetry::RecordEncodeSplit(uint64_t convertToYuvMicros, uint64_t sendAndDrainMicros,
                                            uint64_t readbackMicros, uint64_t colorConvertMicros,
-                                           uint64_t hardwareUploadMicros, bool usedGpuNv12, bool usedGpuP010) {
+                                           uint64_t hardwareUploadMicros, bool usedGpuNv12,
+                                           bool usedGpuP010) {
   std::lock_guard<std::mutex> lock(mutex_);
   convertToYuvMicros_ += convertToYuvMicros;
   sendAndDrainMicros_ += sendAndDrainMicros;

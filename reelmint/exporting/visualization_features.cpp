@@ -75,7 +75,8 @@ bool PrepareVisualizationFeatures(ExportQueue& queue, const ExportRequest& reque
       cachePath = analysis.cachePathFor(request.featureCacheDirectory, source.media, source.stream);
       if (analysis.loadFromDisk) {
         if (std::optional<zo::audio::FeatureTrack> track = analysis.loadFromDisk(cachePath)) {
-          store.Publish(std::move(key), std::make_shared<const zo::audio::FeatureTrack>(std::move(*track)), nullptr);
+          store.Publish(std::move(key), std::make_shared<const zo::audio::FeatureTrack>(std::move(*track)),
+                        nullptr);
           continue;
         }
       }
@@ -98,7 +99,8 @@ bool PrepareVisualizationFeatures(ExportQueue& queue, const ExportRequest& reque
       return false;
     }
     if (diskCache && analysis.writeToDisk) analysis.writeToDisk(cachePath, *track);
-    store.Publish(std::move(key), std::make_shared<const zo::audio::FeatureTrack>(std::move(*track)), nullptr);
+    store.Publish(std::move(key), std::make_shared<const zo::audio::FeatureTrack>(std::move(*track)),
+                  nullptr);
   }
   return true;
 }

@@ -45,8 +45,8 @@ struct VisualizationSource {
 /// cache functions, and every analysis fails without `build`.
 struct AudioFeatureAnalysis {
   /// The stream's cache file in the folder.
-  std::function<std::filesystem::path(const std::filesystem::path& folder, const rmt::project::MediaItem& media,
-                                      int32_t stream)>
+  std::function<std::filesystem::path(const std::filesystem::path& folder,
+                                      const rmt::project::MediaItem& media, int32_t stream)>
       cachePathFor;
   /// The track stored at the path, when the file is valid.
   std::function<std::optional<zo::audio::FeatureTrack>(const std::filesystem::path& path)> loadFromDisk;

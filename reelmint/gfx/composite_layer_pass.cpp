@@ -176,7 +176,6 @@ bool SlowShutter(CompositeFrame& frame, const CompositeLayer& layer, GpuTexture*
   settings.extraTransfer = TransferCode(layer.sourceTransfer);
   settings.extraPrimaries = PrimariesCode(layer.sourcePrimaries);
   settings.extraIgnoreAlpha = layer.ignoreSourceAlpha;
-  auto& cb = *frame.commandBuffer;
   int current = 0;
   if (!EncodeShutterMixPass(impl, frame.commandBuffer, s[0], samples[0], s[0], settings)) return false;
   for (std::uint32_t k = 1; k < c; ++k) {

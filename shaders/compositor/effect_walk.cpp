@@ -348,8 +348,9 @@ void WalkSpan(const EffectWalkInputs& in, const Float2* points, std::uint32_t co
   for (std::uint32_t r = 0; r < records; ++r) {
     if (in.effects[r].header[0] == kEffectTransform) GeometryRecord(in.effects[r], w, count, uv, opacity);
   }
+  ReadLayerLinearSpan(w.layer, uv, count, true, out);
   for (std::uint32_t i = 0; i < count; ++i) {
-    const Float4 p = ReadLayerLinear(w.layer, uv[i], true);
+    const Float4 p = out[i];
     out[i] = {p.r * opacity[i], p.g * opacity[i], p.b * opacity[i], p.a * opacity[i]};
   }
   for (std::uint32_t r = 0; r < records; ++r) {

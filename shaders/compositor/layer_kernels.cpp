@@ -118,39 +118,52 @@ Float4 MaskedWalk(const EffectWalkInputs& in, const KernelTexture* mask, Float2 
   return sample;
 }
 
-// One output pixel of the layer kernel; false where the destination stays.
+// How the first half of a layer pixel ended.
+enum class PixelStep {
+  kKeep,      // the destination stays
+  kReady,     // the sample is known
+  kNeedsWalk  // the sample is the masked walk at `walkAt`
+};
+
+// The layer pixel up to its sample: reveal, projection, placement, and the
+// sample itself unless it is one walk at a point (left for the span walk).
 template <MathMode M, bool kBackdropOnly>
-bool ShadeLayerPixel(const EffectWalkInputs& in, const KernelTexture* mask, const BlendColorOps& ops,
-                     Float4 bandColor, std::uint32_t x, std::uint32_t y, Float4 destination, Float4* out) {
+PixelStep PrepareLayerPixel(const EffectWalkInputs& in, const KernelTexture* mask, Float4 bandColor,
+                            std::uint32_t x, std::uint32_t y, Float4 destination, LayerPixelInput* pixelOut,
+                            Float2* walkAt) {
   const LayerConstants& c = *in.constants;
   const Float2 outputSize{static_cast<float>(c.outputSize[0]), static_cast<float>(c.outputSize[1])};
   const Float2 uv{(static_cast<float>(x) + 0.5f) / outputSize.x, (static_cast<float>(y) + 0.5f) / outputSize.y};
   const RevealResult reveal = EvaluateReveal(c.revealMode, c.revealProgress, uv, outputSize);
-  if (!reveal.shown) return false;
+  if (!reveal.shown) return PixelStep::kKeep;
   const Projection projection =
       ProjectTransition(c.revealMode, c.revealProgress, uv,
                         {c.revealParams[0], c.revealParams[1], c.revealParams[2], c.revealParams[3]},
                         c.revealVariant);
-  if (!projection.visible) return false;
+  if (!projection.visible) return PixelStep::kKeep;
 
-  LayerPixelInput pixel;
+  LayerPixelInput& pixel = *pixelOut;
+  pixel = LayerPixelInput{};
   pixel.destination = destination;
+  PixelStep step = PixelStep::kReady;
   if (c.solidLayer == 1) {
-    pixel.sample = MaskedWalk(in, mask, uv, kBackdropOnly);
+    *walkAt = uv;
+    step = PixelStep::kNeedsWalk;
   } else {
     const LayerPlacement placement = PlaceLayerPoint(c, projection.position);
-    const Float2 step = LayerSourceStep(c, projection.smear);
-    const bool smearing = step.x * step.x + step.y * step.y > 0.000000001f;
+    const Float2 sourceStep = LayerSourceStep(c, projection.smear);
+    const bool smearing = sourceStep.x * sourceStep.x + sourceStep.y * sourceStep.y > 0.000000001f;
     const Float4 background{c.background[0], c.background[1], c.background[2], c.background[3]};
     pixel.pictureCoverage = placement.border.picture;
     if (!smearing && !placement.inside) {
       pixel.pictureCoverage = 0.0f;
       const bool borderVisible = c.borderEnabled != 0 && (placement.border.band > 0.0f || placement.border.shadow > 0.0f);
-      if (!(background.a > 0.0f) && !borderVisible) return false;
+      if (!(background.a > 0.0f) && !borderVisible) return PixelStep::kKeep;
       if (background.a > 0.0f) pixel.pictureCoverage = 1.0f;
       pixel.sample = background;
     } else if (!smearing) {
-      pixel.sample = MaskedWalk(in, mask, placement.sourcePosition, kBackdropOnly);
+      *walkAt = placement.sourcePosition;
+      step = PixelStep::kNeedsWalk;
     } else {
       // The unwrapped position the placement started from.
       Float2 local = placement.local;
@@ -162,7 +175,7 @@ bool ShadeLayerPixel(const EffectWalkInputs& in, const KernelTexture* mask, cons
         const float t = static_cast<float>(k) / 6.0f - 0.5f;
         Float2 mapped;
         Float4 tap = background;
-        if (LayerSourceInside(c, {raw.x + step.x * t, raw.y + step.y * t}, &mapped)) {
+        if (LayerSourceInside(c, {raw.x + sourceStep.x * t, raw.y + sourceStep.y * t}, &mapped)) {
           tap = MaskedWalk(in, mask, mapped, kBackdropOnly);
         }
         sum = {sum.r + tap.r, sum.g + tap.g, sum.b + tap.b, sum.a + tap.a};
@@ -183,9 +196,12 @@ bool ShadeLayerPixel(const EffectWalkInputs& in, const KernelTexture* mask, cons
   pixel.blendMode = c.blendMode;
   pixel.blendInGamma = c.blendInGamma != 0;
   pixel.outputTransfer = c.outputTransfer;
-  return CompositeLayerPixel(pixel, ops, out);
+  return step;
 }
 
+// The layer kernel over a span of one row: destinations loaded as a run,
+// every pixel placed, the walk run once over the points that need it, then
+// each pixel composited and the run stored (and presented).
 template <MathMode M, bool kBackdropOnly, bool kPresenting>
 void RunLayer(const KernelArguments& arguments, const KernelTile& whole) {
   const EffectWalkInputs in = WalkInputs(arguments, kSource, kStamp, kFilm, M);
@@ -203,31 +219,69 @@ void RunLayer(const KernelArguments& arguments, const KernelTile& whole) {
   }
   const BlendColorOps ops = LayerBlendOps(M);
   const Float4 bandColor = LayerBandColor(c, M);
+  const bool readsPrevious = c.destinationClear == 0 && previous != nullptr;
   const bool samePrevious = previous != nullptr && previous->width == c.outputSize[0] &&
                             previous->height == c.outputSize[1];
+  const bool masked = c.alphaMaskEnabled != 0 && mask != nullptr;
+  constexpr std::uint32_t kSpan = kEffectWalkSpan;
+  float rows[4 * kSpan];
+  LayerPixelInput pixels[kSpan];
+  PixelStep steps[kSpan];
+  Float2 walkAt[kSpan];
+  Float2 points[kSpan];
+  Float4 samples[kSpan];
   for (std::uint32_t y = tile.y0; y < tile.y1; ++y) {
-    for (std::uint32_t x = tile.x0; x < tile.x1; ++x) {
-      Float4 prior{};
-      if (c.destinationClear == 0 && previous != nullptr) {
-        if (samePrevious) {
-          prior = Load(*previous, x, y);
-        } else if (x < previous->width && y < previous->height) {
-          prior = Load(*previous, x, y);  // sampled with clamp to zero
+    for (std::uint32_t x0 = tile.x0; x0 < tile.x1; x0 += kSpan) {
+      const std::uint32_t count = std::min(kSpan, tile.x1 - x0);
+      if (readsPrevious && samePrevious) {
+        LoadTexelRow(*previous, x0, y, count, rows);
+      } else {
+        std::fill(rows, rows + 4 * count, 0.0f);
+        if (readsPrevious && y < previous->height) {
+          // Sampled with clamp to zero.
+          const std::uint32_t inside = x0 >= previous->width ? 0 : std::min(count, previous->width - x0);
+          LoadTexelRow(*previous, x0, y, inside, rows);
         }
       }
-      const Float4 destination = LayerDestination(c, prior);
-      Float4 result;
-      if (!ShadeLayerPixel<M, kBackdropOnly>(in, mask, ops, bandColor, x, y, destination, &result)) {
-        result = destination;
+      std::uint32_t walks = 0;
+      for (std::uint32_t i = 0; i < count; ++i) {
+        const Float4 prior{rows[4 * i], rows[4 * i + 1], rows[4 * i + 2], rows[4 * i + 3]};
+        const Float4 destination = LayerDestination(c, prior);
+        pixels[i].destination = destination;
+        steps[i] = PrepareLayerPixel<M, kBackdropOnly>(in, mask, bandColor, x0 + i, y, destination, &pixels[i],
+                                                       &walkAt[i]);
+        if (steps[i] == PixelStep::kNeedsWalk) points[walks++] = walkAt[i];
       }
-      Store(output, x, y, result);
+      if (walks != 0) ApplyLayerEffectsSpan(in, kBackdropOnly, points, walks, samples);
+      std::uint32_t next = 0;
+      for (std::uint32_t i = 0; i < count; ++i) {
+        Float4 result = pixels[i].destination;
+        if (steps[i] != PixelStep::kKeep) {
+          if (steps[i] == PixelStep::kNeedsWalk) {
+            Float4 sample = samples[next++];
+            if (masked) {
+              const float coverage = AlphaMaskCoverage(*mask, walkAt[i]);
+              sample = {sample.r * coverage, sample.g * coverage, sample.b * coverage, sample.a * coverage};
+            }
+            pixels[i].sample = sample;
+          }
+          if (!CompositeLayerPixel(pixels[i], ops, &result)) result = pixels[i].destination;
+        }
+        rows[4 * i] = result.r;
+        rows[4 * i + 1] = result.g;
+        rows[4 * i + 2] = result.b;
+        rows[4 * i + 3] = result.a;
+      }
+      StoreTexelRow(output, x0, y, count, rows);
       if constexpr (kPresenting) {
         // Present what was stored: half precision, back to full.
-        float stored[4];
-        LoadTexel(output, x, y, stored);
-        float encoded[4];
-        PresentPixel<M>(stored, static_cast<float>(x), static_cast<float>(y), *present, encoded);
-        StoreTexel(*presented, x, y, encoded);
+        LoadTexelRow(output, x0, y, count, rows);
+        for (std::uint32_t i = 0; i < count; ++i) {
+          float encoded[4];
+          PresentPixel<M>(rows + 4 * i, static_cast<float>(x0 + i), static_cast<float>(y), *present, encoded);
+          std::memcpy(rows + 4 * i, encoded, sizeof encoded);
+        }
+        StoreTexelRow(*presented, x0, y, count, rows);
       }
     }
   }
@@ -266,19 +320,34 @@ void RunSimplePlate(const KernelArguments& arguments, const KernelTile& tile) {
   const std::uint32_t width = c.outputSize[0] < destination.width ? c.outputSize[0] : destination.width;
   const std::uint32_t height = c.outputSize[1] < destination.height ? c.outputSize[1] : destination.height;
   const float outW = static_cast<float>(c.outputSize[0]), outH = static_cast<float>(c.outputSize[1]);
+  // Per row: the pixels inside the layer are placed, read as one run and
+  // composited; only pixels that change are stored.
+  constexpr std::uint32_t kSpan = kEffectWalkSpan;
+  std::uint32_t columns[kSpan];
+  Float2 points[kSpan];
+  Float4 reads[kSpan];
   for (std::uint32_t gy = tile.y0; gy < tile.y1; ++gy) {
     const std::uint64_t y = std::uint64_t{origin[1]} + gy;
     if (y >= height) break;
-    for (std::uint32_t gx = tile.x0; gx < tile.x1; ++gx) {
-      const std::uint64_t x = std::uint64_t{origin[0]} + gx;
-      if (x >= width) break;
-      const LayerPlacement placement = PlaceLayerPoint(
-          c, {(static_cast<float>(x) + 0.5f) / outW, (static_cast<float>(y) + 0.5f) / outH});
-      if (!placement.inside) continue;
-      const Float4 read = ReadLayerLinear(in, placement.sourcePosition, true);
-      const auto px = static_cast<std::uint32_t>(x), py = static_cast<std::uint32_t>(y);
-      Float4 previous = Load(destination, px, py);
-      if (CompositeSimplePlatePixel(read, c.opacity, &previous)) Store(destination, px, py, previous);
+    const auto py = static_cast<std::uint32_t>(y);
+    for (std::uint32_t gx0 = tile.x0; gx0 < tile.x1; gx0 += kSpan) {
+      const std::uint32_t gx1 = std::min(tile.x1, gx0 + kSpan);
+      std::uint32_t m = 0;
+      for (std::uint32_t gx = gx0; gx < gx1; ++gx) {
+        const std::uint64_t x = std::uint64_t{origin[0]} + gx;
+        if (x >= width) break;
+        const LayerPlacement placement = PlaceLayerPoint(
+            c, {(static_cast<float>(x) + 0.5f) / outW, (static_cast<float>(y) + 0.5f) / outH});
+        if (!placement.inside) continue;
+        columns[m] = static_cast<std::uint32_t>(x);
+        points[m++] = placement.sourcePosition;
+      }
+      if (m == 0) continue;
+      ReadLayerLinearSpan(in, points, m, true, reads);
+      for (std::uint32_t k = 0; k < m; ++k) {
+        Float4 previous = Load(destination, columns[k], py);
+        if (CompositeSimplePlatePixel(reads[k], c.opacity, &previous)) Store(destination, columns[k], py, previous);
+      }
     }
   }
 }
@@ -315,6 +384,7 @@ void RunSegment(const KernelArguments& arguments, const KernelTile& whole) {
   const float w = static_cast<float>(c.outputSize[0]), h = static_cast<float>(c.outputSize[1]);
   Float2 uv[kEffectWalkSpan];
   Float4 out[kEffectWalkSpan];
+  float row[4 * kEffectWalkSpan];
   for (std::uint32_t y = tile.y0; y < tile.y1; ++y) {
     for (std::uint32_t x0 = tile.x0; x0 < tile.x1; x0 += kEffectWalkSpan) {
       const std::uint32_t count = std::min(kEffectWalkSpan, tile.x1 - x0);
@@ -322,7 +392,13 @@ void RunSegment(const KernelArguments& arguments, const KernelTile& whole) {
         uv[i] = {(static_cast<float>(x0 + i) + 0.5f) / w, (static_cast<float>(y) + 0.5f) / h};
       }
       ApplyLayerEffectsSpan(in, false, uv, count, out);
-      for (std::uint32_t i = 0; i < count; ++i) Store(output, x0 + i, y, out[i]);
+      for (std::uint32_t i = 0; i < count; ++i) {
+        row[4 * i] = out[i].r;
+        row[4 * i + 1] = out[i].g;
+        row[4 * i + 2] = out[i].b;
+        row[4 * i + 3] = out[i].a;
+      }
+      StoreTexelRow(output, x0, y, count, row);
     }
   }
 }

@@ -1,9 +1,16 @@
 #include "shaders/compositor/layer_read.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "shaders/compositor/effect_math.h"
 #include "shaders/compositor/texel_io.h"
+#include "shaders/compositor/transfer_tables.h"
 
 namespace shaders::compositor {
 
@@ -36,8 +43,78 @@ float TexelPosition(float uv, std::uint32_t size) {
   return Clamp(p, -4.0f, static_cast<float>(size) + 4.0f);
 }
 
-Float4 Bilinear(const KernelTexture& t, float u, float v, bool zeroBorder) {
-  if (!detail::Usable(t)) return {};
+// k / 255 for every byte, the values LoadTexel gives.
+struct ByteUnits {
+  float value[256];
+  ByteUnits() {
+    for (int k = 0; k < 256; ++k) value[k] = k / 255.0f;
+  }
+};
+const ByteUnits kByteUnits;
+
+// One texel of a known format at a clamped index.
+template <detail::Format F>
+[[gnu::always_inline]] inline Float4 TexelOf(const KernelTexture& t, std::int32_t x, std::int32_t y) {
+  const std::uint8_t* row = t.texels + std::size_t(static_cast<std::uint32_t>(y)) * t.rowBytes;
+  if constexpr (F == detail::Format::kRgba16Float) {
+    std::uint16_t h[4];
+    std::memcpy(h, row + std::size_t(static_cast<std::uint32_t>(x)) * 8, 8);
+    return {shaders::ui::HalfToFloatInline(h[0]), shaders::ui::HalfToFloatInline(h[1]),
+            shaders::ui::HalfToFloatInline(h[2]), shaders::ui::HalfToFloatInline(h[3])};
+  } else {
+    static_assert(F == detail::Format::kBgra8Unorm);
+    const std::uint8_t* p = row + std::size_t(static_cast<std::uint32_t>(x)) * 4;
+    const float* unit = kByteUnits.value;
+    return {unit[p[2]], unit[p[1]], unit[p[0]], unit[p[3]]};
+  }
+}
+
+// A BGRA8 read that landed on one texel's centre: its bytes, r, g, b, a.
+struct ExactTexel {
+  bool hit = false;
+  std::uint8_t bytes[4] = {};
+};
+
+// The bilinear read of a usable texture of format F; with `exact`, a read
+// that lands on one BGRA8 texel's centre (both fractions 0, so the mixes
+// return that texel) also reports its bytes.
+template <detail::Format F>
+[[gnu::always_inline]] inline Float4 BilinearOf(const KernelTexture& t, float u, float v, bool zeroBorder,
+                                                ExactTexel* exact) {
+  const float px = TexelPosition(u, t.width);
+  const float py = TexelPosition(v, t.height);
+  const float fx0 = std::floor(px), fy0 = std::floor(py);
+  const float fx = px - fx0, fy = py - fy0;
+  const std::int32_t x0 = static_cast<std::int32_t>(fx0), y0 = static_cast<std::int32_t>(fy0);
+  const std::int32_t w = static_cast<std::int32_t>(t.width), h = static_cast<std::int32_t>(t.height);
+  auto clampX = [w](std::int32_t x) { return x < 0 ? 0 : (x >= w ? w - 1 : x); };
+  auto clampY = [h](std::int32_t y) { return y < 0 ? 0 : (y >= h ? h - 1 : y); };
+  auto tap = [&](std::int32_t x, std::int32_t y) -> Float4 {
+    if (zeroBorder && (x < 0 || y < 0 || x >= w || y >= h)) return {};
+    return TexelOf<F>(t, clampX(x), clampY(y));
+  };
+  if constexpr (F == detail::Format::kBgra8Unorm) {
+    // Byte texels are finite and never -0, so a + (b - a) * 0 is a: a read
+    // on a texel centre is that one texel.
+    if (fx == 0.0f && fy == 0.0f) {
+      if (zeroBorder && (x0 < 0 || y0 < 0 || x0 >= w || y0 >= h)) return {};
+      if (exact != nullptr) {
+        const std::uint8_t* p = t.texels + std::size_t(static_cast<std::uint32_t>(clampY(y0))) * t.rowBytes +
+                                std::size_t(static_cast<std::uint32_t>(clampX(x0))) * 4;
+        exact->hit = true;
+        exact->bytes[0] = p[2];
+        exact->bytes[1] = p[1];
+        exact->bytes[2] = p[0];
+        exact->bytes[3] = p[3];
+      }
+      return TexelOf<F>(t, clampX(x0), clampY(y0));
+    }
+  }
+  const Float4 a = tap(x0, y0), b = tap(x0 + 1, y0), c = tap(x0, y0 + 1), d = tap(x0 + 1, y0 + 1);
+  return Mix4(Mix4(a, b, fx), Mix4(c, d, fx), fy);
+}
+
+Float4 BilinearAnyFormat(const KernelTexture& t, float u, float v, bool zeroBorder) {
   const float px = TexelPosition(u, t.width);
   const float py = TexelPosition(v, t.height);
   const float fx0 = std::floor(px), fy0 = std::floor(py);
@@ -52,10 +129,26 @@ Float4 Bilinear(const KernelTexture& t, float u, float v, bool zeroBorder) {
   return Mix4(Mix4(a, b, fx), Mix4(c, d, fx), fy);
 }
 
+// Bilinear read; `exact` as for BilinearOf (left alone otherwise).
+Float4 Bilinear(const KernelTexture& t, float u, float v, bool zeroBorder, ExactTexel* exact = nullptr) {
+  if (!detail::Usable(t)) return {};
+  switch (t.format) {
+    case detail::Format::kRgba16Float:
+      return BilinearOf<detail::Format::kRgba16Float>(t, u, v, zeroBorder, nullptr);
+    case detail::Format::kBgra8Unorm:
+      return BilinearOf<detail::Format::kBgra8Unorm>(t, u, v, zeroBorder, exact);
+    default:
+      return BilinearAnyFormat(t, u, v, zeroBorder);
+  }
+}
+
 Float4 Scale(Float4 p, float k) { return {p.r * k, p.g * k, p.b * k, p.a * k}; }
 Float4 Add(Float4 p, Float4 q) { return {p.r + q.r, p.g + q.g, p.b + q.b, p.a + q.a}; }
 
-Float4 Bicubic(const KernelTexture& t, float u, float v) {
+// The nine bilinear reads a bicubic read merges into form a 3 x 3 grid:
+// their coordinates tu[i] (columns) and tv[j] (rows) and the weights cx[i]
+// and cy[j], whose products weight the reads, summed row by row.
+void BicubicGrid(const KernelTexture& t, float u, float v, float* tu, float* tv, float* cx, float* cy) {
   const float px = TexelPosition(u, t.width), py = TexelPosition(v, t.height);
   const float ix = std::floor(px), iy = std::floor(py);
   float wx[4], wy[4];
@@ -73,15 +166,37 @@ Float4 Bicubic(const KernelTexture& t, float u, float v) {
   const float ox = wx[2] / Max(w12x, 0.0001f), oy = wy[2] / Max(w12y, 0.0001f);
   const float tx[3] = {ix - 1.0f, ix + ox, ix + 2.0f};
   const float ty[3] = {iy - 1.0f, iy + oy, iy + 2.0f};
-  const float cx[3] = {wx[0], w12x, wx[3]};
-  const float cy[3] = {wy[0], w12y, wy[3]};
+  cx[0] = wx[0];
+  cx[1] = w12x;
+  cx[2] = wx[3];
+  cy[0] = wy[0];
+  cy[1] = w12y;
+  cy[2] = wy[3];
   const float w = static_cast<float>(t.width), h = static_cast<float>(t.height);
-  Float4 sum;
+  for (int i = 0; i < 3; ++i) {
+    tu[i] = (tx[i] + 0.5f) / w;
+    tv[i] = (ty[i] + 0.5f) / h;
+  }
+}
+
+// The grid as nine reads in summing order.
+void BicubicTaps(const KernelTexture& t, float u, float v, float* tu, float* tv, float* weight) {
+  float gu[3], gv[3], cx[3], cy[3];
+  BicubicGrid(t, u, v, gu, gv, cx, cy);
   for (int j = 0; j < 3; ++j) {
     for (int i = 0; i < 3; ++i) {
-      sum = Add(sum, Scale(Bilinear(t, (tx[i] + 0.5f) / w, (ty[j] + 0.5f) / h, false), cx[i] * cy[j]));
+      tu[3 * j + i] = gu[i];
+      tv[3 * j + i] = gv[j];
+      weight[3 * j + i] = cx[i] * cy[j];
     }
   }
+}
+
+Float4 Bicubic(const KernelTexture& t, float u, float v) {
+  float tu[9], tv[9], weight[9];
+  BicubicTaps(t, u, v, tu, tv, weight);
+  Float4 sum;
+  for (int k = 0; k < 9; ++k) sum = Add(sum, Scale(Bilinear(t, tu[k], tv[k], false), weight[k]));
   return sum;
 }
 
@@ -152,7 +267,9 @@ float AlphaMaskCoverage(const KernelTexture& mask, Float2 uv) {
   return ClampUnit(SampleLinearClamp(mask, uv.x, uv.y).r);
 }
 
-Float4 ReadEncodedLayer(const KernelTexture& texture, Float2 uv, const LayerConstants& constants) {
+namespace {
+
+Float4 ReadEncoded(const KernelTexture& texture, Float2 uv, const LayerConstants& constants, ExactTexel* exact) {
   if (!detail::Usable(texture)) return {};
   const float u = Sat(uv.x), v = Sat(uv.y);
   if (constants.sourceFieldOrder != 0) {
@@ -180,8 +297,14 @@ Float4 ReadEncodedLayer(const KernelTexture& texture, Float2 uv, const LayerCons
     case 2:
       return Lanczos(texture, u, v);
     default:
-      return SampleLinearClamp(texture, u, v);
+      return Bilinear(texture, u, v, false, exact);
   }
+}
+
+}  // namespace
+
+Float4 ReadEncodedLayer(const KernelTexture& texture, Float2 uv, const LayerConstants& constants) {
+  return ReadEncoded(texture, uv, constants, nullptr);
 }
 
 Float4 DecodeLayerSample(Float4 s, const LayerConstants& constants, MathMode mode) {
@@ -191,10 +314,16 @@ Float4 DecodeLayerSample(Float4 s, const LayerConstants& constants, MathMode mod
     for (float& c : rgb) c /= s.a;
   }
   if (constants.sourceTransfer == 3) return {rgb[0] * s.a, rgb[1] * s.a, rgb[2] * s.a, s.a};
+  // The fast mode decodes sRGB (code 0 and unknown codes) from a table.
+  const bool srgbTable = mode == MathMode::kFast && (constants.sourceTransfer == 0 || constants.sourceTransfer > 5);
   for (float& c : rgb) {
     c = ClampUnit(c);
-    c = mode == MathMode::kPrecise ? TransferToLinear<MathMode::kPrecise>(c, constants.sourceTransfer)
-                                   : TransferToLinear<MathMode::kFast>(c, constants.sourceTransfer);
+    if (srgbTable) {
+      c = detail::SrgbToLinearTable(c);
+    } else {
+      c = mode == MathMode::kPrecise ? TransferToLinear<MathMode::kPrecise>(c, constants.sourceTransfer)
+                                     : TransferToLinear<MathMode::kFast>(c, constants.sourceTransfer);
+    }
   }
   PrimariesToWorking(rgb, constants.sourcePrimaries);
   const float a = ClampUnit(s.a);
@@ -213,6 +342,45 @@ Float4 SolidColour(const LayerConstants& c, MathMode mode) {
   PrimariesToWorking(rgb, c.sourcePrimaries);
   return {FloorZero(rgb[0]) * a, FloorZero(rgb[1]) * a, FloorZero(rgb[2]) * a, a};
 }
+
+// TransferToLinear of every byte code k / 255, for each transfer code 0..5
+// and both maths modes: the function's own results, so a lookup gives the
+// same bits as the call.
+struct ByteTransferTables {
+  float linear[2][6][256];
+  ByteTransferTables() {
+    for (std::uint32_t code = 0; code < 6; ++code) {
+      for (int k = 0; k < 256; ++k) {
+        const float v = ClampUnit(k / 255.0f);
+        linear[0][code][k] = TransferToLinear<MathMode::kFast>(v, code);
+        linear[1][code][k] = TransferToLinear<MathMode::kPrecise>(v, code);
+      }
+    }
+  }
+};
+
+const ByteTransferTables kByteTransfer;
+
+// DecodeLayerSample of a read that was one BGRA8 texel, `s` its value: the
+// transfer looked up by byte wherever the colour reaching it is still k / 255.
+Float4 DecodeExact(const ExactTexel& texel, Float4 s, const LayerConstants& constants, MathMode mode) {
+  const float alpha = constants.ignoreSourceAlpha != 0 ? 1.0f : s.a;
+  const bool divides = constants.sourcePremultiplied != 0 && alpha > 0.00001f && alpha != 1.0f;
+  if (constants.sourceTransfer == 3 || divides) return DecodeLayerSample(s, constants, mode);
+  // Transfer codes past 5 decode as sRGB, as code 0 does.
+  const std::uint32_t code = constants.sourceTransfer <= 5 ? constants.sourceTransfer : 0;
+  const float* table = kByteTransfer.linear[mode == MathMode::kPrecise ? 1 : 0][code];
+  float rgb[3] = {table[texel.bytes[0]], table[texel.bytes[1]], table[texel.bytes[2]]};
+  PrimariesToWorking(rgb, constants.sourcePrimaries);
+  const float a = ClampUnit(alpha);
+  return {FloorZero(rgb[0]) * a, FloorZero(rgb[1]) * a, FloorZero(rgb[2]) * a, a};
+}
+
+Float4 ReadDecoded(const KernelTexture& texture, Float2 uv, const LayerConstants& c, MathMode mode) {
+  ExactTexel exact;
+  const Float4 s = ReadEncoded(texture, uv, c, &exact);
+  return exact.hit ? DecodeExact(exact, s, c, mode) : DecodeLayerSample(s, c, mode);
+}
 }  // namespace
 
 Float4 ReadLayerLinear(const LayerSource& layer, Float2 uv, bool transparentOutside) {
@@ -221,12 +389,239 @@ Float4 ReadLayerLinear(const LayerSource& layer, Float2 uv, bool transparentOuts
   // Transparent outside means transparent even for a layer that ignores its
   // source alpha: the decode would otherwise turn the border opaque black.
   if (transparentOutside && Outside(uv)) return {};
-  Float4 p = DecodeLayerSample(ReadEncodedLayer(layer.source, uv, c), c, layer.mode);
+  Float4 p = ReadDecoded(layer.source, uv, c, layer.mode);
   if (c.frameBlend != 0 && detail::Usable(layer.adjacent)) {
-    const Float4 q = DecodeLayerSample(ReadEncodedLayer(layer.adjacent, uv, c), c, layer.mode);
+    const Float4 q = ReadDecoded(layer.adjacent, uv, c, layer.mode);
     p = Mix4(p, q, ClampUnit(c.frameBlendWeight));
   }
   return p;
+}
+
+namespace {
+
+#if defined(__x86_64__)
+// BilinearOf<kRgba16Float> clamped at the edge for `count` points, each pair
+// of neighbouring texels converted by one F16C instruction and the mixes
+// done four channels at once, in the scalar form's order.
+[[gnu::target("avx,f16c")]] void HalfLinearClampF16c(const KernelTexture& t, const float* u, const float* v,
+                                                     std::uint32_t count, Float4* out) {
+  const std::int32_t w = static_cast<std::int32_t>(t.width), h = static_cast<std::int32_t>(t.height);
+  auto clampX = [w](std::int32_t x) { return static_cast<std::size_t>(x < 0 ? 0 : (x >= w ? w - 1 : x)); };
+  auto clampY = [h](std::int32_t y) { return static_cast<std::size_t>(y < 0 ? 0 : (y >= h ? h - 1 : y)); };
+  for (std::uint32_t k = 0; k < count; ++k) {
+    const float px = TexelPosition(u[k], t.width);
+    const float py = TexelPosition(v[k], t.height);
+    const float fx0 = std::floor(px), fy0 = std::floor(py);
+    const float fx = px - fx0, fy = py - fy0;
+    const std::int32_t x0 = static_cast<std::int32_t>(fx0), y0 = static_cast<std::int32_t>(fy0);
+    const std::size_t xa = clampX(x0) * 8, xb = clampX(x0 + 1) * 8;
+    const std::uint8_t* rowA = t.texels + clampY(y0) * t.rowBytes;
+    const std::uint8_t* rowB = t.texels + clampY(y0 + 1) * t.rowBytes;
+    const __m256 top = _mm256_cvtph_ps(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowA + xa)),
+                                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowA + xb))));
+    const __m256 bottom = _mm256_cvtph_ps(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowB + xa)),
+                                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowB + xb))));
+    const __m128 a = _mm256_castps256_ps128(top), b = _mm256_extractf128_ps(top, 1);
+    const __m128 c = _mm256_castps256_ps128(bottom), d = _mm256_extractf128_ps(bottom, 1);
+    const __m128 wx = _mm_set1_ps(fx), wy = _mm_set1_ps(fy);
+    const __m128 upper = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), wx));
+    const __m128 lower = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(d, c), wx));
+    float mixed[4];
+    _mm_storeu_ps(mixed, _mm_add_ps(upper, _mm_mul_ps(_mm_sub_ps(lower, upper), wy)));
+    out[k] = {mixed[0], mixed[1], mixed[2], mixed[3]};
+  }
+}
+
+// Bicubic reads of an RGBA16 float texture: per point the grid's three
+// columns and three rows are placed once and the nine bilinear reads made as
+// HalfLinearClampF16c makes them, summed in the same order.
+[[gnu::target("avx,f16c")]] void HalfBicubicF16c(const KernelTexture& t, const float* u, const float* v,
+                                                 std::uint32_t count, Float4* out) {
+  const std::int32_t w = static_cast<std::int32_t>(t.width), h = static_cast<std::int32_t>(t.height);
+  auto clampX = [w](std::int32_t x) { return static_cast<std::size_t>(x < 0 ? 0 : (x >= w ? w - 1 : x)); };
+  auto clampY = [h](std::int32_t y) { return static_cast<std::size_t>(y < 0 ? 0 : (y >= h ? h - 1 : y)); };
+  for (std::uint32_t k = 0; k < count; ++k) {
+    float gu[3], gv[3], cx[3], cy[3];
+    BicubicGrid(t, u[k], v[k], gu, gv, cx, cy);
+    std::size_t xa[3], xb[3];
+    const std::uint8_t* rowA[3];
+    const std::uint8_t* rowB[3];
+    __m128 wx[3], wy[3];
+    for (int i = 0; i < 3; ++i) {
+      const float px = TexelPosition(gu[i], t.width);
+      const float fx0 = std::floor(px);
+      const std::int32_t x0 = static_cast<std::int32_t>(fx0);
+      xa[i] = clampX(x0) * 8;
+      xb[i] = clampX(x0 + 1) * 8;
+      wx[i] = _mm_set1_ps(px - fx0);
+      const float py = TexelPosition(gv[i], t.height);
+      const float fy0 = std::floor(py);
+      const std::int32_t y0 = static_cast<std::int32_t>(fy0);
+      rowA[i] = t.texels + clampY(y0) * t.rowBytes;
+      rowB[i] = t.texels + clampY(y0 + 1) * t.rowBytes;
+      wy[i] = _mm_set1_ps(py - fy0);
+    }
+    __m128 sum = _mm_setzero_ps();
+    for (int j = 0; j < 3; ++j) {
+      for (int i = 0; i < 3; ++i) {
+        const __m256 top = _mm256_cvtph_ps(
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowA[j] + xa[i])),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowA[j] + xb[i]))));
+        const __m256 bottom = _mm256_cvtph_ps(
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowB[j] + xa[i])),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowB[j] + xb[i]))));
+        const __m128 a = _mm256_castps256_ps128(top), b = _mm256_extractf128_ps(top, 1);
+        const __m128 c = _mm256_castps256_ps128(bottom), d = _mm256_extractf128_ps(bottom, 1);
+        const __m128 upper = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), wx[i]));
+        const __m128 lower = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(d, c), wx[i]));
+        const __m128 read = _mm_add_ps(upper, _mm_mul_ps(_mm_sub_ps(lower, upper), wy[j]));
+        sum = _mm_add_ps(sum, _mm_mul_ps(read, _mm_set1_ps(cx[i] * cy[j])));
+      }
+    }
+    float summed[4];
+    _mm_storeu_ps(summed, sum);
+    out[k] = {summed[0], summed[1], summed[2], summed[3]};
+  }
+}
+
+// The half-float instructions are there exactly when the span conversions use them.
+bool HasF16c() { return shaders::ui::HalfSpansUseHardware(); }
+#endif
+
+void HalfLinearClamp(const KernelTexture& t, const float* u, const float* v, std::uint32_t count, Float4* out) {
+#if defined(__x86_64__)
+  if (HasF16c()) {
+    HalfLinearClampF16c(t, u, v, count, out);
+    return;
+  }
+#endif
+  for (std::uint32_t k = 0; k < count; ++k) out[k] = BilinearOf<detail::Format::kRgba16Float>(t, u[k], v[k], false, nullptr);
+}
+
+// BilinearOf<kBgra8Unorm> clamped at the edge for `count` points, four
+// channels at once (the same divisions and mixes, in the same order); a read
+// on a texel centre reports its bytes in exact[k].
+void Bgra8LinearClamp(const KernelTexture& t, const float* u, const float* v, std::uint32_t count, Float4* out,
+                      ExactTexel* exact) {
+#if defined(__SSE2__)
+  const std::int32_t w = static_cast<std::int32_t>(t.width), h = static_cast<std::int32_t>(t.height);
+  auto clampX = [w](std::int32_t x) { return static_cast<std::size_t>(x < 0 ? 0 : (x >= w ? w - 1 : x)); };
+  auto clampY = [h](std::int32_t y) { return static_cast<std::size_t>(y < 0 ? 0 : (y >= h ? h - 1 : y)); };
+  const __m128 k255 = _mm_set1_ps(255.0f);
+  const __m128i zero = _mm_setzero_si128();
+  // B G R A bytes of one texel to r, g, b, a floats k / 255.
+  auto unit = [&](const std::uint8_t* p) {
+    std::int32_t word;
+    std::memcpy(&word, p, 4);
+    const __m128i bytes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+    const __m128 bgra = _mm_div_ps(_mm_cvtepi32_ps(bytes), k255);
+    return _mm_shuffle_ps(bgra, bgra, _MM_SHUFFLE(3, 0, 1, 2));
+  };
+  for (std::uint32_t k = 0; k < count; ++k) {
+    exact[k].hit = false;
+    const float px = TexelPosition(u[k], t.width);
+    const float py = TexelPosition(v[k], t.height);
+    const float fx0 = std::floor(px), fy0 = std::floor(py);
+    const float fx = px - fx0, fy = py - fy0;
+    const std::int32_t x0 = static_cast<std::int32_t>(fx0), y0 = static_cast<std::int32_t>(fy0);
+    const std::size_t xa = clampX(x0) * 4;
+    const std::uint8_t* rowA = t.texels + clampY(y0) * t.rowBytes;
+    float mixed[4];
+    if (fx == 0.0f && fy == 0.0f) {
+      const std::uint8_t* p = rowA + xa;
+      exact[k].hit = true;
+      exact[k].bytes[0] = p[2];
+      exact[k].bytes[1] = p[1];
+      exact[k].bytes[2] = p[0];
+      exact[k].bytes[3] = p[3];
+      _mm_storeu_ps(mixed, unit(p));
+    } else {
+      const std::size_t xb = clampX(x0 + 1) * 4;
+      const std::uint8_t* rowB = t.texels + clampY(y0 + 1) * t.rowBytes;
+      const __m128 a = unit(rowA + xa), b = unit(rowA + xb), c = unit(rowB + xa), d = unit(rowB + xb);
+      const __m128 wx = _mm_set1_ps(fx), wy = _mm_set1_ps(fy);
+      const __m128 upper = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), wx));
+      const __m128 lower = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(d, c), wx));
+      _mm_storeu_ps(mixed, _mm_add_ps(upper, _mm_mul_ps(_mm_sub_ps(lower, upper), wy)));
+    }
+    out[k] = {mixed[0], mixed[1], mixed[2], mixed[3]};
+  }
+#else
+  for (std::uint32_t k = 0; k < count; ++k) {
+    exact[k].hit = false;
+    out[k] = BilinearOf<detail::Format::kBgra8Unorm>(t, u[k], v[k], false, &exact[k]);
+  }
+#endif
+}
+
+// The encoded bicubic reads of an RGBA16 float texture at `count` points
+// (at most kSpanRun), their nine bilinear reads made as one run.
+constexpr std::uint32_t kSpanRun = 64;
+void HalfBicubic(const KernelTexture& t, const float* u, const float* v, std::uint32_t count, Float4* out) {
+#if defined(__x86_64__)
+  if (HasF16c()) {
+    HalfBicubicF16c(t, u, v, count, out);
+    return;
+  }
+#endif
+  float tu[9 * kSpanRun], tv[9 * kSpanRun], weight[9 * kSpanRun];
+  Float4 read[9 * kSpanRun];
+  for (std::uint32_t k = 0; k < count; ++k) BicubicTaps(t, u[k], v[k], tu + 9 * k, tv + 9 * k, weight + 9 * k);
+  HalfLinearClamp(t, tu, tv, 9 * count, read);
+  for (std::uint32_t k = 0; k < count; ++k) {
+    Float4 sum;
+    for (int j = 0; j < 9; ++j) sum = Add(sum, Scale(read[9 * k + j], weight[9 * k + j]));
+    out[k] = sum;
+  }
+}
+
+}  // namespace
+
+void ReadLayerLinearSpan(const LayerSource& layer, const Float2* uv, std::uint32_t count, bool transparentOutside,
+                         Float4* out) {
+  const LayerConstants& c = *layer.constants;
+  const bool bicubic = c.sampleKernel == 1;
+  const bool plainRead = c.solidLayer == 0 && c.sourceFieldOrder == 0 && c.sampleKernel != 2 &&
+                         c.sampleKernel != 3 && !(c.frameBlend != 0 && detail::Usable(layer.adjacent)) &&
+                         detail::Usable(layer.source) &&
+                         (layer.source.format == detail::Format::kRgba16Float ||
+                          (layer.source.format == detail::Format::kBgra8Unorm && !bicubic));
+  const bool bytes = layer.source.format == detail::Format::kBgra8Unorm;
+  if (!plainRead) {
+    for (std::uint32_t i = 0; i < count; ++i) out[i] = ReadLayerLinear(layer, uv[i], transparentOutside);
+    return;
+  }
+  float us[kSpanRun], vs[kSpanRun];
+  std::uint32_t at[kSpanRun];
+  Float4 read[kSpanRun];
+  ExactTexel exact[kSpanRun];
+  for (std::uint32_t start = 0; start < count; start += kSpanRun) {
+    const std::uint32_t n = count - start < kSpanRun ? count - start : kSpanRun;
+    std::uint32_t m = 0;
+    for (std::uint32_t i = start; i < start + n; ++i) {
+      if (transparentOutside && Outside(uv[i])) {
+        out[i] = {};
+        continue;
+      }
+      us[m] = Sat(uv[i].x);
+      vs[m] = Sat(uv[i].y);
+      at[m++] = i;
+    }
+    if (bytes) {
+      Bgra8LinearClamp(layer.source, us, vs, m, read, exact);
+      for (std::uint32_t k = 0; k < m; ++k) {
+        out[at[k]] = exact[k].hit ? DecodeExact(exact[k], read[k], c, layer.mode)
+                                  : DecodeLayerSample(read[k], c, layer.mode);
+      }
+      continue;
+    }
+    if (bicubic) {
+      HalfBicubic(layer.source, us, vs, m, read);
+    } else {
+      HalfLinearClamp(layer.source, us, vs, m, read);
+    }
+    for (std::uint32_t k = 0; k < m; ++k) out[at[k]] = DecodeLayerSample(read[k], c, layer.mode);
+  }
 }
 
 Float4 StraightLayerSample(const LayerSource& layer, Float2 uv) {

@@ -7,6 +7,8 @@
 //
 // Textures have one level here, so the mip level every filter chooses is 0.
 
+#include <cstdint>
+
 #include "shaders/compositor/blend_kernels.h"
 #include "shaders/compositor/color_math.h"
 #include "shaders/compositor/compositor_constants.h"
@@ -39,12 +41,17 @@ struct LayerSource {
 /// The source sampled at `uv` with the layer's filter or field order, still
 /// encoded. Outside 0..1 it reads the clamped coordinate.
 Float4 ReadEncodedLayer(const KernelTexture& texture, Float2 uv, const LayerConstants& constants);
-/// An encoded read turned into premultiplied linear working light.
+/// An encoded read turned into premultiplied linear working light. The fast
+/// maths mode decodes sRGB through a table (within 3e-6 relative of the curve).
 Float4 DecodeLayerSample(Float4 sample, const LayerConstants& constants, MathMode mode);
 /// The premultiplied linear pixel of the layer at `uv`. With
 /// `transparentOutside`, a coordinate outside 0..1 (or NaN) reads transparent
 /// black; a solid layer answers its colour everywhere.
 Float4 ReadLayerLinear(const LayerSource& layer, Float2 uv, bool transparentOutside);
+/// ReadLayerLinear at `count` points: out[i] is the read at uv[i] (NaN
+/// payloads aside).
+void ReadLayerLinearSpan(const LayerSource& layer, const Float2* uv, std::uint32_t count, bool transparentOutside,
+                         Float4* out);
 /// ReadLayerLinear clamped at the frame edge, as straight colour.
 Float4 StraightLayerSample(const LayerSource& layer, Float2 uv);
 

@@ -9,14 +9,19 @@
 
 #include "shaders/compositor/color_math.h"
 #include "shaders/compositor/kernel_library.h"
-#include "shaders/ui/pixel_io.h"
+#include "shaders/ui/half_float.h"
 
 namespace shaders::compositor::detail {
 
 using Format = zo::platform::SoftGpuPixelFormat;
 
+/// lround(ClampUnit(v) * maximum), without the library call: the scaled
+/// value lies in 0..maximum, where the fraction is exact.
 inline std::uint32_t UnormCode(float v, float maximum) {
-  return static_cast<std::uint32_t>(std::lround(ClampUnit(v) * maximum));
+  const float x = ClampUnit(v) * maximum;
+  std::uint32_t code = static_cast<std::uint32_t>(x);
+  if (x - static_cast<float>(code) >= 0.5f) ++code;
+  return code;
 }
 
 /// Bytes per texel of the formats kernels read or write; 0 for others.
@@ -48,7 +53,7 @@ inline void LoadTexel(const KernelTexture& t, std::uint32_t x, std::uint32_t y, 
     case Format::kRgba16Float: {
       std::uint16_t h[4];
       std::memcpy(h, p + std::size_t{x} * 8, 8);
-      for (int i = 0; i < 4; ++i) out[i] = shaders::ui::HalfToFloat(h[i]);
+      for (int i = 0; i < 4; ++i) out[i] = shaders::ui::HalfToFloatInline(h[i]);
       return;
     }
     case Format::kRgba32Float:
@@ -83,8 +88,8 @@ inline void StoreTexel(const KernelTexture& t, std::uint32_t x, std::uint32_t y,
   std::uint8_t* p = t.texels + std::size_t{y} * t.rowBytes;
   switch (t.format) {
     case Format::kRgba16Float: {
-      const std::uint16_t h[4] = {shaders::ui::FloatToHalf(in[0]), shaders::ui::FloatToHalf(in[1]),
-                                  shaders::ui::FloatToHalf(in[2]), shaders::ui::FloatToHalf(in[3])};
+      const std::uint16_t h[4] = {shaders::ui::FloatToHalfInline(in[0]), shaders::ui::FloatToHalfInline(in[1]),
+                                  shaders::ui::FloatToHalfInline(in[2]), shaders::ui::FloatToHalfInline(in[3])};
       std::memcpy(p + std::size_t{x} * 8, h, 8);
       return;
     }
@@ -111,6 +116,51 @@ inline void StoreTexel(const KernelTexture& t, std::uint32_t x, std::uint32_t y,
     default:
       return;
   }
+}
+
+/// `count` texels of row `y` from column `x` as r, g, b, a floats (4 per
+/// texel); the same values as LoadTexel, halves converted a run at a time.
+inline void LoadTexelRow(const KernelTexture& t, std::uint32_t x, std::uint32_t y, std::uint32_t count, float* out) {
+  if (t.format == Format::kRgba16Float) {
+    std::uint16_t halves[4 * 64];
+    const std::uint8_t* p = t.texels + std::size_t{y} * t.rowBytes + std::size_t{x} * 8;
+    for (std::uint32_t done = 0; done < count;) {
+      const std::uint32_t n = count - done < 64 ? count - done : 64;
+      std::memcpy(halves, p + std::size_t{done} * 8, std::size_t{n} * 8);
+      shaders::ui::HalvesToFloats(halves, out + std::size_t{done} * 4, std::size_t{n} * 4);
+      done += n;
+    }
+    return;
+  }
+  for (std::uint32_t i = 0; i < count; ++i) LoadTexel(t, x + i, y, out + std::size_t{i} * 4);
+}
+
+/// Stores `count` texels (4 floats each) into row `y` from column `x`, as
+/// StoreTexel would one by one.
+inline void StoreTexelRow(const KernelTexture& t, std::uint32_t x, std::uint32_t y, std::uint32_t count,
+                          const float* in) {
+  if (t.format == Format::kRgba16Float) {
+    std::uint16_t halves[4 * 64];
+    std::uint8_t* p = t.texels + std::size_t{y} * t.rowBytes + std::size_t{x} * 8;
+    for (std::uint32_t done = 0; done < count;) {
+      const std::uint32_t n = count - done < 64 ? count - done : 64;
+      shaders::ui::FloatsToHalves(in + std::size_t{done} * 4, halves, std::size_t{n} * 4);
+      std::memcpy(p + std::size_t{done} * 8, halves, std::size_t{n} * 8);
+      done += n;
+    }
+    return;
+  }
+  if (t.format == Format::kBgra8Unorm) {
+    std::uint8_t* p = t.texels + std::size_t{y} * t.rowBytes + std::size_t{x} * 4;
+    for (std::uint32_t i = 0; i < count; ++i, p += 4, in += 4) {
+      p[0] = static_cast<std::uint8_t>(UnormCode(in[2], 255.0f));
+      p[1] = static_cast<std::uint8_t>(UnormCode(in[1], 255.0f));
+      p[2] = static_cast<std::uint8_t>(UnormCode(in[0], 255.0f));
+      p[3] = static_cast<std::uint8_t>(UnormCode(in[3], 255.0f));
+    }
+    return;
+  }
+  for (std::uint32_t i = 0; i < count; ++i) StoreTexel(t, x + i, y, in + std::size_t{i} * 4);
 }
 
 }  // namespace shaders::compositor::detail

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "reelmint/project/project.h"
-#include "zo/core/cube_lut.h"
 #include "reelmint/project/sequence.h"
 #include "reelmint/project/track.h"
+#include "zo/core/cube_lut.h"
 
 namespace rmt::exporting {
 namespace {
@@ -187,7 +187,8 @@ TEST(ExportFrameFinishingTest, NameOverlayBoxMatchesHandFigures) {
   EXPECT_DOUBLE_EQ(layer->clip.motion.positionX.constant, 960);
 
   settings.size = 0.1;
-  EXPECT_DOUBLE_EQ(BuildNameOverlayLayer(Plan(1920, 1080, 1920, 1080), settings, {}, {})->clip.title.fontSize, 8);
+  EXPECT_DOUBLE_EQ(BuildNameOverlayLayer(Plan(1920, 1080, 1920, 1080), settings, {}, {})->clip.title.fontSize,
+                   8);
   settings.enabled = false;
   EXPECT_FALSE(BuildNameOverlayLayer(Plan(1920, 1080, 1920, 1080), settings, {}, {}).has_value());
 }

@@ -13,9 +13,7 @@ using Stage = GpuRenderTelemetry::Stage;
 struct ManualClock {
   std::atomic<int64_t> micros{1'000'000};
   GpuRenderTelemetry::NowFunction Function() {
-    return [this] {
-      return GpuRenderTelemetry::Clock::time_point(std::chrono::microseconds(micros.load()));
-    };
+    return [this] { return GpuRenderTelemetry::Clock::time_point(std::chrono::microseconds(micros.load())); };
   }
   void Advance(int64_t us) { micros += us; }
 };
@@ -182,7 +180,8 @@ TEST(GpuRenderTelemetryTest, FreshRunAndDefaults) {
   t.BeginRun(1);
   clock.Advance(500);
   const GpuRenderTelemetry::Snapshot s = t.Get();
-  for (int i = 0; i < GpuRenderTelemetry::kStageCount; ++i) EXPECT_EQ(s.StageFraction(static_cast<Stage>(i)), 0.0);
+  for (int i = 0; i < GpuRenderTelemetry::kStageCount; ++i)
+    EXPECT_EQ(s.StageFraction(static_cast<Stage>(i)), 0.0);
   EXPECT_EQ(s.runMicros, 500u);
   // EndFrame without an open frame changes nothing.
   t.EndFrame(7, 3);

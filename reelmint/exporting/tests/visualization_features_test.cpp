@@ -31,7 +31,8 @@ struct Fixture {
     return project.AddMedia(item, 0).id;
   }
   uint64_t AddSequence() {
-    return project.CreateSequence(L"S", {25, 1}, 1920, 1080, 48000, rmt::project::SequenceKind::Timeline, 0).Id();
+    return project.CreateSequence(L"S", {25, 1}, 1920, 1080, 48000, rmt::project::SequenceKind::Timeline, 0)
+        .Id();
   }
   // Appends a clip of `kind` naming `source` after the track's last clip.
   void AddClip(uint64_t sequenceId, ClipKind kind, uint64_t source, int32_t stream = 0, bool enabled = true) {
@@ -67,9 +68,9 @@ TEST(VisualizationFeaturesTest, CollectsEachStreamOnceInFirstFoundOrder) {
   f.AddClip(top, ClipKind::Visualization, song, 1);
   f.AddClip(top, ClipKind::Visualization, song, 1);  // the same stream again
   f.AddClip(top, ClipKind::Visualization, song, 0);
-  f.AddClip(top, ClipKind::Visualization, silent);                    // no audio stream
+  f.AddClip(top, ClipKind::Visualization, silent);                       // no audio stream
   f.AddClip(top, ClipKind::Visualization, other, 3, /*enabled=*/false);  // disabled
-  f.AddClip(top, ClipKind::Audio, other, 5);                          // draws nothing
+  f.AddClip(top, ClipKind::Audio, other, 5);                             // draws nothing
 
   const std::vector<VisualizationSource> sources = f.Collect(top);
   ASSERT_EQ(sources.size(), 3u);
@@ -122,7 +123,8 @@ struct ScriptedAnalysis {
   AudioFeatureAnalysis Make(bool withCache = true) {
     AudioFeatureAnalysis a;
     if (withCache) {
-      a.cachePathFor = [](const std::filesystem::path& folder, const rmt::project::MediaItem& m, int32_t stream) {
+      a.cachePathFor = [](const std::filesystem::path& folder, const rmt::project::MediaItem& m,
+                          int32_t stream) {
         return folder / (m.path.filename().string() + "." + std::to_string(stream));
       };
       a.loadFromDisk = [this](const std::filesystem::path& p) -> std::optional<zo::audio::FeatureTrack> {
@@ -130,7 +132,9 @@ struct ScriptedAnalysis {
           return zo::audio::FeatureTrack{};
         return std::nullopt;
       };
-      a.writeToDisk = [this](const std::filesystem::path& p, const zo::audio::FeatureTrack&) { written.push_back(p); };
+      a.writeToDisk = [this](const std::filesystem::path& p, const zo::audio::FeatureTrack&) {
+        written.push_back(p);
+      };
     }
     a.build = [this](const rmt::project::MediaItem& m, int32_t, const std::atomic<bool>& cancel,
                      std::string* error) -> std::optional<zo::audio::FeatureTrack> {
@@ -173,7 +177,8 @@ struct PrepareFixture : Fixture {
     request.project = project;
     request.sequenceId = top;
     request.featureCacheDirectory = std::move(cache);
-    return PrepareVisualizationFeatures(queue, request, *request.project.FindSequence(top), store, message, a);
+    return PrepareVisualizationFeatures(queue, request, *request.project.FindSequence(top), store, message,
+                                        a);
   }
   bool Has(uint64_t mediaId, int32_t stream = 0) const {
     return store.Find(rmt::engine::FeatureKey::From(*project.FindMedia(mediaId), stream)) != nullptr;
@@ -240,10 +245,12 @@ TEST(VisualizationFeaturesTest, FailureNamesTheFileAndTheReason) {
   };
   const Case cases[] = {
       {true,
-       L"The audio a Music Visualization draws could not be analyzed (song.wav). The file holds no audio that can "
+       L"The audio a Music Visualization draws could not be analyzed (song.wav). The file holds no audio "
+       L"that can "
        L"be decoded."},
       {false,
-       L"The audio a Music Visualization draws could not be analyzed (song.wav). Analyzing audio is not available "
+       L"The audio a Music Visualization draws could not be analyzed (song.wav). Analyzing audio is not "
+       L"available "
        L"in this build."},
   };
   for (const Case& c : cases) {

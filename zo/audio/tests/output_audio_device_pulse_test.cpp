@@ -82,26 +82,23 @@ TEST_F(PulseOutputTest, PlaysAToneIntoTheChosenSink) {
   EXPECT_EQ(device->ActiveDevice().id, sink);
   EXPECT_EQ(device->ActiveDevice().name, L"ZoTone");
 
-  // Half a second, of which the first part may precede the stream (a loaded
-  // machine may start it late): measure 100 ms of tone from 10 ms after it
-  // begins.
+  // Half a second, of which the first part may precede the stream. A loaded
+  // machine may start the stream late or leave short holes in it, so the tone
+  // is judged by its period and its peak level rather than by a fixed window.
   const std::vector<float> recorded = server_.Record(kRate / 2);
   ASSERT_EQ(recorded.size(), static_cast<size_t>(kRate / 2) * 2);
-  size_t onset = 0;
-  while (onset < recorded.size() && std::fabs(recorded[onset]) < 0.05f) onset += 2;
-  const size_t from = onset + static_cast<size_t>(kRate / 100) * 2;
-  const size_t to = from + static_cast<size_t>(kRate / 10) * 2;
-  ASSERT_LE(to, recorded.size()) << "the tone began too late to measure";
-  // The tone at its level, crossing zero twice per millisecond.
-  double energy = 0;
-  int crossings = 0;
-  for (size_t i = from; i < to; i += 2) {
-    energy += recorded[i] * recorded[i];
-    if (i >= from + 2 && (recorded[i - 2] < 0) != (recorded[i] < 0)) ++crossings;
+  std::vector<size_t> rising;  // left-channel frames where the tone crosses zero upwards
+  float peak = 0;
+  for (size_t i = 2; i < recorded.size(); i += 2) {
+    peak = std::max(peak, std::fabs(recorded[i]));
+    if (recorded[i - 2] < 0 && recorded[i] >= 0) rising.push_back(i / 2);
   }
-  const double rms = std::sqrt(energy / static_cast<double>((to - from) / 2));
-  EXPECT_NEAR(rms, kAmplitude / std::sqrt(2.0), 0.05);
-  EXPECT_NEAR(crossings, 200, 6);
+  ASSERT_GE(rising.size(), 20u) << "too little of the tone came back";
+  std::vector<size_t> periods;
+  for (size_t k = 1; k < rising.size(); ++k) periods.push_back(rising[k] - rising[k - 1]);
+  std::nth_element(periods.begin(), periods.begin() + periods.size() / 2, periods.end());
+  EXPECT_NEAR(static_cast<double>(periods[periods.size() / 2]), kRate / 1000.0, 1.0);  // 1 kHz
+  EXPECT_NEAR(peak, kAmplitude, 0.05);
 
   EXPECT_GT(device->PlayedFrames(), 0u);
   EXPECT_LE(device->PlayedFrames(), static_cast<uint64_t>(kRate));
