@@ -1,0 +1,801 @@
+#include "reelmint/exporting/export_run.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "reelmint/engine/program_frame_queue.h"
+#include "reelmint/engine/program_plan_renderer.h"
+#include "reelmint/exporting/gpu_render_telemetry.h"
+#include "reelmint/exporting/tests/scratch_dir.h"
+#include "reelmint/media/ffmpeg_probe.h"
+#include "reelmint/media/media_probe.h"
+#include "reelmint/project/project.h"
+#include "reelmint/project/sequence.h"
+#include "reelmint/project/track.h"
+#include "zo/core/tick_time.h"
+#include "zo/ui/graphics_device.h"
+
+namespace rmt::exporting {
+namespace {
+
+namespace fs = std::filesystem;
+using rmt::engine::ProgramFrameQueue;
+using rmt::media::ExportAudioCodec;
+using rmt::media::ExportContainer;
+using rmt::media::ExportVideoCodec;
+using rmt::project::Clip;
+using rmt::project::ClipKind;
+using rmt::project::MediaItem;
+using rmt::project::Project;
+using rmt::project::Sequence;
+
+constexpr long long kSecond = zo::kTicksPerSecond;
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+// The queue side of a run, scripted: the cancel flag is the test's and the
+// published figures are kept.
+class TestHost final : public ExportRunHost {
+ public:
+  std::atomic<bool> cancel{false};
+  std::shared_ptr<zo::ui::GraphicsDevice> device;
+  std::vector<double> progress;
+  std::vector<ExportRunStatus> statuses;
+  bool previews = false;
+  int previewCount = 0;
+  bool cancelOnProgress = false;  // the first progress report cancels
+  GpuRenderTelemetry telemetry;
+
+  const std::atomic<bool>& CancelFlag() const override { return cancel; }
+  std::shared_ptr<zo::ui::GraphicsDevice> Device() const override { return device; }
+  rmt::media::IntermediateCache* Cache() const override { return nullptr; }
+  void SetProgress(double value) override {
+    progress.push_back(value);
+    if (cancelOnProgress) cancel.store(true);
+  }
+  void SetElapsedSeconds(double) override {}
+  void SetEstimatedRemainingSeconds(double) override {}
+  void PublishStatus(const ExportRunStatus& status) override { statuses.push_back(status); }
+  bool PreviewEnabled() const override { return previews; }
+  void PublishPreviewFrame(const rmt::media::VideoFrame&, int64_t, int64_t, int64_t) override {
+    ++previewCount;
+  }
+  GpuRenderTelemetry* Telemetry() override { return &telemetry; }
+  bool PrepareVisualizationFeatures(const ExportRequest&, const Sequence&, rmt::engine::FeatureStore&,
+                                    std::wstring*) override {
+    return true;  // the test sequences draw no visualization
+  }
+};
+
+std::shared_ptr<zo::ui::GraphicsDevice> SoftDevice() {
+  static std::shared_ptr<zo::ui::GraphicsDevice> device =
+      zo::ui::GraphicsDevice::CreateDefault(true, true, 0, {});
+  return device;
+}
+
+// Frames of one flat colour per index, with optional scripted troubles.
+class ScriptedFrames final : public ExportFrameSource {
+ public:
+  ScriptedFrames(std::shared_ptr<zo::ui::GraphicsDevice> device, TestHost* host)
+      : device_(device), host_(host) {}
+
+  int64_t cancelAfter = -1;  // sets the cancel flag once this frame was handed out
+  int64_t issueAt = -1;      // this frame comes back with an issue
+  rmt::engine::ProgramFrameIssue issue;
+  std::shared_ptr<std::vector<int64_t>> requested = std::make_shared<std::vector<int64_t>>();
+
+  uint64_t Request(int64_t frameIndex, int) override {
+    requested->push_back(frameIndex);
+    return static_cast<uint64_t>(frameIndex) + 1;
+  }
+
+  std::optional<ProgramFrameQueue::Completed> Wait(uint64_t id, const std::atomic<bool>& cancel) override {
+    if (cancel.load()) return std::nullopt;
+    const int64_t index = static_cast<int64_t>(id) - 1;
+    ProgramFrameQueue::Completed done;
+    done.id = id;
+    if (index == issueAt) {
+      done.issues.push_back(issue);
+      return done;
+    }
+    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+    for (size_t p = 0; p < pixels.size(); p += 4) {
+      pixels[p] = static_cast<uint8_t>(index * 20);
+      pixels[p + 1] = 100;
+      pixels[p + 2] = 200;
+      pixels[p + 3] = 255;
+    }
+    auto texture =
+        device_->CreateUploadedTexture(pixels.data(), kWidth, kHeight, zo::ui::GraphicsTextureFormat::Bgra8);
+    rmt::media::VideoFrame frame;
+    frame.width = kWidth;
+    frame.height = kHeight;
+    frame.storage = 1;
+    frame.nativeSurface = texture->NativeTexture();
+    frame.keepAlive = texture;
+    done.frame = frame;
+    if (index == cancelAfter) host_->cancel.store(true);
+    return done;
+  }
+
+ private:
+  std::shared_ptr<zo::ui::GraphicsDevice> device_;
+  TestHost* host_;
+};
+
+// A 16-bit stereo WAV of a sine per channel.
+void WriteToneWav(const fs::path& file, double seconds, double left, double right, double amplitude = 8000) {
+  const int rate = 48000;
+  const auto frames = static_cast<uint32_t>(seconds * rate);
+  const uint32_t dataBytes = frames * 4;
+  std::ofstream out(file, std::ios::binary);
+  const auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  const auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + dataBytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(2);
+  u32(rate);
+  u32(rate * 4);
+  u16(4);
+  u16(16);
+  out.write("data", 4);
+  u32(dataBytes);
+  for (uint32_t i = 0; i < frames; ++i) {
+    u16(static_cast<uint16_t>(static_cast<int16_t>(amplitude * std::sin(2 * M_PI * left * i / rate))));
+    u16(static_cast<uint16_t>(static_cast<int16_t>(amplitude * std::sin(2 * M_PI * right * i / rate))));
+  }
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::set<std::string> Listing(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A 2-second 64x48 sequence at 25 fps, with a tone on A1 when `sound` names a file.
+struct Fixture {
+  Project project;
+  uint64_t sequenceId = 0;
+
+  explicit Fixture(const fs::path& sound = {}) {
+    Sequence& s = project.CreateSequence(L"S", {25, 1}, kWidth, kHeight, 48000,
+                                         rmt::project::SequenceKind::Timeline, 0);
+    sequenceId = s.Id();
+    if (!sound.empty()) AddSound(sound, 0, 2 * kSecond);
+    // A video track clip keeps the sequence's duration when it has no audio.
+    Clip blank;
+    blank.id = 900;
+    blank.kind = ClipKind::Blank;
+    blank.timelineStart = 0;
+    blank.timelineDuration = 2 * kSecond;
+    blank.sourceOut = 2 * kSecond;
+    project.FindSequence(sequenceId)->EnsureUnique().videoTracks.at(0).Insert(blank);
+  }
+
+  uint64_t AddSound(const fs::path& file, long long start, long long duration) {
+    MediaItem item;
+    item.path = file;
+    item.name = L"tone";
+    item.audioStreams = 1;
+    item.sampleRate = 48000;
+    item.channelCount = 2;
+    item.duration = duration;
+    const uint64_t media = project.AddMedia(item, 0).id;
+    Clip c;
+    c.id = 100 + media;
+    c.kind = ClipKind::Audio;
+    c.sourceId = media;
+    c.timelineStart = start;
+    c.timelineDuration = duration;
+    c.sourceOut = duration;
+    project.FindSequence(sequenceId)->EnsureUnique().audioTracks.at(0).Insert(c);
+    return media;
+  }
+
+  ExportRequest Request(const fs::path& output) const {
+    ExportRequest r;
+    r.project = project;
+    r.sequenceId = sequenceId;
+    r.outputPath = output;
+    r.videoCodec = ExportVideoCodec::H264;
+    r.audioCodec = ExportAudioCodec::None;
+    r.container = ExportContainer::Mp4;
+    r.exportAudio = false;
+    r.videoBitRate = 200'000;
+    return r;
+  }
+
+  ExportRequest AudioOnly(const fs::path& output) const {
+    ExportRequest r = Request(output);
+    r.videoCodec = ExportVideoCodec::None;
+    r.audioCodec = ExportAudioCodec::Pcm16;
+    r.container = ExportContainer::Wave;
+    r.exportAudio = true;
+    return r;
+  }
+};
+
+// Runs a command-line tool found on PATH, without a shell; its standard
+// output. `status` receives the exit status (-1 when it could not start).
+std::string RunTool(const std::vector<std::string>& args, int* status = nullptr) {
+  if (status != nullptr) *status = -1;
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeEnds[1]);
+  std::string out;
+  if (spawned == 0) {
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
+    int wstatus = 0;
+    if (::waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus) && status != nullptr)
+      *status = WEXITSTATUS(wstatus);
+  }
+  ::close(pipeEnds[0]);
+  return out;
+}
+
+// Whether this build's program frame queue renders pictures: one black frame
+// is asked for.
+bool ProgramRendererAvailable() {
+  ProgramFrameQueue queue;
+  queue.Configure(SoftDevice(), nullptr, rmt::engine::ProgramFrameWorkload::Batch);
+  rmt::engine::ProgramFramePlan plan;
+  plan.outputWidth = kWidth;
+  plan.outputHeight = kHeight;
+  plan.renderWidth = kWidth;
+  plan.renderHeight = kHeight;
+  plan.layers.emplace_back();
+  const std::atomic<bool> never{false};
+  const auto result = queue.WaitForCompleted(queue.Request(plan, true, false), never);
+  if (!result) ADD_FAILURE() << "the frame queue gave no answer";
+  return result && result->error != rmt::engine::kProgramRenderingUnavailable;
+}
+
+// Scripted frames for a run; `requested` (may be null) receives the frame
+// indexes asked for, which outlive the source.
+ExportRunOptions Scripted(TestHost* host, std::shared_ptr<std::vector<int64_t>> requested = nullptr,
+                          int64_t cancelAfter = -1) {
+  ExportRunOptions options;
+  options.frameSource = [host, requested, cancelAfter](const ExportFrameSourceSetup& setup) {
+    auto frames = std::make_unique<ScriptedFrames>(setup.device, host);
+    if (requested != nullptr) frames->requested = requested;
+    frames->cancelAfter = cancelAfter;
+    return frames;
+  };
+  return options;
+}
+
+TEST(ExportRunHelpers, ProfileNamesRotationKeyFramesAndWarnings) {
+  EXPECT_EQ(DeliveredVideoProfileName(ExportVideoCodec::H264, 100), L"High");
+  EXPECT_EQ(DeliveredVideoProfileName(ExportVideoCodec::H264, 578), L"Constrained Baseline");
+  EXPECT_EQ(DeliveredVideoProfileName(ExportVideoCodec::Hevc, 2), L"Main 10");
+  EXPECT_EQ(DeliveredVideoProfileName(ExportVideoCodec::ProRes, 5), L"4444 XQ");
+  EXPECT_EQ(DeliveredVideoProfileName(ExportVideoCodec::Av1, 2), L"Professional");
+  EXPECT_EQ(DeliveredVideoProfileName(ExportVideoCodec::Vp9, 2), L"Profile 2");
+  EXPECT_EQ(DeliveredVideoProfileName(ExportVideoCodec::H264, 7), L"Profile 7");
+  EXPECT_EQ(DeliveredVideoProfileName(ExportVideoCodec::H264, -99), L"");
+
+  EXPECT_EQ(NormalizeExportRotation(-90), 270);
+  EXPECT_EQ(NormalizeExportRotation(450), 90);
+  EXPECT_EQ(NormalizeExportRotation(45), 0);
+  EXPECT_EQ(NormalizeExportRotation(-180), 180);
+
+  EXPECT_EQ(ExportKeyFrameDistance(2, 7, {30000, 1001}), 60);
+  EXPECT_EQ(ExportKeyFrameDistance(1000, 7, {60, 1}), 10000);
+  EXPECT_EQ(ExportKeyFrameDistance(0.001, 7, {25, 1}), 1);
+  EXPECT_EQ(ExportKeyFrameDistance(0, 7, {25, 1}), 7);
+  EXPECT_EQ(ExportKeyFrameDistance(2, 7, {25, 0}), 0);
+
+  EXPECT_EQ(CaptionStreamKind(ExportContainer::Mxf), 0);
+  EXPECT_EQ(CaptionStreamKind(ExportContainer::Matroska), 2);
+  EXPECT_EQ(CaptionStreamKind(ExportContainer::QuickTime), 1);
+  EXPECT_EQ(CaptionStreamKind(ExportContainer::WebM), 0);
+
+  ExportQueue::Completed record;
+  AppendExportWarning(record, "The XMP sidecar could not be installed.");
+  record.error = "The report folder is missing.";
+  AppendExportWarning(record, "The loudness report could not be installed.");
+  EXPECT_EQ(record.warnings, "The XMP sidecar could not be installed. The report folder is missing.");
+  EXPECT_TRUE(record.error.empty());
+}
+
+TEST(ExportRunHelpers, SourceFailureSentences) {
+  struct Case {
+    std::wstring name, hint;
+    std::string detail, expected;
+  } cases[] = {
+      {L"beach.mov", L"Reconnect the file.", "",
+       "A source frame could not be rendered (beach.mov). Reconnect the file."},
+      {L"", L"", "", "A source frame could not be rendered."},
+      {L"beach.mov", L"Reconnect the file.",
+       "The video decoder failed: Invalid data found when processing input",
+       "The video decoder failed: Invalid data found when processing input"},
+  };
+  for (const Case& c : cases) {
+    rmt::engine::ProgramFrameIssue issue;
+    issue.kind = rmt::engine::ProgramFrameIssueKind::MediaOffline;
+    issue.name = c.name;
+    issue.hint = c.hint;
+    issue.detail = c.detail;
+    const ExportQueue::SourceFailure failure = MakeSourceFailure(issue, {25, 1});
+    EXPECT_EQ(failure.kind, "offline_media");
+    EXPECT_EQ(SourceFailureSentence(failure), c.expected);
+  }
+  rmt::engine::ProgramFrameIssue other;
+  other.kind = static_cast<rmt::engine::ProgramFrameIssueKind>(9);
+  EXPECT_EQ(MakeSourceFailure(other, {25, 1}).kind, "source_failure");
+}
+
+TEST(ExportRunHelpers, RemainingTimeRingRestartsEachPass) {
+  ExportEtaWindow eta;
+  // The first sample of a pass falls back to the simple estimate.
+  EXPECT_DOUBLE_EQ(eta.Update(1, 10, 100, 5.0, 0.1), 45.0);
+  // 10 more units in 5 more seconds: 2 units a second, 80 to go.
+  EXPECT_DOUBLE_EQ(eta.Update(1, 20, 100, 10.0, 0.2), 40.0);
+  EXPECT_EQ(eta.count, 2);
+  EXPECT_DOUBLE_EQ(eta.Update(2, 60, 100, 12.0, 0.6), 8.0);
+  EXPECT_EQ(eta.count, 1);
+  EXPECT_EQ(eta.pass, 2);
+}
+
+TEST(ExportRunHelpers, WarmupFilesFollowAudibilityAndRange) {
+  Fixture f;
+  auto clipOf = [&](uint64_t media, long long start) {
+    Clip c;
+    c.id = 500 + media + static_cast<uint64_t>(start / kSecond) * 10;
+    c.kind = ClipKind::Audio;
+    c.sourceId = media;
+    c.timelineStart = start;
+    c.timelineDuration = kSecond;
+    c.sourceOut = kSecond;
+    return c;
+  };
+  auto addMedia = [&](const char* path) {
+    MediaItem item;
+    item.path = path;
+    item.audioStreams = 1;
+    return f.project.AddMedia(item, 0).id;
+  };
+  const uint64_t a = addMedia("/m/./a.wav");
+  const uint64_t b = addMedia("/m/b.wav");
+  const uint64_t c = addMedia("/m/c.wav");
+  Sequence& s = *f.project.FindSequence(f.sequenceId);
+  ASSERT_TRUE(s.EnsureUnique().audioTracks.at(0).Insert(clipOf(a, 0)));
+  ASSERT_TRUE(s.EnsureUnique().audioTracks.at(0).Insert(clipOf(a, kSecond)));  // the same file once
+  rmt::project::Track& a2 = s.AddAudioTrack(901, L"A2");
+  ASSERT_TRUE(a2.Insert(clipOf(b, 0)));
+  rmt::project::Track& a3 = s.AddAudioTrack(902, L"A3");
+  ASSERT_TRUE(a3.Insert(clipOf(c, 5 * kSecond)));  // outside the range
+
+  const auto files = ExportWarmupFiles(f.project, s, 0, 2 * kSecond, std::nullopt);
+  EXPECT_EQ(files, (std::vector<fs::path>{"/m/a.wav", "/m/b.wav"}));
+
+  // A solo on A2 silences A1.
+  s.FindTrack(901)->EnsureUnique().soloed = true;
+  MediaItem overlay;
+  overlay.path = "/m/logo.png";
+  EXPECT_EQ(ExportWarmupFiles(f.project, s, 0, 2 * kSecond, overlay),
+            (std::vector<fs::path>{"/m/b.wav", "/m/logo.png"}));
+}
+
+TEST(ExportRun, RefusedRequestsLeaveNothingBehind) {
+  struct Case {
+    const char* expected;
+    std::function<void(ExportRequest&, TestHost&)> change;
+  } cases[] = {
+      {"The selected sequence has no duration to export.",
+       [](ExportRequest& r, TestHost&) { r.sequenceId = 77; }},
+      {"No shared GPU is configured for export.", [](ExportRequest&, TestHost& h) { h.device = nullptr; }},
+      {"The export dimensions are not supported by the selected format.",
+       [](ExportRequest& r, TestHost&) { r.outputWidth = 1919; }},
+      {"The selected export range is empty.",
+       [](ExportRequest& r, TestHost&) { r.rangeStart = 10 * kSecond; }},
+      {"The embedded caption track is unavailable.",
+       [](ExportRequest& r, TestHost&) { r.caption.exportMode = CaptionExportMode::Embed; }},
+      {"The selected sequence has no audio to export.",
+       [](ExportRequest& r, TestHost&) {
+         r.videoCodec = ExportVideoCodec::None;
+         r.audioCodec = ExportAudioCodec::Pcm16;
+         r.container = ExportContainer::Wave;
+         r.exportAudio = true;
+       }},
+  };
+  const fs::path dir = testing::ScratchDir("export-run");
+  Fixture f;
+  for (const Case& c : cases) {
+    TestHost host;
+    host.device = SoftDevice();
+    ExportRequest request = f.Request(dir / "out.mp4");
+    c.change(request, host);
+    const ExportQueue::Completed record = RunExport(std::move(request), host, Scripted(&host));
+    EXPECT_FALSE(record.ok);
+    EXPECT_FALSE(record.canceled);
+    EXPECT_EQ(record.error, c.expected);
+    EXPECT_TRUE(Listing(dir).empty()) << c.expected;
+  }
+}
+
+TEST(ExportRun, WithoutTheFrameRendererTheExportFailsCleanly) {
+  const fs::path dir = testing::ScratchDir("export-run");
+  const fs::path output = dir / "out.mp4";
+  { std::ofstream(output) << "earlier export"; }
+  Fixture f;
+  TestHost host;
+  host.device = SoftDevice();
+  if (ProgramRendererAvailable()) GTEST_SKIP() << "the program frame renderer is available in this build";
+
+  const ExportQueue::Completed record = RunExport(f.Request(output), host);
+  EXPECT_FALSE(record.ok);
+  EXPECT_FALSE(record.canceled);
+  EXPECT_EQ(record.error, rmt::engine::kProgramRenderingUnavailable);
+  EXPECT_EQ(record.framesWritten, 0);
+  EXPECT_EQ(ReadAll(output), "earlier export");
+  EXPECT_EQ(Listing(dir), std::set<std::string>{"out.mp4"});
+}
+
+TEST(ExportRun, ScriptedVideoIsEncodedPublishedAndProbed) {
+  const fs::path dir = testing::ScratchDir("export-run");
+  const fs::path output = dir / "out.mp4";
+  const fs::path tone = dir / "tone.wav";
+  WriteToneWav(tone, 2.0, 440, 660);
+  Fixture f(tone);
+  TestHost host;
+  host.device = SoftDevice();
+  host.previews = true;
+  auto requested = std::make_shared<std::vector<int64_t>>();
+  ExportRequest request = f.Request(output);
+  request.exportAudio = true;
+  request.audioCodec = ExportAudioCodec::Aac;
+  request.loudness.enabled = true;
+  request.videoCodec = ExportVideoCodec::Mpeg4;  // an encoder with two passes
+  request.videoRateControl = rmt::media::VideoRateControl::TwoPassVariable;
+  request.rangeEnd = kSecond;
+  const ExportQueue::Completed record = RunExport(std::move(request), host, Scripted(&host, requested));
+  ASSERT_TRUE(record.ok) << record.error;
+  EXPECT_EQ(record.framesWritten, 25);
+  EXPECT_FALSE(record.encoderName.empty());
+  EXPECT_FALSE(record.deliveredVideoProfile.empty());
+  // Each pass asks for every frame once, in order.
+  ASSERT_EQ(requested->size(), 50u);
+  EXPECT_EQ((*requested)[24], 24);
+  EXPECT_EQ((*requested)[25], 0);
+  // Progress only grows and reaches the end: the loudness pass covers the
+  // first third, each video pass one more.
+  ASSERT_FALSE(host.progress.empty());
+  for (size_t i = 1; i < host.progress.size(); ++i) EXPECT_GE(host.progress[i], host.progress[i - 1]);
+  EXPECT_DOUBLE_EQ(host.progress.back(), 1.0);
+  const auto firstAbove = [&](double value) {
+    return *std::find_if(host.progress.begin(), host.progress.end(),
+                         [&](double p) { return p > value + 1e-9; });
+  };
+  EXPECT_NEAR(firstAbove(1.0 / 3), 1.0 / 3 + 1.0 / 75, 1e-9);  // the first frame of the first video pass
+  EXPECT_NEAR(firstAbove(2.0 / 3), 2.0 / 3 + 1.0 / 75, 1e-9);
+  EXPECT_EQ(host.statuses.front().activity, L"Analyzing Loudness");
+  EXPECT_EQ(host.statuses.back().pass, 3);
+  EXPECT_EQ(host.statuses.back().passCount, 3);
+  EXPECT_GE(host.previewCount, 2);  // the second pass's first and last frames at least
+  EXPECT_EQ(host.telemetry.Get().framesEncoded, 50u);
+  // Only the export remains: no statistics folder, raw audio or staging file.
+  EXPECT_EQ(Listing(dir), (std::set<std::string>{"out.mp4", "tone.wav"}));
+  const auto probe = rmt::media::ProbeMediaCore(output);
+  ASSERT_TRUE(probe.error.empty()) << probe.error;
+  EXPECT_EQ(probe.info.videoStreams, 1);
+  EXPECT_EQ(probe.info.audioStreams, 1);
+  EXPECT_EQ(probe.info.width, kWidth);
+}
+
+TEST(ExportRun, StillsAndImageSequences) {
+  struct Case {
+    bool asSequence;
+    std::set<std::string> files;
+  } cases[] = {
+      {false, {"shot_0001.png"}},
+      {true, {}},
+  };
+  for (int i = 1; i <= 25; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "shot_%04d.png", i);
+    cases[1].files.insert(name);
+  }
+  for (const Case& c : cases) {
+    const fs::path dir = testing::ScratchDir("export-run");
+    Fixture f;
+    TestHost host;
+    host.device = SoftDevice();
+    auto requested = std::make_shared<std::vector<int64_t>>();
+    ExportRequest request = f.Request(dir / "shot_0001.png");
+    request.videoCodec = ExportVideoCodec::Png;
+    request.container = ExportContainer::ImageSequence;
+    request.exportAsSequence = c.asSequence;
+    request.rangeEnd = kSecond;
+    const ExportQueue::Completed record = RunExport(std::move(request), host, Scripted(&host, requested));
+    ASSERT_TRUE(record.ok) << record.error;
+    EXPECT_EQ(record.framesWritten, static_cast<int64_t>(c.files.size()));
+    EXPECT_EQ(requested->size(), c.files.size());
+    EXPECT_EQ(Listing(dir), c.files);  // the staging folder is gone
+  }
+}
+
+TEST(ExportRun, CancellationKeepsTheEarlierExportByteForByte) {
+  // Cancelled mid-way, and cancelled while the encoder finishes (after the
+  // last frame was handed out).
+  for (const int64_t cancelAfter : {3, 24}) {
+    const fs::path dir = testing::ScratchDir("export-run");
+    const fs::path output = dir / "out.mp4";
+    { std::ofstream(output, std::ios::binary) << std::string("earlier\0export", 14); }
+    const std::string before = ReadAll(output);
+    Fixture f;
+    TestHost host;
+    host.device = SoftDevice();
+    const ExportRunOptions options = Scripted(&host, nullptr, cancelAfter);
+    ExportRequest request = f.Request(output);
+    request.rangeEnd = kSecond;
+    request.videoCodec = ExportVideoCodec::Mpeg4;
+    request.videoRateControl = rmt::media::VideoRateControl::TwoPassVariable;
+    const ExportQueue::Completed record = RunExport(std::move(request), host, options);
+    EXPECT_FALSE(record.ok);
+    EXPECT_TRUE(record.canceled);
+    EXPECT_EQ(record.error, "Export canceled.");
+    EXPECT_EQ(ReadAll(output), before);
+    EXPECT_EQ(Listing(dir), std::set<std::string>{"out.mp4"}) << cancelAfter;
+  }
+}
+
+TEST(ExportRun, CancellingTheLoudnessPassLeavesNoTemporaryFile) {
+  const fs::path dir = testing::ScratchDir("export-run");
+  const fs::path tone = dir / "tone.wav";
+  WriteToneWav(tone, 2.0, 440, 660);
+  const fs::path output = dir / "out.wav";
+  { std::ofstream(output) << "earlier export"; }
+  Fixture f(tone);
+  TestHost host;
+  host.cancelOnProgress = true;
+  ExportRequest request = f.AudioOnly(output);
+  request.loudness.enabled = true;
+  const ExportQueue::Completed record = RunExport(std::move(request), host);
+  EXPECT_FALSE(record.ok);
+  EXPECT_TRUE(record.canceled);
+  EXPECT_EQ(record.error, "Export canceled.");
+  EXPECT_EQ(ReadAll(output), "earlier export");
+  EXPECT_EQ(Listing(dir), (std::set<std::string>{"out.wav", "tone.wav"}));
+}
+
+TEST(ExportRun, AFrameWithAnIssueEndsTheExportWithItsKind) {
+  const fs::path dir = testing::ScratchDir("export-run");
+  Fixture f;
+  TestHost host;
+  host.device = SoftDevice();
+  ExportRunOptions options;
+  options.frameSource = [&host](const ExportFrameSourceSetup& setup) {
+    auto frames = std::make_unique<ScriptedFrames>(setup.device, &host);
+    frames->issueAt = 2;
+    frames->issue.kind = rmt::engine::ProgramFrameIssueKind::DecodeFailed;
+    frames->issue.name = L"beach.mov";
+    frames->issue.detail = "The video decoder failed: End of file";
+    return frames;
+  };
+  const ExportQueue::Completed record = RunExport(f.Request(dir / "out.mp4"), host, options);
+  EXPECT_FALSE(record.ok);
+  EXPECT_EQ(record.error, "The video decoder failed: End of file");
+  ASSERT_TRUE(record.sourceFailure.has_value());
+  EXPECT_EQ(record.sourceFailure->kind, "decode_failure");
+  EXPECT_TRUE(Listing(dir).empty());
+}
+
+TEST(ExportRun, AudioOnlyExportWithLoudnessPass) {
+  const fs::path dir = testing::ScratchDir("export-run");
+  const fs::path tone = dir / "tone.wav";
+  // So quiet that normalising cannot bring it to the target.
+  WriteToneWav(tone, 2.0, 440, 660, 2);
+  Fixture f(tone);
+  for (const bool loudness : {false, true}) {
+    const fs::path output = dir / (loudness ? "loud.wav" : "plain.wav");
+    TestHost host;
+    ExportRequest request = f.AudioOnly(output);
+    request.loudness.enabled = loudness;
+    request.loudness.writeReport = loudness;
+    const ExportQueue::Completed record = RunExport(std::move(request), host);
+    ASSERT_TRUE(record.ok) << record.error;
+    EXPECT_TRUE(record.error.empty());
+    const auto probe = rmt::media::ProbeMediaCore(output);
+    ASSERT_TRUE(probe.error.empty()) << probe.error;
+    EXPECT_EQ(probe.info.audioStreams, 1);
+    EXPECT_EQ(probe.info.videoStreams, 0);
+    EXPECT_NEAR(static_cast<double>(probe.info.duration) / kSecond, 2.0, 0.01);
+    EXPECT_EQ(host.statuses.back().passCount, loudness ? 2 : 1);
+    EXPECT_DOUBLE_EQ(host.progress.back(), 1.0);
+    if (loudness) {
+      // Pass 1 fills the first half; a quiet tone misses the target by far,
+      // and the pass says so in the record.
+      EXPECT_EQ(host.statuses.front().activity, L"Analyzing Loudness");
+      EXPECT_FALSE(record.warnings.empty());
+    }
+  }
+  // The report sits beside its export; no raw audio or staging file is left.
+  const std::set<std::string> names = Listing(dir);
+  for (const std::string& name : names) {
+    EXPECT_TRUE(name == "tone.wav" || name == "plain.wav" || name == "loud.wav" ||
+                name.find("_LoudnessLog.xml") != std::string::npos)
+        << name;
+  }
+  EXPECT_EQ(names.size(), 4u);
+}
+
+TEST(ExportRun, FailingSidecarsAreWarningsOfASuccessfulExport) {
+  const fs::path dir = testing::ScratchDir("export-run");
+  const fs::path tone = dir / "tone.wav";
+  WriteToneWav(tone, 1.0, 440, 660);
+  Fixture f(tone);
+  const fs::path output = dir / "out.wav";
+  // A folder where the XMP sidecar would go makes it fail.
+  fs::create_directory(MetadataSidecarPath(output));
+  TestHost host;
+  ExportRequest request = f.AudioOnly(output);
+  request.metadataExportMode = MetadataExportMode::Sidecar;
+  request.metadata.title = L"Cut";
+  request.caption.exportMode = CaptionExportMode::Sidecar;  // without a caption track
+  const ExportQueue::Completed record = RunExport(std::move(request), host);
+  EXPECT_TRUE(record.ok) << record.error;
+  EXPECT_TRUE(record.error.empty());
+  EXPECT_EQ(record.warnings,
+            "The XMP sidecar could not be installed. The caption sidecar could not be installed.");
+  EXPECT_TRUE(fs::is_regular_file(output));
+}
+
+TEST(ExportRun, TheQueueRunsItOnItsWorkerWithAPrivateSnapshot) {
+  const fs::path dir = testing::ScratchDir("export-run");
+  const fs::path tone = dir / "tone.wav";
+  WriteToneWav(tone, 1.0, 440, 660);
+  Fixture f(tone);
+  ExportQueue queue(MakeExportQueueRun());
+  ExportRequest request = f.AudioOnly(dir / "out.wav");
+  request.allowHardwareDecoding = false;
+  ASSERT_TRUE(request.project.SharesDataWith(f.project));
+  ASSERT_TRUE(queue.Start(std::move(request)));
+  queue.WaitUntilIdle();
+  const std::vector<ExportQueue::Completed> done = queue.TakeCompleted();
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_TRUE(done[0].ok) << done[0].error;
+  EXPECT_DOUBLE_EQ(queue.Progress(), 1.0);
+  EXPECT_EQ(queue.Status().passCount, 1);
+  // Software decoding was forced on the run's copy only.
+  for (const auto& media : f.project.Media()) EXPECT_FALSE(media->softwareDecodeOnly);
+}
+
+TEST(ExportRun, AnAudioDecoderFailureReachesTheRecord) {
+  const fs::path dir = testing::ScratchDir("export-run");
+  const fs::path broken = dir / "broken.wav";
+  { std::ofstream(broken) << "RIFF but not really a wave file at all"; }
+  Fixture f(broken);
+  for (const bool loudness : {false, true}) {
+    TestHost host;
+    ExportRequest request = f.AudioOnly(dir / "out.wav");
+    request.loudness.enabled = loudness;
+    const ExportQueue::Completed record = RunExport(std::move(request), host);
+    EXPECT_FALSE(record.ok);
+    EXPECT_FALSE(record.canceled);
+    // The decoder's own sentence, also when the loudness pass met it first.
+    EXPECT_NE(record.error.find("Invalid data found"), std::string::npos) << record.error;
+    EXPECT_EQ(Listing(dir), std::set<std::string>{"broken.wav"});
+  }
+}
+
+// The whole road with the real renderer: two coloured clips cut at 1 s over
+// a tone, exported as H.264 and AAC, then read back with the command-line
+// tools.
+TEST(ExportRun, EndToEndWithTheProgramRenderer) {
+  if (!ProgramRendererAvailable())
+    GTEST_SKIP() << "the program frame renderer is not available in this build yet";
+  int status = -1;
+  RunTool({"ffprobe", "-version"}, &status);
+  if (status != 0) GTEST_SKIP() << "ffprobe is missing";
+
+  const fs::path dir = testing::ScratchDir("export-run");
+  const fs::path tone = dir / "tone.wav";
+  WriteToneWav(tone, 2.0, 440, 440);
+  Fixture f(tone);
+  Sequence& s = *f.project.FindSequence(f.sequenceId);
+  s.EnsureUnique().videoTracks.at(0).Remove(900);
+  long long start = 0;
+  for (const char* colour : {"red", "blue"}) {
+    const fs::path file = dir / (std::string(colour) + ".mkv");
+    RunTool({"ffmpeg", "-v", "error", "-f", "lavfi", "-i",
+             std::string("color=c=") + colour + ":s=64x48:r=25:d=1", "-c:v", "ffv1", file.string()},
+            &status);
+    ASSERT_EQ(status, 0);
+    const rmt::media::MediaProbeResult probed = rmt::media::ProbeMedia(file);
+    ASSERT_TRUE(probed.Succeeded()) << probed.error;
+    const uint64_t media = f.project.AddMedia(probed.item, 0).id;
+    Clip c;
+    c.id = 700 + media;
+    c.kind = ClipKind::Video;
+    c.sourceId = media;
+    c.timelineStart = start;
+    c.timelineDuration = kSecond;
+    c.sourceOut = kSecond;
+    ASSERT_TRUE(s.EnsureUnique().videoTracks.at(0).Insert(c));
+    start += kSecond;
+  }
+
+  const fs::path output = dir / "out.mp4";
+  TestHost host;
+  host.device = SoftDevice();
+  ExportRequest request = f.Request(output);
+  request.exportAudio = true;
+  request.audioCodec = ExportAudioCodec::Aac;
+  const ExportQueue::Completed record = RunExport(std::move(request), host);
+  ASSERT_TRUE(record.ok) << record.error;
+  EXPECT_EQ(record.framesWritten, 50);
+
+  const std::string frames =
+      RunTool({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+               "stream=nb_read_frames", "-of", "csv=p=0", output.string()});
+  EXPECT_EQ(std::stoi(frames), 50);
+  // The last frame of the first clip is red, the first of the second blue.
+  const auto pixel = [&](int frame) {
+    const std::string rgb = RunTool({"ffmpeg", "-v", "error", "-i", output.string(), "-vf",
+                                     "select=eq(n\\," + std::to_string(frame) + ")", "-frames:v", "1", "-f",
+                                     "rawvideo", "-pix_fmt", "rgb24", "-"});
+    const size_t centre = (static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2) * 3;
+    return rgb.size() > centre + 2
+               ? std::array<int, 3>{static_cast<uint8_t>(rgb[centre]), static_cast<uint8_t>(rgb[centre + 1]),
+                                    static_cast<uint8_t>(rgb[centre + 2])}
+               : std::array<int, 3>{-1, -1, -1};
+  };
+  const auto red = pixel(24);
+  const auto blue = pixel(25);
+  EXPECT_GT(red[0], 200);
+  EXPECT_LT(red[2], 60);
+  EXPECT_LT(blue[0], 60);
+  EXPECT_GT(blue[2], 200);
+  // The tone is there from start to end.
+  const std::string pcm = RunTool({"ffmpeg", "-v", "error", "-i", output.string(), "-map", "0:a:0", "-ac",
+                                   "1", "-f", "f32le", "-acodec", "pcm_f32le", "-"});
+  const size_t samples = pcm.size() / sizeof(float);
+  EXPECT_NEAR(static_cast<double>(samples) / 48000, 2.0, 0.05);
+  for (const size_t from : {size_t{4800}, samples - 9600}) {
+    double energy = 0;
+    for (size_t i = from; i < from + 4800 && i < samples; ++i) {
+      float v = 0;
+      std::memcpy(&v, pcm.data() + i * sizeof(float), sizeof v);
+      energy += static_cast<double>(v) * v;
+    }
+    EXPECT_GT(std::sqrt(energy / 4800), 0.1) << from;  // a sine of 8000/32768 has an RMS of about 0.17
+  }
+}
+
+}  // namespace
+}  // namespace rmt::exporting
