@@ -9,4 +9,9 @@ namespace shaders::compositor::detail {
 const KernelEntry& ClearWorkingEntry();
 const KernelEntry& PresentCompositeEntry(MathMode mode);
 
+enum class LayerKernel { kWithEffects = 0, kBackdropOnly = 1, kBackdropOnlyPresenting = 2 };
+const KernelEntry& LayerKernelEntry(LayerKernel kernel, MathMode mode);
+const KernelEntry& SimplePlateEntry(MathMode mode);
+const KernelEntry& EffectSegmentEntry(MathMode mode);
+
 }  // namespace shaders::compositor::detail

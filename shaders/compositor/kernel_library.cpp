@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "shaders/compositor/kernel_entries.h"
+#include "shaders/compositor/pass_kernel_entries.h"
 #include "zo/platform/worker_pool.h"
 
 namespace shaders::compositor {
@@ -32,11 +33,16 @@ const KernelEntry* FindKernel(std::string_view name, const KernelOptions& option
   const KernelEntry* entries[] = {
       &detail::ClearWorkingEntry(),
       &detail::PresentCompositeEntry(mode),
+      &detail::LayerKernelEntry(detail::LayerKernel::kWithEffects, mode),
+      &detail::LayerKernelEntry(detail::LayerKernel::kBackdropOnly, mode),
+      &detail::LayerKernelEntry(detail::LayerKernel::kBackdropOnlyPresenting, mode),
+      &detail::SimplePlateEntry(mode),
+      &detail::EffectSegmentEntry(mode),
   };
   for (const KernelEntry* entry : entries) {
     if (entry->name == name) return entry;
   }
-  return nullptr;
+  return detail::FindPassKernel(name, mode);
 }
 
 bool DispatchKernel(zo::platform::WorkerPool& pool, const KernelEntry& kernel, const KernelArguments& arguments,

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "shaders/compositor/color_math.h"
+#include "shaders/compositor/compositor_constants.h"
+#include "shaders/compositor/kernel_library.h"
+#include "shaders/ui/pixel_io.h"
+#include "zo/platform/worker_pool.h"
+
+namespace shaders::compositor {
+namespace {
+
+using zo::platform::SoftGpuPixelFormat;
+
+// An RGBA16 float image as a kernel sees it.
+struct Half {
+  Half(std::uint32_t w, std::uint32_t h, float r, float g, float b, float a)
+      : bytes(std::size_t{w} * h * 8), view{nullptr, w, h, std::size_t{w} * 8, SoftGpuPixelFormat::kRgba16Float} {
+    view.texels = bytes.data();
+    for (std::uint32_t y = 0; y < h; ++y) {
+      for (std::uint32_t x = 0; x < w; ++x) Set(x, y, r, g, b, a);
+    }
+  }
+  void Set(std::uint32_t x, std::uint32_t y, float r, float g, float b, float a) {
+    const std::uint16_t v[4] = {shaders::ui::FloatToHalf(r), shaders::ui::FloatToHalf(g),
+                                shaders::ui::FloatToHalf(b), shaders::ui::FloatToHalf(a)};
+    std::memcpy(bytes.data() + (std::size_t{y} * view.width + x) * 8, v, 8);
+  }
+  std::array<float, 4> At(std::uint32_t x, std::uint32_t y) const {
+    std::uint16_t v[4];
+    std::memcpy(v, bytes.data() + (std::size_t{y} * view.width + x) * 8, 8);
+    return {shaders::ui::HalfToFloat(v[0]), shaders::ui::HalfToFloat(v[1]), shaders::ui::HalfToFloat(v[2]),
+            shaders::ui::HalfToFloat(v[3])};
+  }
+  std::vector<std::uint8_t> bytes;
+  KernelTexture view;
+};
+
+LayerConstants PlainLayer(std::uint32_t outW, std::uint32_t outH, std::uint32_t srcW, std::uint32_t srcH) {
+  LayerConstants c{};
+  c.outputSize[0] = outW;
+  c.outputSize[1] = outH;
+  c.sourceSize[0] = srcW;
+  c.sourceSize[1] = srcH;
+  c.position[0] = static_cast<float>(outW) / 2;
+  c.position[1] = static_cast<float>(outH) / 2;
+  c.anchor[0] = static_cast<float>(srcW) / 2;
+  c.anchor[1] = static_cast<float>(srcH) / 2;
+  c.inverseScale[0] = c.inverseScale[1] = 1.0f;
+  c.rotationSinCos[1] = 1.0f;
+  c.opacity = 1.0f;
+  c.sourcePremultiplied = 1;
+  c.sourceTransfer = 3;  // linear
+  c.uvOffsetTile[2] = c.uvOffsetTile[3] = 1.0f;
+  c.uvRotationSinCos[1] = 1.0f;
+  c.uvAspect = 1.0f;
+  return c;
+}
+
+class LayerKernelsTest : public testing::Test {
+ protected:
+  bool Run(const char* name, KernelArguments& arguments, std::string* error = nullptr) {
+    const KernelEntry* kernel = FindKernel(name, KernelOptions{});
+    EXPECT_NE(kernel, nullptr) << name;
+    if (kernel == nullptr) return false;
+    std::string ignored;
+    return DispatchKernel(pool_, *kernel, arguments, error != nullptr ? error : &ignored);
+  }
+  zo::platform::WorkerPool pool_{3};
+};
+
+TEST_F(LayerKernelsTest, LayerKernelBlendsAPlacedLayerOverThePreviousSurface) {
+  // A 4 x 2 layer of (0.6, 0.2, 0.4) in the middle of an 8 x 4 frame of
+  // opaque (0.5, 0.5, 0.5); outside it the destination is carried over.
+  Half previous(8, 4, 0.5f, 0.5f, 0.5f, 1.0f);
+  Half source(4, 2, 0.6f, 0.2f, 0.4f, 1.0f);
+  struct Case {
+    std::uint32_t blend;
+    float opacity;
+    float expected[3];
+  };
+  const Case cases[] = {
+      {0, 0.5f, {0.55f, 0.35f, 0.45f}},  // Normal: 0.5 S + 0.5 D
+      {1, 1.0f, {0.30f, 0.10f, 0.20f}},  // Multiply
+      {13, 1.0f, {0.0f, 0.30f, 0.10f}},  // Subtract
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blend);
+    Half output(8, 4, 9.0f, 9.0f, 9.0f, 9.0f);
+    LayerConstants constants = PlainLayer(8, 4, 4, 2);
+    constants.blendMode = c.blend;
+    constants.opacity = c.opacity;
+    KernelArguments arguments;
+    arguments.textures[0] = previous.view;
+    arguments.textures[1] = source.view;
+    arguments.textures[3] = output.view;
+    arguments.buffers[0] = {&constants, sizeof constants};
+    arguments.gridWidth = 8;
+    arguments.gridHeight = 4;
+    ASSERT_TRUE(Run("compositeLayerWithEffects", arguments));
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(output.At(3, 1)[i], c.expected[i], 0.002f);
+    EXPECT_NEAR(output.At(3, 1)[3], 1.0f, 0.001f);
+    EXPECT_NEAR(output.At(0, 0)[0], 0.5f, 0.001f);  // carried over, not left at 9
+    EXPECT_NEAR(output.At(7, 3)[3], 1.0f, 0.001f);
+  }
+}
+
+TEST_F(LayerKernelsTest, FirstLayerNeedsNoPreviousSurface) {
+  Half source(2, 2, 0.25f, 0.25f, 0.25f, 0.5f);  // premultiplied
+  Half output(4, 4, 9.0f, 9.0f, 9.0f, 9.0f);
+  LayerConstants constants = PlainLayer(4, 4, 2, 2);
+  constants.destinationClear = 2;  // over opaque black
+  KernelArguments arguments;
+  arguments.textures[1] = source.view;
+  arguments.textures[3] = output.view;
+  arguments.buffers[0] = {&constants, sizeof constants};
+  arguments.gridWidth = arguments.gridHeight = 4;
+  ASSERT_TRUE(Run("compositeLayerWithEffects", arguments));
+  EXPECT_NEAR(output.At(1, 1)[0], 0.25f, 0.001f);
+  EXPECT_NEAR(output.At(1, 1)[3], 1.0f, 0.001f);
+  EXPECT_EQ(output.At(0, 0), (std::array<float, 4>{0, 0, 0, 1}));
+
+  // Reading a previous surface that is not bound is refused, not a crash.
+  constants.destinationClear = 0;
+  std::string error;
+  EXPECT_FALSE(Run("compositeLayerWithEffects", arguments, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST_F(LayerKernelsTest, PresentingTwinWritesTheEncodedOutputOfWhatItStored) {
+  Half source(2, 2, 0.5f, 0.5f, 0.5f, 1.0f);
+  Half output(2, 2, 0, 0, 0, 0);
+  Half presented(2, 2, 0, 0, 0, 0);
+  LayerConstants constants = PlainLayer(2, 2, 2, 2);
+  constants.destinationClear = 1;
+  PresentConstants present{{2, 2}, 3, 0, 0.0f, 0.0f};  // linear output, no dither
+  KernelArguments arguments;
+  arguments.textures[1] = source.view;
+  arguments.textures[3] = output.view;
+  arguments.textures[19] = presented.view;
+  arguments.buffers[0] = {&constants, sizeof constants};
+  arguments.buffers[2] = {&present, sizeof present};
+  arguments.gridWidth = arguments.gridHeight = 2;
+  ASSERT_TRUE(Run("compositeLayerBackdropOnlyPresenting", arguments));
+  EXPECT_NEAR(presented.At(1, 1)[0], 0.5f, 0.001f);
+  EXPECT_NEAR(presented.At(1, 1)[3], 1.0f, 0.001f);
+  arguments.buffers[2] = {};
+  std::string error;
+  EXPECT_FALSE(Run("compositeLayerBackdropOnlyPresenting", arguments, &error));
+}
+
+TEST_F(LayerKernelsTest, SimplePlateTouchesOnlyItsRectangleInPlace) {
+  Half destination(8, 8, 0.1f, 0.1f, 0.1f, 1.0f);
+  Half source(8, 8, 0.8f, 0.8f, 0.8f, 1.0f);  // covers the whole frame
+  LayerConstants constants = PlainLayer(8, 8, 8, 8);
+  const std::uint32_t origin[2] = {2, 3};
+  KernelArguments arguments;
+  arguments.textures[0] = destination.view;
+  arguments.textures[1] = source.view;
+  arguments.buffers[0] = {&constants, sizeof constants};
+  arguments.buffers[1] = {origin, sizeof origin};
+  arguments.gridWidth = 3;
+  arguments.gridHeight = 2;
+  ASSERT_TRUE(Run("compositeSimplePlate", arguments));
+  for (std::uint32_t y = 0; y < 8; ++y) {
+    for (std::uint32_t x = 0; x < 8; ++x) {
+      const bool inBox = x >= 2 && x < 5 && y >= 3 && y < 5;
+      EXPECT_NEAR(destination.At(x, y)[0], inBox ? 0.8f : 0.1f, 0.001f) << x << "," << y;
+    }
+  }
+  // A box reaching past the frame stops at its edge.
+  const std::uint32_t corner[2] = {6, 6};
+  arguments.buffers[1] = {corner, sizeof corner};
+  arguments.gridWidth = arguments.gridHeight = 100;
+  EXPECT_TRUE(Run("compositeSimplePlate", arguments));
+  EXPECT_NEAR(destination.At(7, 7)[0], 0.8f, 0.001f);
+}
+
+TEST_F(LayerKernelsTest, SegmentPassDecodesTheSourceAndBoundsItsRecords) {
+  Half source(4, 4, 0.5f, 0.5f, 0.5f, 1.0f);
+  Half output(4, 4, 0, 0, 0, 0);
+  LayerConstants constants = PlainLayer(4, 4, 4, 4);
+  constants.sourceTransfer = 0;  // sRGB
+  constants.sourcePremultiplied = 0;
+  constants.effectCount = 1000;  // more than the buffer holds
+  MetalEffect record{};
+  record.header[0] = 3;
+  record.parameters[23][2] = 100.0f;  // Mix
+  KernelArguments arguments;
+  arguments.textures[0] = source.view;
+  arguments.textures[2] = output.view;
+  arguments.buffers[0] = {&constants, sizeof constants};
+  arguments.buffers[1] = {&record, sizeof record};
+  arguments.gridWidth = arguments.gridHeight = 4;
+  ASSERT_TRUE(Run("effectSegmentPass", arguments));
+  EXPECT_NEAR(output.At(2, 2)[0], TransferToLinear<MathMode::kPrecise>(0.5f, 0), 0.001f);
+  EXPECT_NEAR(output.At(2, 2)[3], 1.0f, 0.001f);
+}
+
+}  // namespace
+}  // namespace shaders::compositor
