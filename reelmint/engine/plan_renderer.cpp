@@ -153,27 +153,17 @@ class PlanRenderStep {
     gfx::CompositeLayer built =
         BuildCompositeLayer(layer, frame, canvasWidth_, canvasHeight_, plan_.renderWidth, plan_.renderHeight,
                             plan_.time, look, env_.services.effects);
-    AttachMask(layer, built);
+    AttachMask(layer, frame, built);
     NoteMissingAttachments(layer);
     return built;
   }
 
-  // Masks are rasterised by a service this build lacks; the layer says so.
-  void AttachMask(const ProgramVideoLayerPlan& layer, gfx::CompositeLayer& built) const {
-    const project::Clip& clip = layer.clip;
-    const bool effectMask = std::any_of(clip.effects.begin(), clip.effects.end(),
-                                        [](const project::Effect& e) { return e.enabled && e.maskId != 0; });
-    if (effectMask) {
-      built.error = "Per-effect mask rendering is not available in this build.";
-      return;
-    }
-    if (clip.alphaMaskId == 0) return;
-    const project::Mask* mask = clip.FindMask(clip.alphaMaskId);
-    if (mask == nullptr) {
-      built.error = "The clip references a missing mask.";
-      return;
-    }
-    built.error = "The clip mask rasteriser is not available in this build.";
+  void AttachMask(const ProgramVideoLayerPlan& layer, const media::VideoFrame& frame, gfx::CompositeLayer& built) {
+    if (caches_() == nullptr) return;
+    const int32_t frameW = layer.media.width >= 1 ? layer.media.width : std::max(frame.width, 1);
+    const int32_t frameH = layer.media.height >= 1 ? layer.media.height : std::max(frame.height, 1);
+    AttachAlphaMask(built, layer.clip, ClipLocalTime(layer.clip, plan_.time), layer.sourceTime, frameW, frameH,
+                    env_.services.device, caches_()->alphaMasks, env_.services.rasterizeMask);
   }
 
   // Timecode stamps and generated plates (captions, visualizations) are drawn

@@ -25,9 +25,14 @@
 #include <vector>
 
 #include "reelmint/engine/composite_layer_assembly.h"
+#include "reelmint/engine/composite_layer_assembly_masks.h"
 #include "reelmint/engine/program_frame_plan.h"
 #include "reelmint/gfx/composite_request.h"
 #include "reelmint/media/video_frame.h"
+
+namespace zo::ui {
+class GraphicsDevice;
+}
 
 namespace rmt::project {
 struct CaptionSpokenState;
@@ -158,6 +163,10 @@ struct PlanRenderServices {
   LayerEffectBuilder* effects = nullptr;
   VideoLayerSource* videoLayers = nullptr;
   SmartTransitionRenderer* transitions = nullptr;
+  /// Clip mask rasterising; empty when not available.
+  MaskRasterizeFunction rasterizeMask;
+  /// The shared graphics device masks are uploaded to.
+  std::shared_ptr<zo::ui::GraphicsDevice> device;
   /// True when the interface submitted GPU work a short while ago.
   std::function<bool()> uiSubmissionRecentlyActive;
 };
@@ -189,6 +198,7 @@ struct PlanRenderCaches {
   std::unordered_map<uint64_t, GraphicState> graphics;
   std::unordered_map<uint64_t, PlateState> plates;
   std::optional<gfx::CompositeSurface> transparentPlate;
+  AlphaMaskCache alphaMasks;
 };
 
 /// The queue's counters the step adds to.
