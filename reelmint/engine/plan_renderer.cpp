@@ -643,11 +643,11 @@ class PlanRenderStep {
     std::vector<SmartTransitionInput> inputs;
     using Side = gfx::TransitionInputSide;
     if (IsGpuFrame(outgoing)) {
-      inputs.push_back({gfx::TransitionInputRequest{Side::kOutgoing, transition.outgoingRequest.moment, 0.0},
+      inputs.push_back({gfx::TransitionInputRequest{Side::kOutgoing, gfx::TransitionInputMoment::kNow, 0.0},
                         &*outgoing});
     }
     if (IsGpuFrame(incoming)) {
-      inputs.push_back({gfx::TransitionInputRequest{Side::kIncoming, transition.incomingRequest.moment, 0.0},
+      inputs.push_back({gfx::TransitionInputRequest{Side::kIncoming, gfx::TransitionInputMoment::kNow, 0.0},
                         &*incoming});
     }
     if (transition.outgoingHeld && IsGpuFrame(outgoingHeld)) {

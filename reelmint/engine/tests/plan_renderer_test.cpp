@@ -514,3 +514,109 @@ TEST(PlanRendererTest, UnknownTransitionPackageFallsBackAndRecordsAnIssue) {
 
 }  // namespace
 }  // namespace rmt::engine
+
+namespace rmt::engine {
+namespace {
+
+class FakeTransitions : public SmartTransitionRenderer {
+ public:
+  std::optional<media::VideoFrame> Render(const ProgramSmartTransitionPlan&, int32_t w, int32_t h,
+                                          const std::vector<SmartTransitionInput>& in) override {
+    inputs.clear();
+    for (const SmartTransitionInput& input : in) inputs.push_back(input.request);
+    if (fail) return std::nullopt;
+    media::VideoFrame frame;
+    frame.storage = 1;
+    frame.width = w / 2;
+    frame.height = h / 2;
+    frame.nativeSurface = &gTextures[50];
+    return frame;
+  }
+  std::string LastError() const override { return "The package program failed to compile."; }
+  bool fail = false;
+  std::vector<gfx::TransitionInputRequest> inputs;
+};
+
+TEST(PlanRendererTest, SmartTransitionRendersItsSidesOnceAndFallsBackOnFailure) {
+  auto side = [](uint64_t id) {
+    auto plan = std::make_shared<ProgramFramePlan>(Plan());
+    plan->layers = {Solid(id)};
+    return plan;
+  };
+  auto transition = std::make_shared<ProgramSmartTransitionPlan>();
+  transition->packageId = "builtinKinetic";
+  transition->progress = 0.75f;
+  transition->outgoing = side(21);
+  transition->incoming = side(22);
+  transition->outgoingHeld = transition->outgoing;  // the same plan: rendered once
+  transition->incomingHeld = side(23);
+  transition->incomingRequest = {gfx::TransitionInputSide::kIncoming, gfx::TransitionInputMoment::kFraction, 0.4};
+  ProgramFramePlan plan = Plan();
+  ProgramVideoLayerPlan layer = Clip(20);
+  layer.smartTransition = transition;
+  plan.layers = {layer};
+
+  Harness h;
+  FakeTransitions transitions;
+  h.env.services.transitions = &transitions;
+  const RenderedPlan result = h.Render(plan);
+  EXPECT_TRUE(result.issues.empty());
+  EXPECT_TRUE(result.error.empty()) << result.error;
+  ASSERT_EQ(h.compositor.requests.size(), 4u);  // three sides and the frame
+  ASSERT_EQ(transitions.inputs.size(), 4u);
+  using M = gfx::TransitionInputMoment;
+  EXPECT_EQ(transitions.inputs[0], (gfx::TransitionInputRequest{gfx::TransitionInputSide::kOutgoing, M::kNow, 0.0}));
+  EXPECT_EQ(transitions.inputs[1], (gfx::TransitionInputRequest{gfx::TransitionInputSide::kIncoming, M::kNow, 0.0}));
+  EXPECT_EQ(transitions.inputs[2], transition->outgoingRequest);
+  EXPECT_EQ(transitions.inputs[3], transition->incomingRequest);
+  EXPECT_EQ(h.video.alternates.size(), 0u);
+  const auto& layers = h.compositor.requests[3].layers;
+  ASSERT_EQ(layers.size(), 1u);
+  EXPECT_EQ(layers[0].source, &gTextures[50]);
+  EXPECT_FLOAT_EQ(layers[0].scale[0], 2.0f);  // the half-size result stretched over the render
+
+  Harness failing;
+  transitions.fail = true;
+  failing.env.services.transitions = &transitions;
+  const RenderedPlan fallback = failing.Render(plan);
+  EXPECT_EQ(fallback.error, "Smart Transition builtinKinetic: The package program failed to compile.");
+  ASSERT_EQ(failing.compositor.requests.size(), 4u);
+  EXPECT_EQ(failing.compositor.requests[3].layers.size(), 1u);  // the incoming side alone (progress 0.75)
+
+  // Fallback sides, when asked for, replace the nearer side.
+  transition->outgoingFallback = {true, 0.5f, gfx::CompositeRevealMode::kWipeFromLeft, 0.3f};
+  transition->incomingFallback = {true, 1.0f, gfx::CompositeRevealMode::kNone, 1.0f};
+  Harness sides;
+  sides.env.services.transitions = &transitions;
+  sides.Render(plan);
+  const auto& sideLayers = sides.compositor.requests.back().layers;
+  ASSERT_EQ(sideLayers.size(), 2u);
+  EXPECT_FLOAT_EQ(sideLayers[0].opacity, 0.5f);
+  EXPECT_EQ(sideLayers[0].revealMode, gfx::CompositeRevealMode::kWipeFromLeft);
+  EXPECT_FLOAT_EQ(sideLayers[0].revealProgress, 0.3f);
+}
+
+TEST(PlanRendererTest, TransitionSidesUseTheAlternateDecodersForExtraInputs) {
+  auto side = [](uint64_t id) {
+    auto plan = std::make_shared<ProgramFramePlan>(Plan());
+    plan->layers = {Video(id), Solid(id + 100)};
+    return plan;
+  };
+  auto transition = std::make_shared<ProgramSmartTransitionPlan>();
+  transition->packageId = "builtinSpatial";
+  transition->outgoing = side(1);
+  transition->incoming = side(2);
+  transition->outgoingHeld = side(3);
+  ProgramFramePlan plan = Plan();
+  ProgramVideoLayerPlan layer = Clip(20);
+  layer.smartTransition = transition;
+  plan.layers = {layer};
+  Harness h;
+  FakeTransitions transitions;
+  h.env.services.transitions = &transitions;
+  h.Render(plan);
+  EXPECT_EQ(h.video.alternates, (std::vector<bool>{false, false, true}));
+}
+
+}  // namespace
+}  // namespace rmt::engine
