@@ -10,7 +10,7 @@ class UnavailablePlanRenderer final : public ProgramPlanRenderer {
  public:
   void ConfigureDevice(const std::shared_ptr<zo::ui::GraphicsDevice>&) override {}
 
-  RenderedPlan RenderPlan(const ProgramFramePlan&, bool, bool, PlanRenderEnvironment& environment) override {
+  RenderedPlan RenderPlan(const ProgramFramePlan&, bool, bool, WorkerRenderEnvironment& environment) override {
     RenderedPlan result;
     if (environment.isSuperseded && environment.isSuperseded()) {
       result.superseded = true;

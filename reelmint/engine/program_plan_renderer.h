@@ -12,24 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "reelmint/engine/plan_renderer.h"
 #include "reelmint/engine/program_frame_queue.h"
 
 namespace rmt::engine {
 
-/// The render step's result.
-struct RenderedPlan {
-  std::optional<media::VideoFrame> frame;
-  bool hardwareDecoded = true;
-  bool presentable = false;
-  bool provisional = false;        // some layer shows a nearest earlier source frame
-  bool provisionalAnswer = false;  // a layer was answered provisionally after a long jump
-  bool superseded = false;         // a newer request arrived; drop the result
-  std::vector<ProgramFrameIssue> issues;
-  std::string error;
-};
-
 /// What the worker lends the render step for one request.
-struct PlanRenderEnvironment {
+struct WorkerRenderEnvironment {
   const ProgramFrameQueue::RequestValue* request = nullptr;
   ProgramFrameQueue* queue = nullptr;  // counters, provisional publication
   std::shared_ptr<zo::ui::GraphicsDevice> device;
@@ -57,7 +46,7 @@ class ProgramPlanRenderer {
   /// Renders `plan`; `alternateDecoders` picks the alternate decoder map
   /// (the worker always passes false).
   virtual RenderedPlan RenderPlan(const ProgramFramePlan& plan, bool alwaysComposite, bool alternateDecoders,
-                                  PlanRenderEnvironment& environment) = 0;
+                                  WorkerRenderEnvironment& environment) = 0;
   /// Copies the composed picture of `frame` to `pixels` as BGRA8, 4 ×
   /// width bytes per row; false when it cannot be read back.
   virtual bool ReadBgra8(const std::shared_ptr<zo::ui::GraphicsDevice>& device,

@@ -195,7 +195,7 @@ class ProgramFrameQueueWorker {
     } else if (!configuredDevice_) {
       completed.error = kNoDevice;
     } else if (!request.plan.layers.empty() || request.alwaysComposite) {
-      PlanRenderEnvironment env;
+      WorkerRenderEnvironment env;
       env.request = &request;
       env.queue = &q;
       env.device = configuredDevice_;

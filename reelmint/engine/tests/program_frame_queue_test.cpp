@@ -117,7 +117,7 @@ TEST(ProgramFrameQueueTest, DestructorStopsMidRenderAndDestroysWorkerStateOnTheW
 TEST(ProgramFrameQueueTest, WaitingNeverReturnsAProvisionalPictureAsFinal) {
   QueueFixture f;
   f.script->holdCall = 1;  // hold the final render after the provisional one is out
-  f.script->answer = [](const ProgramFramePlan&, PlanRenderEnvironment&, size_t index) {
+  f.script->answer = [](const ProgramFramePlan&, WorkerRenderEnvironment&, size_t index) {
     RenderedPlan result;
     result.frame = TestFrame(index == 0 ? 4 : 16, 8);
     result.provisional = index == 0;
@@ -141,7 +141,7 @@ TEST(ProgramFrameQueueTest, WaitingNeverReturnsAProvisionalPictureAsFinal) {
 
 TEST(ProgramFrameQueueTest, ProvisionalPictureArrivesBeforeTheFinalOne) {
   QueueFixture f;
-  f.script->answer = [](const ProgramFramePlan&, PlanRenderEnvironment&, size_t index) {
+  f.script->answer = [](const ProgramFramePlan&, WorkerRenderEnvironment&, size_t index) {
     RenderedPlan result;
     result.frame = TestFrame(index == 0 ? 4 : 16, 8);
     result.provisional = index == 0;
@@ -161,7 +161,7 @@ TEST(ProgramFrameQueueTest, ProvisionalPictureArrivesBeforeTheFinalOne) {
 
 TEST(ProgramFrameQueueTest, ProvisionalAnswerIsFollowedByAFinalPassOfTheSameId) {
   QueueFixture f;
-  f.script->answer = [](const ProgramFramePlan&, PlanRenderEnvironment& env, size_t) {
+  f.script->answer = [](const ProgramFramePlan&, WorkerRenderEnvironment& env, size_t) {
     RenderedPlan result;
     result.frame = TestFrame(16, 8);
     result.provisionalAnswer = !env.request->followUpPass;
@@ -353,7 +353,7 @@ TEST(ProgramFrameQueueTest, ProjectPlansCarryTheRequestsOverrides) {
   const uint64_t sequenceId = sequence.Id();
 
   ProgramFramePlan seen;
-  f.script->answer = [&](const ProgramFramePlan& plan, PlanRenderEnvironment&, size_t) {
+  f.script->answer = [&](const ProgramFramePlan& plan, WorkerRenderEnvironment&, size_t) {
     seen = plan;  // read by the test after the request completed
     RenderedPlan result;
     result.frame = TestFrame(16, 8);
@@ -425,7 +425,7 @@ TEST(ProgramFrameQueueTest, TakeCompletedTakesABoundedPrefixInOrder) {
   QueueFixture f;
   // One request leaves three records: a provisional picture, a final one
   // answered provisionally, and the final one of the follow-up pass.
-  f.script->answer = [](const ProgramFramePlan&, PlanRenderEnvironment& env, size_t index) {
+  f.script->answer = [](const ProgramFramePlan&, WorkerRenderEnvironment& env, size_t index) {
     RenderedPlan result;
     result.frame = TestFrame(static_cast<int32_t>(index) + 1, 8);
     result.provisional = index == 0;

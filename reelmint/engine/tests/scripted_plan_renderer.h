@@ -51,7 +51,7 @@ struct RenderScript {
   std::thread::id destroyedOn;
   bool destroyed = false;
   // Answers call `index`; default: a 16 x 8 frame.
-  std::function<RenderedPlan(const ProgramFramePlan&, PlanRenderEnvironment&, size_t index)> answer;
+  std::function<RenderedPlan(const ProgramFramePlan&, WorkerRenderEnvironment&, size_t index)> answer;
 
   // Blocks until `count` render calls have started.
   void WaitForCalls(size_t count) {
@@ -84,7 +84,7 @@ class ScriptedPlanRenderer final : public ProgramPlanRenderer {
     script_->configuredDevices.push_back(device);
   }
 
-  RenderedPlan RenderPlan(const ProgramFramePlan& plan, bool, bool, PlanRenderEnvironment& env) override {
+  RenderedPlan RenderPlan(const ProgramFramePlan& plan, bool, bool, WorkerRenderEnvironment& env) override {
     size_t index = 0;
     {
       std::unique_lock lock(script_->mutex);
