@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "reelmint/engine/overlay_effect_builders.h"
+#include "reelmint/engine/path_stores.h"
 #include "reelmint/engine/program_frame_plan.h"
+#include "reelmint/media/stabilization_correction.h"
 #include "reelmint/project/clip.h"
 #include "reelmint/project/effect.h"
 #include "reelmint/project/effect_catalog.h"
@@ -87,7 +89,16 @@ long long RoundHalfAway(double value) {
   return static_cast<long long>(std::clamp(std::round(value), -1e15, 1e15));
 }
 
-std::atomic<StabilizationCorrectionSource> gCorrectionSource{nullptr};
+// The program's own source: the correction path from the process-wide path
+// store, sampled at the source time.
+std::pair<float, float> PathStoreCorrection(const project::MediaItem& item, double smoothness, long long sourceTicks,
+                                            double strength) {
+  const StabilizationPath path = StabilizationPathStore::Instance().Resolve(item.id, *item.stabilization, smoothness);
+  if (path == nullptr) return {0.0f, 0.0f};
+  return media::SampleStabilizationCorrection(*path, item.frameRate, sourceTicks, strength);
+}
+
+std::atomic<StabilizationCorrectionSource> gCorrectionSource{&PathStoreCorrection};
 
 std::pair<float, float> StabilizationOffset(const project::MediaItem* item, long long sourceTicks,
                                             double strength, double smoothness) {

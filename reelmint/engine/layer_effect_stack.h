@@ -37,9 +37,10 @@ using StabilizationCorrectionSource = std::pair<float, float> (*)(const project:
                                                                   double smoothness, long long sourceTicks,
                                                                   double strength);
 
-/// Installs the correction source (the path store's resolver with
-/// rmt::media::SampleStabilizationCorrection); null removes it. Without one,
-/// stabilize places the layer by its zoom alone, as for a missing analysis.
+/// Replaces the correction source (by default the process-wide stabilization
+/// path store sampled with rmt::media::SampleStabilizationCorrection); null
+/// removes it, and stabilize then places the layer by its zoom alone, as for
+/// a missing analysis.
 void SetStabilizationCorrectionSource(StabilizationCorrectionSource source);
 
 /// The entry every builder starts from.

@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "reelmint/engine/layer_effect_builder.h"
+#include "reelmint/project/effect_factory.h"
 #include "reelmint/project/graphic_definition.h"
 
 namespace rmt::engine {
@@ -458,6 +460,21 @@ TEST(PlanRendererTest, MissingEffectBuilderDropsLayersThatNeedIt) {
   const RenderedPlan graded = h.Render(plan);
   EXPECT_FALSE(graded.frame);
   EXPECT_EQ(graded.error, "The effect stack builder is not available in this build.");
+}
+
+TEST(PlanRendererTest, TheProgramEffectBuilderFillsEffectStacks) {
+  Harness h;
+  h.env.services.effects = &ProgramLayerEffectBuilder();
+  ProgramFramePlan plan = Plan();
+  ProgramVideoLayerPlan blurred = Video(1);
+  blurred.clip.effects.push_back(project::MakeEffect(project::EffectType{1}, 11));
+  plan.layers = {Solid(2), blurred};
+  const RenderedPlan result = h.Render(plan);
+  EXPECT_TRUE(result.error.empty()) << result.error;
+  ASSERT_EQ(h.compositor.requests.at(0).layers.size(), 2u);
+  const auto& effects = h.compositor.requests.at(0).layers[1].effects;
+  ASSERT_EQ(effects.size(), 1u);
+  EXPECT_EQ(effects[0].kind, 1);  // blur
 }
 
 TEST(PlanRendererTest, MarqueeTitleAppendsAShiftedCopy) {
