@@ -1,39 +1,200 @@
 #include "reelmint/engine/program_plan_renderer.h"
 
+#include <cstring>
+
+#include "reelmint/engine/decoded_layer.h"
+#include "reelmint/engine/layer_decoding.h"
+#include "reelmint/engine/layer_effect_builder.h"
+#include "reelmint/engine/plan_renderer_compositor.h"
+#include "reelmint/engine/program_prefetch.h"
+#include "reelmint/gfx/video_compositor.h"
+#include "reelmint/media/graphics_surface_device.h"
+#include "reelmint/media/video_frame.h"
+#include "zo/ui/graphics_device.h"
+
 namespace rmt::engine {
 
 namespace {
 
-// Stands in until program frames can be composited in this build: every
-// render reports that it is not available, never a picture.
-class UnavailablePlanRenderer final : public ProgramPlanRenderer {
+// Media layers decoded with the worker's own decoder maps.
+class DecodingLayerSource final : public VideoLayerSource {
  public:
-  void ConfigureDevice(const std::shared_ptr<zo::ui::GraphicsDevice>&) override {}
+  void Reset(std::shared_ptr<zo::ui::GraphicsDevice> device) {
+    device_ = std::move(device);
+    surfaces_ = device_ ? media::MakeGraphicsSurfaceDevice(device_) : nullptr;
+    decoders_.clear();
+    alternateDecoders_.clear();
+  }
 
-  RenderedPlan RenderPlan(const ProgramFramePlan&, bool, bool, WorkerRenderEnvironment& environment) override {
-    RenderedPlan result;
-    if (environment.isSuperseded && environment.isSuperseded()) {
-      result.superseded = true;
+  // What the next DecodeLayer calls belong to.
+  void Begin(const ProgramFramePlan& topPlan, WorkerRenderEnvironment& environment) {
+    topPlan_ = &topPlan;
+    environment_ = &environment;
+    planClipIds_.clear();
+    CollectPlanSourceClips(topPlan, planClipIds_);
+  }
+
+  VideoLayerPicture DecodeLayer(const ProgramFramePlan& plan, const ProgramVideoLayerPlan& layer,
+                                const PlanRenderRequest& request, bool alternateDecoders, int32_t) override {
+    VideoLayerPicture picture;
+    if (topPlan_ == nullptr || environment_ == nullptr) {
+      picture.error = "The layer decoder was used outside a render.";
+      return picture;
+    }
+    DecodedLayerRequest decodeRequest;
+    decodeRequest.playing = request.playing;
+    decodeRequest.rate = request.rate;
+    decodeRequest.finalQuality = request.cpuReadback;
+    decodeRequest.interactiveWorkload = environment_->workload == ProgramFrameWorkload::Interactive;
+    decodeRequest.followUpPass = request.followUpPass;
+    decodeRequest.jumpTicks = request.jumpTicks;
+    decodeRequest.allowCompositedProvisional = environment_->allowProvisionalComposite;
+    decodeRequest.alternateDecoders = alternateDecoders;
+    decodeRequest.timelinePreviewUsed = request.timelinePreviewUsed;
+    decodeRequest.frameSerial = environment_->serial;
+    decodeRequest.planClipIds = planClipIds_;
+
+    DecodedLayerServices services;
+    services.device = device_;
+    services.surfaces = surfaces_;
+    services.pool = environment_->decoderPool;
+    services.intermediateCache = environment_->intermediateCache;
+    services.frameCache = environment_->frameCache;
+    services.superseded = environment_->isSuperseded;
+    if (environment_->queue != nullptr) services.framesDecoded = &environment_->queue->counters().framesDecoded;
+
+    LayerConversionContext context;  // frames keep their decoded size
+    context.time = plan.time;
+    LayerDecodeTimings timings;
+    DecodedLayerCounters counters;
+    DecodedLayerOutcome outcome =
+        DecodeVideoLayerStep(*topPlan_, plan, layer, alternateDecoders ? alternateDecoders_ : decoders_,
+                             decodeRequest, services, context, timings, counters);
+    if (environment_->timings != nullptr) {
+      environment_->timings->seeks += timings.seeks;
+      environment_->timings->decodedFrames += timings.decodedFrames;
+      environment_->timings->openUs += timings.openUs;
+      environment_->timings->decodeUs += timings.decodeUs;
+      environment_->timings->convertUs += timings.convertUs;
+    }
+    picture.frame = std::move(outcome.frame);
+    picture.hardwareDecoded = outcome.hardwareDecoded;
+    picture.provisional = outcome.provisional;
+    picture.provisionalAnswer = outcome.provisionalAnswer;
+    picture.superseded = outcome.superseded;
+    picture.error = outcome.issue ? outcome.issue->detail : outcome.error;
+    if (picture.error.empty() && !picture.frame && !picture.superseded && !outcome.skipped) {
+      picture.error = "The layer's media could not be decoded.";
+    }
+    return picture;
+  }
+
+ private:
+  std::shared_ptr<zo::ui::GraphicsDevice> device_;
+  std::shared_ptr<media::VideoSurfaceDevice> surfaces_;
+  LayerDecoderMap decoders_;
+  LayerDecoderMap alternateDecoders_;
+  const ProgramFramePlan* topPlan_ = nullptr;
+  WorkerRenderEnvironment* environment_ = nullptr;
+  std::vector<uint64_t> planClipIds_;
+};
+
+// The worker's renderer: media layers decoded, effect stacks built and the
+// frame composited on the shared graphics device. Titles, generated plates,
+// graphics and Smart Transitions have no renderer in this build yet; layers
+// that need one are reported by the plan renderer, never drawn as stand-ins.
+class CompositingPlanRenderer final : public ProgramPlanRenderer {
+ public:
+  void ConfigureDevice(const std::shared_ptr<zo::ui::GraphicsDevice>& device) override {
+    device_ = device;
+    compositor_.Configure(device);
+    video_.Reset(device);
+    caches_ = PlanRenderCaches{};
+  }
+
+  RenderedPlan RenderPlan(const ProgramFramePlan& plan, bool alwaysComposite, bool alternateDecoders,
+                          WorkerRenderEnvironment& worker) override {
+    if (device_ == nullptr) {
+      RenderedPlan result;
+      result.error = "The shared Metal device is unavailable.";
       return result;
     }
-    result.error = kProgramRenderingUnavailable;
+    PlanRenderEnvironment environment;
+    if (worker.request != nullptr) {
+      const ProgramFrameQueue::RequestValue& request = *worker.request;
+      environment.request.id = request.id;
+      environment.request.cpuReadback = request.cpuReadback;
+      environment.request.hasColorTransfer = request.colorTransfer.has_value();
+      environment.request.playing = request.hint.playing;
+      environment.request.rate = request.hint.rate;
+      environment.request.timelinePreviewUsed = request.timelinePreviewUsed;
+      environment.request.followUpPass = request.followUpPass;
+      environment.request.jumpTicks = request.jumpTicks;
+    }
+    environment.services.frameCompositor = &compositorSeam_;
+    environment.services.effects = &ProgramLayerEffectBuilder();
+    environment.services.videoLayers = &video_;
+    environment.services.device = device_;
+    environment.caches = &caches_;
+    environment.counters = &counters_;
+    environment.isSuperseded = worker.isSuperseded;
+    environment.frameSerial = worker.serial;
+    environment.referenceGraphics = worker.referenceGraphics;
+    environment.allowLargerPresent = worker.allowLargerPlayerSurface;
+    uint64_t compositeUs = 0;
+    environment.compositeUs = &compositeUs;
+    video_.Begin(plan, worker);
+    RenderedPlan result = engine::RenderPlan(environment, plan, alwaysComposite, alternateDecoders);
+    if (worker.timings != nullptr) worker.timings->compositeUs += compositeUs;
     return result;
   }
 
-  bool ReadBgra8(const std::shared_ptr<zo::ui::GraphicsDevice>&, const media::VideoFrame&,
-                 std::vector<uint8_t>&) override {
-    return false;
+  bool ReadBgra8(const std::shared_ptr<zo::ui::GraphicsDevice>& device, const media::VideoFrame& frame,
+                 std::vector<uint8_t>& pixels) override {
+    if (frame.width <= 0 || frame.height <= 0) return false;
+    if (frame.storage == 1) {
+      return device != nullptr && frame.nativeSurface != nullptr &&
+             device->ReadBgra8(frame.nativeSurface, frame.width, frame.height, &pixels);
+    }
+    const size_t row = static_cast<size_t>(frame.width) * 4;
+    if (!frame.pixels || frame.rowBytes < static_cast<int64_t>(row) ||
+        frame.pixels->size() < static_cast<size_t>(frame.rowBytes) * static_cast<size_t>(frame.height)) {
+      return false;
+    }
+    pixels.resize(row * static_cast<size_t>(frame.height));
+    for (int32_t y = 0; y < frame.height; ++y) {
+      std::memcpy(pixels.data() + row * static_cast<size_t>(y),
+                  frame.pixels->data() + static_cast<size_t>(frame.rowBytes) * static_cast<size_t>(y), row);
+    }
+    return true;
   }
 
-  void RetireUnused(uint64_t, ProgramFrameQueue::Counters&) override {}
+  void RetireUnused(uint64_t serial, ProgramFrameQueue::Counters& counters) override {
+    auto retire = [serial](auto& cache) {
+      for (auto it = cache.begin(); it != cache.end();) it = it->second.lastUsed == serial ? std::next(it) : cache.erase(it);
+    };
+    retire(caches_.titles);
+    retire(caches_.graphics);
+    retire(caches_.plates);
+    counters.titleRasterizes += counters_.titleRasterizes.exchange(0);
+    counters.graphicRasterizes += counters_.graphicRasterizes.exchange(0);
+  }
 
-  gfx::VideoCompositor* FrameCompositor() override { return nullptr; }
+  gfx::VideoCompositor* FrameCompositor() override { return &compositor_; }
+
+ private:
+  std::shared_ptr<zo::ui::GraphicsDevice> device_;
+  gfx::VideoCompositor compositor_;
+  VideoCompositorSeam compositorSeam_{compositor_};
+  DecodingLayerSource video_;
+  PlanRenderCaches caches_;
+  PlanRenderCounters counters_;
 };
 
 }  // namespace
 
 std::unique_ptr<ProgramPlanRenderer> MakeDefaultProgramPlanRenderer() {
-  return std::make_unique<UnavailablePlanRenderer>();
+  return std::make_unique<CompositingPlanRenderer>();
 }
 
 }  // namespace rmt::engine

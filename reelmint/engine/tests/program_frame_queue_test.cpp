@@ -7,6 +7,7 @@
 
 #include "reelmint/engine/program_plan_renderer.h"
 #include "reelmint/engine/tests/scripted_plan_renderer.h"
+#include "zo/ui/graphics_device.h"
 
 namespace rmt::engine {
 namespace {
@@ -276,15 +277,35 @@ TEST(ProgramFrameQueueTest, ReadBackAttachesPixelsAndFramesLastOneSequenceFrame)
   }
 }
 
-TEST(ProgramFrameQueueTest, DefaultRendererReportsRenderingUnavailable) {
+TEST(ProgramFrameQueueTest, DefaultRendererCompositesOnTheSharedDevice) {
   ProgramFrameQueue queue;
-  queue.Configure(FakeDevice(), nullptr, ProgramFrameWorkload::Batch);
+  queue.Configure(zo::ui::GraphicsDevice::CreateDefault(true, true, 0, {}), nullptr, ProgramFrameWorkload::Batch);
+  std::atomic<bool> noCancel{false};
+  ProgramFramePlan plan = OneLayerPlan(0);
+  plan.outputWidth = plan.renderWidth = 8;
+  plan.outputHeight = plan.renderHeight = 4;
+  plan.layers[0].solid = true;
+  plan.layers[0].solidColor = zo::Color{1, 0, 0, 1};
+  const uint64_t id = queue.Request(plan, true, true);
+  std::optional<Completed> done = queue.WaitForCompleted(id, noCancel);
+  ASSERT_TRUE(done);
+  ASSERT_TRUE(done->frame) << done->error;
+  EXPECT_EQ(done->frame->width, 8);
+  EXPECT_EQ(done->frame->height, 4);
+  ASSERT_TRUE(done->frame->pixels);  // read back: the request asked for CPU pixels
+  const std::vector<uint8_t>& bgra = *done->frame->pixels;
+  ASSERT_GE(bgra.size(), 4u);
+  EXPECT_EQ((std::vector<uint8_t>{bgra[0], bgra[1], bgra[2], bgra[3]}), (std::vector<uint8_t>{0, 0, 255, 255}));
+}
+
+TEST(ProgramFrameQueueTest, WithoutADeviceTheDefaultRendererSaysSo) {
+  ProgramFrameQueue queue;
   std::atomic<bool> noCancel{false};
   const uint64_t id = queue.Request(OneLayerPlan(0), true, false);
   std::optional<Completed> done = queue.WaitForCompleted(id, noCancel);
   ASSERT_TRUE(done);
   EXPECT_FALSE(done->frame);
-  EXPECT_EQ(done->error, "Rendering program frames is not available in this build.");
+  EXPECT_FALSE(done->error.empty());
 }
 
 TEST(ProgramFrameQueueTest, ProjectRequests) {
