@@ -282,10 +282,8 @@ void SpeechDenoise::RunFrame() {
     for (int k = 0; k < kHop; ++k) {
       const float y = acc[k];
       float out = y;
-      if (lift) {
-        out = y + liftAmount * (y - previous);
-        previous = y;
-      }
+      if (lift) out = y + liftAmount * (y - previous);
+      previous = y;
       if (rumble) {
         const double x = out;
         const double filtered = voice.rumbleB0 * x + s1;
