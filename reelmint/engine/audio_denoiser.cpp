@@ -8,6 +8,8 @@
 
 namespace rmt::engine {
 
+static_assert(kDenoiseDelayFrames == zo::dsp::kSpeechDenoiseLatencyFrames);
+
 namespace {
 
 // The framework's speech de-noiser behind the effect's seam.

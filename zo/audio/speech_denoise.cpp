@@ -318,7 +318,8 @@ void SpeechDenoise::ProcessBuffer(std::span<float> samples, int channels, int sa
   std::vector<float> scratch(static_cast<size_t>(frames + kSpeechDenoiseLatencyFrames) * width, 0.0f);
   const std::vector<float> silence(kSpeechDenoiseLatencyFrames * width, 0.0f);
   denoise.Process(samples.data(), scratch.data(), frames);
-  denoise.Process(silence.data(), scratch.data() + static_cast<size_t>(frames) * width, kSpeechDenoiseLatencyFrames);
+  denoise.Process(silence.data(), scratch.data() + static_cast<size_t>(frames) * width,
+                  kSpeechDenoiseLatencyFrames);
   std::copy(scratch.begin() + kSpeechDenoiseLatencyFrames * width, scratch.end(), samples.begin());
 }
 

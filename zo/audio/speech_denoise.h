@@ -87,14 +87,14 @@ class SpeechDenoise {
   int32_t outputQueued_ = 0;
   int32_t outputRead_ = 0;
   int32_t outputSize_ = 512;
-  std::vector<float> input_;        // channels x 512: older half, newer half
-  std::vector<float> overlap_;      // channels x 512
-  std::vector<float> outputQueue_;  // channels x 512, a ring
-  std::vector<float> window_;       // 512
-  std::vector<float> spectra_;      // channels x 1024: 512 real, then 512 imaginary
-  std::vector<float> gains_;        // 257
-  std::vector<float> magnitudes_;   // 257
-  std::vector<float> noise_;        // 257
+  std::vector<float> input_;          // channels x 512: older half, newer half
+  std::vector<float> overlap_;        // channels x 512
+  std::vector<float> outputQueue_;    // channels x 512, a ring
+  std::vector<float> window_;         // 512
+  std::vector<float> spectra_;        // channels x 1024: 512 real, then 512 imaginary
+  std::vector<float> gains_;          // 257
+  std::vector<float> magnitudes_;     // 257
+  std::vector<float> noise_;          // 257
   std::vector<float> emphasisState_;  // channels
   std::unique_ptr<VoiceState> voice_;
 };

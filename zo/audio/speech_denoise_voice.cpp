@@ -31,7 +31,9 @@ void SpeechDenoise::VoiceState::Prepare(int rate, int channelCount) {
   hop = static_cast<double>(kHop) / rate;
 
   const double binWidth = rate / 512.0;
-  const auto binOf = [&](double hz) { return std::min(static_cast<int>(std::lround(hz / binWidth)), kBins - 1); };
+  const auto binOf = [&](double hz) {
+    return std::min(static_cast<int>(std::lround(hz / binWidth)), kBins - 1);
+  };
   bin150 = binOf(150);
   bin4000 = std::max(binOf(4000), bin150);
   bin300 = binOf(300);
@@ -73,7 +75,8 @@ void SpeechDenoise::VoiceState::Prepare(int rate, int channelCount) {
   cLevelFall = c(1.2);
   cLevelGain = c(0.3);
 
-  for (auto* v : {&speechWeight, &presenceWeight, &lowWeight, &highWeight, &sibilanceWeight}) v->assign(kBins, 0.0f);
+  for (auto* v : {&speechWeight, &presenceWeight, &lowWeight, &highWeight, &sibilanceWeight})
+    v->assign(kBins, 0.0f);
   for (int k = 0; k < kBins; ++k) {
     const double f = k * binWidth;
     speechWeight[k] = static_cast<float>(Smoothstep((f - 80) / 80) * (1 - Smoothstep((f - 5000) / 5000)));
@@ -84,11 +87,12 @@ void SpeechDenoise::VoiceState::Prepare(int rate, int channelCount) {
     lowWeight[k] = static_cast<float>(1 / (1 + (f / 250) * (f / 250)));
     const double x = f / 9000;
     highWeight[k] = static_cast<float>(x * x / (1 + x * x));
-    sibilanceWeight[k] = static_cast<float>(Smoothstep((f - 4000) / 1500) * (1 - Smoothstep((f - 9500) / 2500)));
+    sibilanceWeight[k] =
+        static_cast<float>(Smoothstep((f - 4000) / 1500) * (1 - Smoothstep((f - 9500) / 2500)));
   }
 
-  for (auto* v : {&prevGain, &isoFloor, &isoShort, &isoLong, &isoFluct, &isoPreTransient, &midPower, &sidePower,
-                  &isoGain, &toneGain}) {
+  for (auto* v : {&prevGain, &isoFloor, &isoShort, &isoLong, &isoFluct, &isoPreTransient, &midPower,
+                  &sidePower, &isoGain, &toneGain}) {
     v->assign(kBins, 0.0f);
   }
   std::fill(toneGain.begin(), toneGain.end(), 1.0f);
@@ -252,7 +256,8 @@ void SpeechDenoise::VoiceState::UpdateTone(const DenoiseSettings& s) {
   if (toneValid && s.clarityDb == toneClarity && s.warmthDb == toneWarmth && s.airDb == toneAir) return;
   for (size_t k = 0; k < toneGain.size(); ++k) {
     const double db = static_cast<double>(s.clarityDb) * presenceWeight[k] +
-                      static_cast<double>(s.warmthDb) * lowWeight[k] + static_cast<double>(s.airDb) * highWeight[k];
+                      static_cast<double>(s.warmthDb) * lowWeight[k] +
+                      static_cast<double>(s.airDb) * highWeight[k];
     toneGain[k] = static_cast<float>(std::pow(10.0, db / 20));
   }
   toneClarity = s.clarityDb;
@@ -321,9 +326,8 @@ void SpeechDenoise::VoiceState::Isolate(const DenoiseSettings& s, const float* m
       midPower[k] += cStereo * (mid - midPower[k]);
       sidePower[k] += cStereo * (side - sidePower[k]);
       if (focus > 0) {
-        const double centre =
-            std::max(static_cast<double>(midPower[k]) - sidePower[k], 0.0) /
-            (static_cast<double>(midPower[k]) + sidePower[k] + 1e-20);
+        const double centre = std::max(static_cast<double>(midPower[k]) - sidePower[k], 0.0) /
+                              (static_cast<double>(midPower[k]) + sidePower[k] + 1e-20);
         w = std::min(w, static_cast<float>(std::max(std::pow(centre, 2.0 * focus), 0.01)));
       }
     }
@@ -374,7 +378,8 @@ void SpeechDenoise::VoiceState::Enhance(const DenoiseSettings& s, const float* m
   }
   double levelTarget = 1;
   if (s.leveling > 0 && levelingLevel > 0) {
-    levelTarget = std::pow(10.0, s.leveling * std::clamp(10 * std::log10(0.0158 / levelingLevel), -12.0, 12.0) / 20);
+    levelTarget =
+        std::pow(10.0, s.leveling * std::clamp(10 * std::log10(0.0158 / levelingLevel), -12.0, 12.0) / 20);
   }
   levelingGain += cLevelGain * (levelTarget - levelingGain);
   // Boosts happen only while speech is present.

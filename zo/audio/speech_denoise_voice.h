@@ -22,7 +22,7 @@ struct SpeechDenoise::VoiceState {
   // --- Derived by Prepare from the rate and channel count.
   int sampleRate = 0;
   int channels = 0;
-  double hop = 0;  // seconds per hop
+  double hop = 0;               // seconds per hop
   int bin150 = 0, bin4000 = 0;  // the speech band
   int bin300 = 0, bin8000 = 0;  // the transient band, never beyond bin 256
   int decimation = 1;
@@ -32,7 +32,8 @@ struct SpeechDenoise::VoiceState {
   int onsetFrames = 0;
 
   // Smoothing coefficients for one hop.
-  float cIsoShort = 0, cIsoLong = 0, cIsoFluct = 0, cIsoFloorRise = 0, cIsoFloorRiseSlow = 0, cIsoFloorFall = 0;
+  float cIsoShort = 0, cIsoLong = 0, cIsoFluct = 0, cIsoFloorRise = 0, cIsoFloorRiseSlow = 0,
+        cIsoFloorFall = 0;
   float cTransient = 0, cStereo = 0, cGainAttack = 0, cGainRelease = 0;
   double cFloorFall = 0, cFloorRiseEarly = 0, cFloorRiseLate = 0, cPeakDecay = 0, cLevel = 0, cSteady = 0;
   double cPresenceAttack = 0, cPresenceRelease = 0, cDeEssRelease = 0, cSpeechRise = 0, cSpeechFall = 0;
@@ -45,7 +46,7 @@ struct SpeechDenoise::VoiceState {
   std::vector<float> prevGain;  // the core's smoothed gains
   std::vector<float> isoFloor, isoShort, isoLong, isoFluct, isoPreTransient;
   std::vector<float> midPower, sidePower, isoGain;
-  std::vector<float> toneGain;  // kept across resets
+  std::vector<float> toneGain;      // kept across resets
   std::vector<float> pitchHistory;  // pitchWindow + maxLag decimated samples, oldest first
 
   // The rumble high-pass: two states per channel, five coefficients and the

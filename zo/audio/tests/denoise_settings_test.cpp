@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace zo::dsp {
@@ -14,52 +14,48 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 struct ClampRow {
-  const char* field;
-  std::function<void(DenoiseSettings&, float)> set;
-  std::function<float(const DenoiseSettings&)> get;
+  const char* name;
+  float DenoiseSettings::*field;
   float below, low, above, high;
 };
-
-#define ZO_FIELD(name) \
-  #name, [](DenoiseSettings& s, float v) { s.name = v; }, [](const DenoiseSettings& s) { return s.name; }
 
 // One row per float field: a value under the range and one over it land on
 // the bounds; a NaN passes through unchanged.
 TEST(DenoiseSettingsTest, ClampsEveryFloatFieldIntoItsRange) {
+  using S = DenoiseSettings;
   const std::vector<ClampRow> rows = {
-      {ZO_FIELD(strength), -1, 0, 3, 2},
-      {ZO_FIELD(reductionLimitDb), -5, 0, 60, 48},
-      {ZO_FIELD(sensitivityDb), -20, -12, 13, 12},
-      {ZO_FIELD(smoothing), -0.5f, 0, 1.5f, 1},
-      {ZO_FIELD(rumbleCutHz), -10, 0, 500, 400},
-      {ZO_FIELD(outputMix), -1, 0, 2, 1},
-      {ZO_FIELD(musicRejection), -1, 0, 1.5f, 1},
-      {ZO_FIELD(pauseDucking), -1, 0, 1.5f, 1},
-      {ZO_FIELD(centerFocus), -1, 0, 1.5f, 1},
-      {ZO_FIELD(clarityDb), -3, 0, 20, 12},
-      {ZO_FIELD(warmthDb), -20, -12, 20, 12},
-      {ZO_FIELD(airDb), -20, -12, 20, 12},
-      {ZO_FIELD(deEss), -1, 0, 1.5f, 1},
-      {ZO_FIELD(leveling), -1, 0, 1.5f, 1},
+      {"strength", &S::strength, -1, 0, 3, 2},
+      {"reductionLimitDb", &S::reductionLimitDb, -5, 0, 60, 48},
+      {"sensitivityDb", &S::sensitivityDb, -20, -12, 13, 12},
+      {"smoothing", &S::smoothing, -0.5f, 0, 1.5f, 1},
+      {"rumbleCutHz", &S::rumbleCutHz, -10, 0, 500, 400},
+      {"outputMix", &S::outputMix, -1, 0, 2, 1},
+      {"musicRejection", &S::musicRejection, -1, 0, 1.5f, 1},
+      {"pauseDucking", &S::pauseDucking, -1, 0, 1.5f, 1},
+      {"centerFocus", &S::centerFocus, -1, 0, 1.5f, 1},
+      {"clarityDb", &S::clarityDb, -3, 0, 20, 12},
+      {"warmthDb", &S::warmthDb, -20, -12, 20, 12},
+      {"airDb", &S::airDb, -20, -12, 20, 12},
+      {"deEss", &S::deEss, -1, 0, 1.5f, 1},
+      {"leveling", &S::leveling, -1, 0, 1.5f, 1},
   };
   for (const ClampRow& row : rows) {
-    SCOPED_TRACE(row.field);
+    SCOPED_TRACE(row.name);
     DenoiseSettings s;
-    row.set(s, row.below);
-    EXPECT_EQ(row.get(ClampDenoiseSettings(s)), row.low);
-    row.set(s, row.above);
-    EXPECT_EQ(row.get(ClampDenoiseSettings(s)), row.high);
+    s.*row.field = row.below;
+    EXPECT_EQ(ClampDenoiseSettings(s).*row.field, row.low);
+    s.*row.field = row.above;
+    EXPECT_EQ(ClampDenoiseSettings(s).*row.field, row.high);
     const float inside = (row.low + row.high) / 2;
-    row.set(s, inside);
-    EXPECT_EQ(row.get(ClampDenoiseSettings(s)), inside);
-    row.set(s, kNaN);
-    EXPECT_TRUE(std::isnan(row.get(ClampDenoiseSettings(s))));
+    s.*row.field = inside;
+    EXPECT_EQ(ClampDenoiseSettings(s).*row.field, inside);
+    s.*row.field = kNaN;
+    EXPECT_TRUE(std::isnan(ClampDenoiseSettings(s).*row.field));
     EXPECT_FALSE(DenoiseSettingsFinite(s));
-    row.set(s, -kInf);
+    s.*row.field = -kInf;
     EXPECT_FALSE(DenoiseSettingsFinite(s));
   }
 }
-#undef ZO_FIELD
 
 TEST(DenoiseSettingsTest, ModeOutsideItsThreeValuesBecomesZeroAndFlagsStayAsGiven) {
   for (const auto& [mode, want] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, 0}, {7, 0}, {-1, 0}}) {

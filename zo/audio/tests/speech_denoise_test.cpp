@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace zo::dsp {
@@ -38,7 +40,8 @@ std::vector<float> Sine(size_t frames, int channels, double hz, float amplitude,
 }
 
 // Streams `input` through `d` in chunks cycling through `chunks`.
-std::vector<float> Stream(SpeechDenoise& d, const std::vector<float>& input, std::vector<int64_t> chunks = {4096}) {
+std::vector<float> Stream(SpeechDenoise& d, const std::vector<float>& input,
+                          std::vector<int64_t> chunks = {4096}) {
   const int n = d.Channels();
   const int64_t frames = static_cast<int64_t>(input.size()) / n;
   std::vector<float> out(input.size(), -7.0f);
@@ -74,9 +77,9 @@ TEST(SpeechDenoiseTest, PrepareRefusesUnusableFormatsAndKeepsTheOldState) {
     int rate, channels;
     DenoiseSettings settings;
   };
-  for (const Case& c : {Case{"rate 7999", 7999, 1, {}}, Case{"rate 192001", 192001, 1, {}},
-                        Case{"0 channels", 48000, 0, {}}, Case{"65 channels", 48000, 65, {}},
-                        Case{"NaN setting", 44100, 1, nan}}) {
+  for (const Case& c :
+       {Case{"rate 7999", 7999, 1, {}}, Case{"rate 192001", 192001, 1, {}}, Case{"0 channels", 48000, 0, {}},
+        Case{"65 channels", 48000, 65, {}}, Case{"NaN setting", 44100, 1, nan}}) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(d.Prepare(c.rate, c.channels, c.settings));
     EXPECT_EQ(d.SampleRate(), 48000);
@@ -303,9 +306,9 @@ TEST(SpeechDenoiseTest, NoiseProfilesAreCheckedAndResampledToTheRate) {
     float value;
     int rate;
   };
-  for (const Bad& b : {Bad{"negative", 3, -0.5f, 24000}, Bad{"2,000,000", 256, 2e6f, 24000},
-                       Bad{"NaN", 0, kNaN, 24000}, Bad{"infinite", 9, kInf, 24000},
-                       Bad{"rate 7999", 0, 1, 7999}, Bad{"rate 384001", 0, 1, 384001}}) {
+  for (const Bad& b :
+       {Bad{"negative", 3, -0.5f, 24000}, Bad{"2,000,000", 256, 2e6f, 24000}, Bad{"NaN", 0, kNaN, 24000},
+        Bad{"infinite", 9, kInf, 24000}, Bad{"rate 7999", 0, 1, 7999}, Bad{"rate 384001", 0, 1, 384001}}) {
     SCOPED_TRACE(b.name);
     DenoiseProfile p = good;
     p.magnitudes[b.bin] = b.value;

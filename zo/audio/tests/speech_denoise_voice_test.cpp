@@ -16,13 +16,14 @@ constexpr int kBins = VoiceState::kBins;
 TEST(SpeechDenoiseVoiceTest, DerivedTablePerRate) {
   struct Row {
     int rate;
-    int decimation, pitchWindow, minLag, maxLag, transientFrames, onsetFrames, bin150, bin4000, bin300, bin8000;
+    int decimation, pitchWindow, minLag, maxLag, transientFrames, onsetFrames, bin150, bin4000, bin300,
+        bin8000;
   };
-  for (const Row& r : {Row{48000, 6, 256, 20, 100, 3, 3, 2, 43, 3, 85},
-                       Row{44100, 5, 282, 22, 111, 3, 3, 2, 46, 3, 93},
-                       Row{96000, 12, 256, 20, 100, 5, 5, 1, 21, 2, 43},
-                       // The transient band ends at the Nyquist bin.
-                       Row{8000, 1, 256, 20, 100, 2, 1, 10, 256, 19, 256}}) {
+  for (const Row& r :
+       {Row{48000, 6, 256, 20, 100, 3, 3, 2, 43, 3, 85}, Row{44100, 5, 282, 22, 111, 3, 3, 2, 46, 3, 93},
+        Row{96000, 12, 256, 20, 100, 5, 5, 1, 21, 2, 43},
+        // The transient band ends at the Nyquist bin.
+        Row{8000, 1, 256, 20, 100, 2, 1, 10, 256, 19, 256}}) {
     SCOPED_TRACE(r.rate);
     VoiceState v;
     v.Prepare(r.rate, 1);
@@ -105,7 +106,7 @@ TEST(SpeechDenoiseVoiceTest, PresenceHangsOverThenDucksPausesAndNeedsAnOnset) {
   EXPECT_FALSE(v.active);
   EXPECT_TRUE(v.Presence(1.0, 0.9, false));
   EXPECT_TRUE(v.active);
-  EXPECT_FALSE(v.Presence(1.0, 0.9, true));  // a transient is never speech
+  EXPECT_FALSE(v.Presence(1.0, 0.9, true));   // a transient is never speech
   EXPECT_FALSE(v.Presence(1.0, 0.1, false));  // nor an unpitched frame
 }
 
@@ -155,8 +156,8 @@ TEST(SpeechDenoiseVoiceTest, CenterFocusLowersSideSoundInStereoOnly) {
     const float* other;  // channel 1, or none for mono
     float expected;
   };
-  for (const Case& c : {Case{"centre", centre.data(), 1.0f}, Case{"side", side.data(), 0.01f},
-                        Case{"mono", nullptr, 1.0f}}) {
+  for (const Case& c :
+       {Case{"centre", centre.data(), 1.0f}, Case{"side", side.data(), 0.01f}, Case{"mono", nullptr, 1.0f}}) {
     SCOPED_TRACE(c.name);
     VoiceState v;
     v.Prepare(48000, c.other ? 2 : 1);
