@@ -3,13 +3,14 @@
 // work. The effect processor asks a factory for a de-noiser per effect state;
 // without a factory (or when the made de-noiser cannot prepare) the effect
 // still delays its audio by kDenoiseDelayFrames so that the latency the clip
-// reports holds.
+// reports holds. SpeechDenoiserFactory makes the framework's speech de-noiser.
 
 #include <functional>
 #include <memory>
 
 namespace zo::dsp {
 struct DenoiseProfile;
+struct DenoiseSettings;
 }  // namespace zo::dsp
 
 namespace rmt::engine {
@@ -56,5 +57,12 @@ class AudioDenoiser {
 
 // Makes a de-noiser; may return null when none is available.
 using AudioDenoiserFactory = std::function<std::unique_ptr<AudioDenoiser>()>;
+
+// Makes zo::dsp::SpeechDenoise de-noisers.
+AudioDenoiserFactory SpeechDenoiserFactory();
+
+// The effect's settings in the speech de-noiser's form (flags become 1 or 0;
+// the de-noiser clamps the values).
+zo::dsp::DenoiseSettings ToSpeechDenoiseSettings(const DenoiseSettings& settings);
 
 }  // namespace rmt::engine

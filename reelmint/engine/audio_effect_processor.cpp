@@ -322,7 +322,7 @@ int64_t AudioEffectLatencyFrames(const rmt::project::Clip& clip, int sampleRate,
   return latency;
 }
 
-AudioEffectProcessor::AudioEffectProcessor() { states_.max_load_factor(1.0f); }
+AudioEffectProcessor::AudioEffectProcessor() : AudioEffectProcessor(SpeechDenoiserFactory()) {}
 
 AudioEffectProcessor::AudioEffectProcessor(AudioDenoiserFactory denoisers)
     : denoisers_(std::move(denoisers)) {

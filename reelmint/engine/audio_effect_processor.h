@@ -34,7 +34,8 @@ class AudioEffectProcessor {
  public:
   struct EffectState;
 
-  // Without a factory every de-noise effect is a plain delay line.
+  // De-noise effects run the framework's speech de-noiser; with an empty
+  // factory every de-noise effect is a plain delay line.
   AudioEffectProcessor();
   explicit AudioEffectProcessor(AudioDenoiserFactory denoisers);
   ~AudioEffectProcessor();

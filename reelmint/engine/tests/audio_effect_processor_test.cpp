@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "reelmint/project/effect.h"
 #include "reelmint/project/effect_factory.h"
 #include "zo/audio/denoise_profile.h"
+#include "zo/audio/denoise_settings.h"
+#include "zo/audio/speech_denoise.h"
 #include "zo/core/curve.h"
 
 namespace rmt::engine {
@@ -289,7 +293,7 @@ TEST(AudioEffectProcessorTest, DenoiseWithoutDenoiserIsA512FrameDelay) {
     s[2 * i] = static_cast<float>(i + 1);
     s[2 * i + 1] = -static_cast<float>(i + 1);
   }
-  AudioEffectProcessor fx;
+  AudioEffectProcessor fx{AudioDenoiserFactory{}};
   RunInBlocks(fx, clip, s, 2, 48000, 333);
   for (int i = 0; i < 512; ++i) ASSERT_EQ(s[2 * i], 0.0f) << i;
   for (int i = 512; i < 1500; ++i) {
@@ -429,6 +433,53 @@ TEST(AudioEffectProcessorTest, DenoisePrepareFailureRetriesAndProfileChangeRemak
   clip.effects[0].denoiseProfile = std::make_shared<zo::dsp::DenoiseProfile>();
   fx.Process(clip, {12, 1, 48000}, s.data(), 4, 1);
   EXPECT_EQ(log.prepares, 3);
+}
+
+// The default processor runs the framework's speech de-noiser with the
+// effect's settings and noise profile: its output is that of a SpeechDenoise
+// fed the same blocks, which is no plain delay.
+TEST(AudioEffectProcessorTest, DefaultProcessorRunsTheSpeechDenoiser) {
+  Clip clip;
+  clip.effects.push_back(Denoise(1, 80));
+  SetParam(clip.effects[0], L"Mode", 2);
+  SetParam(clip.effects[0], L"Rumble Cut", 90);
+  auto profile = std::make_shared<zo::dsp::DenoiseProfile>();
+  profile->magnitudes.fill(0.2f);
+  clip.effects[0].denoiseProfile = profile;
+
+  // The settings the effect hands its de-noiser, as a scripted one sees them.
+  DenoiseLog log;
+  AudioEffectProcessor scripted(FakeFactory(&log));
+  float x = 0.0f;
+  scripted.Process(clip, {0, 1, 48000}, &x, 1, 1);
+  ASSERT_EQ(log.settings.size(), 1u);
+  const zo::dsp::DenoiseSettings settings = ToSpeechDenoiseSettings(log.settings[0]);
+  EXPECT_EQ(settings.mode, 2);
+  EXPECT_FLOAT_EQ(settings.strength, 0.8f);
+  EXPECT_FLOAT_EQ(settings.rumbleCutHz, 90.0f);
+
+  std::vector<float> in(2 * 4000);
+  uint32_t state = 9;
+  for (float& v : in) {
+    state = state * 1664525u + 1013904223u;
+    v = static_cast<float>(state >> 8) / 16777216.0f - 0.5f;
+  }
+  std::vector<float> got = in;
+  AudioEffectProcessor fx;
+  RunInBlocks(fx, clip, got, 2, 48000, 700);
+
+  zo::dsp::SpeechDenoise direct;
+  ASSERT_TRUE(direct.Prepare(48000, 2, settings));
+  ASSERT_TRUE(direct.SetNoiseProfile(*profile));
+  std::vector<float> want(in.size());
+  for (int64_t at = 0; at < 4000; at += 700) {
+    const int64_t n = std::min<int64_t>(700, 4000 - at);
+    direct.Process(in.data() + at * 2, want.data() + at * 2, n);
+  }
+  EXPECT_EQ(got, want);
+  double difference = 0;
+  for (size_t i = 2 * 512; i < in.size(); ++i) difference += std::abs(got[i] - in[i - 2 * 512]);
+  EXPECT_GT(difference, 1.0);
 }
 
 // Disabling an effect between two blocks discards its state, so enabling it

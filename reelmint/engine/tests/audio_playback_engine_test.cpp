@@ -469,7 +469,8 @@ TEST_F(PlaybackTest, ReleasingAFileInUseSilencesItsClipAndFreesIt) {
   EXPECT_EQ(engine_->RetainedDecoderCount(), 0u);
 }
 
-// De-noise (delay line without a de-noiser): 512 frames of latency.
+// An active de-noise effect: 512 frames of latency; an output mix of 0 passes
+// the delayed dry input.
 rmt::project::Effect Denoise() {
   rmt::project::Effect e = rmt::project::MakeEffect(rmt::project::EffectType{71}, 99);
   const auto set = [&](const wchar_t* name, double value) {
@@ -485,6 +486,7 @@ rmt::project::Effect Denoise() {
   set(L"Strength", 50);
   set(L"Mode", 0);
   set(L"Rumble Cut", 0);
+  set(L"Output Mix", 0);
   return e;
 }
 

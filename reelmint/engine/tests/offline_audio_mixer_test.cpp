@@ -265,16 +265,23 @@ TEST_F(OfflineMix, AFailingClipIsSilentAndTheRestPlays) {
   EXPECT_LT(testing::ErrorDb(block, expected), -80);
 }
 
-// A de-noise effect without a de-noiser delays by 512 frames; the mixer reads
-// that far ahead after every seek, so the mix is the same with or without it,
-// on every read path, from a start inside the clip.
+// An active de-noise effect delays by 512 frames; the mixer reads that far
+// ahead after every seek, so the mix is the same with or without it, on every
+// read path, from a start inside the clip. An output mix of 0 makes the
+// de-noiser pass its (delayed) dry input.
 TEST_F(OfflineMix, EffectLatencyIsReadAheadAfterASeek) {
   rmt::project::Effect denoise = rmt::project::MakeEffect(rmt::project::EffectType{71}, 1);
-  std::erase_if(denoise.params, [](const rmt::project::EffectParam& p) { return p.name == L"Strength"; });
+  std::erase_if(denoise.params, [](const rmt::project::EffectParam& p) {
+    return p.name == L"Strength" || p.name == L"Output Mix";
+  });
   rmt::project::EffectParam strength;
   strength.name = L"Strength";
   strength.value = zo::Curve{50.0, {}};
   denoise.params.push_back(strength);
+  rmt::project::EffectParam mix;
+  mix.name = L"Output Mix";
+  mix.value = zo::Curve{0.0, {}};
+  denoise.params.push_back(mix);
   struct Case {
     const char* name;
     ClipSpec spec;
