@@ -12,6 +12,23 @@ namespace {
 
 constexpr long long kHalfSecond = 127'008'000'000LL;
 
+// What every decode of the step shares: the services, the quality, the
+// conversion and the counters.
+LayerDecodeRequest BaseDecodeRequest(const DecodedLayerRequest& request, const DecodedLayerServices& services,
+                                     const LayerConversionContext& context, LayerDecodeTimings& timings) {
+  LayerDecodeRequest decode;
+  decode.device = services.device;
+  decode.intermediateCache = services.intermediateCache;
+  decode.frameCache = services.frameCache;
+  decode.finalQuality = request.finalQuality;
+  decode.cancel = services.superseded;
+  decode.timings = &timings;
+  decode.context = context;
+  decode.framesDecoded = services.framesDecoded;
+  decode.monotonicNs = services.monotonicNs;
+  return decode;
+}
+
 bool IsDecodedVideoLayer(const ProgramVideoLayerPlan& layer) {
   return !layer.solid && !layer.title && !layer.graphic && !layer.backdrop && !layer.particle && !layer.blank &&
          !layer.adjustment && !layer.issue;
@@ -142,21 +159,12 @@ DecodedLayerOutcome DecodeVideoLayerStep(const ProgramFramePlan& topPlan, const 
   const FrameCacheChoice cache = ChooseFrameCacheUse(plan, layer, request);
 
   bool provisionalOut = false;
-  LayerDecodeRequest decode;
-  decode.device = services.device;
-  decode.intermediateCache = services.intermediateCache;
-  decode.frameCache = services.frameCache;
-  decode.finalQuality = request.finalQuality;
-  decode.cancel = services.superseded;
-  decode.timings = &timings;
-  decode.context = context;
+  LayerDecodeRequest decode = BaseDecodeRequest(request, services, context, timings);
   decode.cacheUse = cache.use;
   decode.policy = walk.policy;
   if (walk.withCallback) decode.provisionalCallback = services.publishProvisional;
   decode.provisionalOut = &provisionalOut;
   decode.forwardPlayback = cache.forwardPlayback;
-  decode.framesDecoded = services.framesDecoded;
-  decode.monotonicNs = services.monotonicNs;
   out.frame = DecodeLayer(state, layer, decode);
 
   if (walk.policy == SeekWalkPolicy::Answer && provisionalOut) {
@@ -204,16 +212,7 @@ BlendOutcome DecodeBlendFrame(const ProgramVideoLayerPlan& layer, const media::V
   slot->lastUsed = request.frameSerial;
   ProgramVideoLayerPlan nextLayer = layer;
   nextLayer.sourceTime = nextStart;
-  LayerDecodeRequest decode;
-  decode.device = services.device;
-  decode.intermediateCache = services.intermediateCache;
-  decode.frameCache = services.frameCache;
-  decode.finalQuality = request.finalQuality;
-  decode.cancel = services.superseded;
-  decode.timings = &timings;
-  decode.context = context;
-  decode.framesDecoded = services.framesDecoded;
-  decode.monotonicNs = services.monotonicNs;
+  const LayerDecodeRequest decode = BaseDecodeRequest(request, services, context, timings);
   std::optional<media::VideoFrame> next = DecodeLayer(*slot, nextLayer, decode);
   if (services.superseded && services.superseded()) {
     out.superseded = true;
