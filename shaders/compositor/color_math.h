@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "shaders/compositor/compositor_constants.h"
+#include "shaders/compositor/transfer_tables.h"
 
 namespace shaders::compositor {
 
@@ -198,6 +199,19 @@ inline float HashNoise(float x, float y) {
   return h - std::floor(h);
 }
 
+namespace detail {
+/// The present step's display encode: in the fast mode the sRGB curve comes
+/// from its table (within 6e-7, far below one 16-bit code), the precise mode
+/// and the other curves evaluate the formula.
+template <MathMode M>
+inline float PresentEncode(float v, std::uint32_t code) {
+  if constexpr (M == MathMode::kFast) {
+    if (code == 0 || code > 5) return SrgbFromLinearTable(FloorZero(v));
+  }
+  return TransferToDisplay<M>(v, code);
+}
+}  // namespace detail
+
 /// The present step for one working-surface value at pixel (x, y): straight
 /// colour, out of the working primaries, display-encoded, clamped, dithered,
 /// and premultiplied again by the clamped alpha.
@@ -220,7 +234,7 @@ inline void PresentPixel(const float* working, float x, float y, const PresentCo
   }
   const float alpha = ClampUnit(a);
   for (int c = 0; c < 3; ++c) {
-    const float display = ClampUnit(TransferToDisplay<M>(rgb[c], constants.outputTransfer));
+    const float display = ClampUnit(detail::PresentEncode<M>(rgb[c], constants.outputTransfer));
     out[c] = ClampUnit(display + noise) * alpha;
   }
   out[3] = alpha;

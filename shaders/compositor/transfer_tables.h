@@ -10,4 +10,10 @@ namespace shaders::compositor::detail {
 /// linear segment exactly, the power segment from the table.
 float SrgbToLinearTable(float v);
 
+/// The sRGB encode of a linear value already floored at 0 (NaN excluded):
+/// the linear segment and values from 1 up exactly as the formula, the power
+/// segment from a table indexed by the float's exponent and top mantissa bits
+/// (256 steps per octave), within 6e-7 of the curve.
+float SrgbFromLinearTable(float v);
+
 }  // namespace shaders::compositor::detail
