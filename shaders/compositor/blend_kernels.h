@@ -13,6 +13,8 @@
 
 namespace shaders::compositor {
 
+enum class MathMode;
+
 struct Float2 {
   float x = 0.0f;
   float y = 0.0f;
@@ -159,6 +161,14 @@ struct LayerPixelInput {
 /// stays unchanged, else writes the composited premultiplied pixel (before
 /// half-precision storage).
 bool CompositeLayerPixel(const LayerPixelInput& in, const BlendColorOps& ops, Float4* out);
+
+/// CompositeLayerPixel over a run of pixels of one layer, with the blend
+/// mode chosen once for the run (the first composited pixel's; every pixel
+/// of the run must share it) and the kernel library's colour operations in
+/// maths mode `mode`. out[i] is the composited pixel, or pixels[i]'s
+/// destination where nothing is written or keep[i] is true.
+void CompositeLayerRun(const LayerPixelInput* pixels, const bool* keep, std::uint32_t count, MathMode mode,
+                       Float4* out);
 
 /// The simple plate kernel's source-over of `read` (straight or
 /// premultiplied layer read) at `opacity` onto `previous`, in place.

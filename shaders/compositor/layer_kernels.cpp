@@ -217,7 +217,6 @@ void RunLayer(const KernelArguments& arguments, const KernelTile& whole) {
     presented = &arguments.textures[kPresented];
     tile = Clip(tile, presented->width, presented->height, *presented);
   }
-  const BlendColorOps ops = LayerBlendOps(M);
   const Float4 bandColor = LayerBandColor(c, M);
   const bool readsPrevious = c.destinationClear == 0 && previous != nullptr;
   const bool samePrevious = previous != nullptr && previous->width == c.outputSize[0] &&
@@ -230,6 +229,8 @@ void RunLayer(const KernelArguments& arguments, const KernelTile& whole) {
   Float2 walkAt[kSpan];
   Float2 points[kSpan];
   Float4 samples[kSpan];
+  Float4 results[kSpan];
+  bool keep[kSpan];
   for (std::uint32_t y = tile.y0; y < tile.y1; ++y) {
     for (std::uint32_t x0 = tile.x0; x0 < tile.x1; x0 += kSpan) {
       const std::uint32_t count = std::min(kSpan, tile.x1 - x0);
@@ -255,22 +256,22 @@ void RunLayer(const KernelArguments& arguments, const KernelTile& whole) {
       if (walks != 0) ApplyLayerEffectsSpan(in, kBackdropOnly, points, walks, samples);
       std::uint32_t next = 0;
       for (std::uint32_t i = 0; i < count; ++i) {
-        Float4 result = pixels[i].destination;
-        if (steps[i] != PixelStep::kKeep) {
-          if (steps[i] == PixelStep::kNeedsWalk) {
-            Float4 sample = samples[next++];
-            if (masked) {
-              const float coverage = AlphaMaskCoverage(*mask, walkAt[i]);
-              sample = {sample.r * coverage, sample.g * coverage, sample.b * coverage, sample.a * coverage};
-            }
-            pixels[i].sample = sample;
+        keep[i] = steps[i] == PixelStep::kKeep;
+        if (steps[i] == PixelStep::kNeedsWalk) {
+          Float4 sample = samples[next++];
+          if (masked) {
+            const float coverage = AlphaMaskCoverage(*mask, walkAt[i]);
+            sample = {sample.r * coverage, sample.g * coverage, sample.b * coverage, sample.a * coverage};
           }
-          if (!CompositeLayerPixel(pixels[i], ops, &result)) result = pixels[i].destination;
+          pixels[i].sample = sample;
         }
-        rows[4 * i] = result.r;
-        rows[4 * i + 1] = result.g;
-        rows[4 * i + 2] = result.b;
-        rows[4 * i + 3] = result.a;
+      }
+      CompositeLayerRun(pixels, keep, count, M, results);
+      for (std::uint32_t i = 0; i < count; ++i) {
+        rows[4 * i] = results[i].r;
+        rows[4 * i + 1] = results[i].g;
+        rows[4 * i + 2] = results[i].b;
+        rows[4 * i + 3] = results[i].a;
       }
       StoreTexelRow(output, x0, y, count, rows);
       if constexpr (kPresenting) {
