@@ -186,6 +186,16 @@ inline float BlendColor(float s, float d, std::uint32_t mode) {
   }
 }
 
+namespace detail {
+/// std::floor's value for every float (a zero's sign aside), by an integer
+/// truncation where the value is small enough to have a fraction.
+inline float FloorOf(float v) {
+  if (!(std::fabs(v) < 8388608.0f)) return std::floor(v);
+  const float t = static_cast<float>(static_cast<std::int32_t>(v));
+  return t > v ? t - 1.0f : t;
+}
+}  // namespace detail
+
 /// fract(sin(dot((x, y), (12.9898, 78.233))) * 43758.5453).
 template <MathMode M>
 inline float HashNoise(float x, float y) {
@@ -196,7 +206,7 @@ inline float HashNoise(float x, float y) {
   } else {
     h = std::sin(dot) * 43758.5453f;
   }
-  return h - std::floor(h);
+  return h - detail::FloorOf(h);
 }
 
 namespace detail {
@@ -238,6 +248,19 @@ inline void PresentPixel(const float* working, float x, float y, const PresentCo
     out[c] = ClampUnit(display + noise) * alpha;
   }
   out[3] = alpha;
+}
+
+/// PresentPixel over `count` packed RGBA values of row y from column x0;
+/// `out` may be `working` itself.
+template <MathMode M>
+inline void PresentRow(const float* working, std::uint32_t x0, std::uint32_t y, std::uint32_t count,
+                       const PresentConstants& constants, float* out) {
+  const float fy = static_cast<float>(y);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    float pixel[4];
+    PresentPixel<M>(working + 4 * i, static_cast<float>(x0 + i), fy, constants, pixel);
+    for (int c = 0; c < 4; ++c) out[4 * i + c] = pixel[c];
+  }
 }
 
 }  // namespace shaders::compositor

@@ -277,11 +277,7 @@ void RunLayer(const KernelArguments& arguments, const KernelTile& whole) {
       if constexpr (kPresenting) {
         // Present what was stored: half precision, back to full.
         LoadTexelRow(output, x0, y, count, rows);
-        for (std::uint32_t i = 0; i < count; ++i) {
-          float encoded[4];
-          PresentPixel<M>(rows + 4 * i, static_cast<float>(x0 + i), static_cast<float>(y), *present, encoded);
-          std::memcpy(rows + 4 * i, encoded, sizeof encoded);
-        }
+        PresentRow<M>(rows, x0, y, count, *present, rows);
         StoreTexelRow(*presented, x0, y, count, rows);
       }
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "shaders/compositor/color_math.h"
 #include "shaders/compositor/transfer_tables.h"
@@ -48,6 +49,23 @@ TEST(PresentEncode, SrgbTableStaysWithinItsBound) {
             std::numeric_limits<float>::infinity());
 }
 
+TEST(PresentEncode, FloorOfMatchesTheLibraryFloor) {
+  const float kInf = std::numeric_limits<float>::infinity();
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> wide(-50000.0f, 50000.0f);
+  std::vector<float> values = {-0.0f, 0.0f, -0.5f, 0.5f, -1.0f, 1.0f, -1.5f, 8388607.5f, -8388607.5f, 8388608.0f,
+                               -8388609.0f, 1e30f, -1e30f, kInf, -kInf, std::nextafter(-1.0f, 0.0f),
+                               std::nextafter(1.0f, 2.0f), -43758.5453f};
+  for (int i = 0; i < 20000; ++i) values.push_back(wide(rng));
+  for (float v : values) EXPECT_EQ(detail::FloorOf(v), std::floor(v)) << v;
+  EXPECT_TRUE(std::isnan(detail::FloorOf(std::numeric_limits<float>::quiet_NaN())));
+}
+
+float HashByFormula(float x, float y) {
+  const float h = std::sin(x * 12.9898f + y * 78.233f) * 43758.5453f;
+  return h - std::floor(h);
+}
+
 // The present as it was before the table: every curve by its formula.
 void PresentByFormula(const float* working, float x, float y, const PresentConstants& k, float* out) {
   const float a = working[3];
@@ -58,8 +76,8 @@ void PresentByFormula(const float* working, float x, float y, const PresentConst
   PrimariesFromWorking(rgb, k.outputPrimaries);
   float noise = 0.0f;
   if (k.ditherScale != 0.0f) {
-    noise = (HashNoise<MathMode::kFast>(x + k.ditherSeed * 173.0f, y + k.ditherSeed * 173.0f) -
-             HashNoise<MathMode::kFast>(y + k.ditherSeed * 311.0f, x + k.ditherSeed * 311.0f)) *
+    noise = (HashByFormula(x + k.ditherSeed * 173.0f, y + k.ditherSeed * 173.0f) -
+             HashByFormula(y + k.ditherSeed * 311.0f, x + k.ditherSeed * 311.0f)) *
             k.ditherScale;
     if (!std::isfinite(noise)) noise = 0.0f;
   }
@@ -96,9 +114,46 @@ TEST(PresentEncode, FastPresentMatchesTheFormulaOverHostileInputs) {
         PresentByFormula(working, x, y, k, want);
         for (int c = 0; c < 4; ++c) {
           ASSERT_TRUE(std::isfinite(got[c]));
-          ASSERT_NEAR(got[c], want[c], 1e-6f) << "transfer " << transfer << " channel " << c;
+          // Only the sRGB curve comes from a table; the rest is the formula exactly.
+          if (transfer == 0 || transfer > 5) {
+            ASSERT_NEAR(got[c], want[c], 1e-6f) << "transfer " << transfer << " channel " << c;
+          } else {
+            ASSERT_EQ(got[c], want[c]) << "transfer " << transfer << " channel " << c;
+          }
         }
       }
+    }
+  }
+}
+
+// A presented row is, bit for bit, its pixels presented one by one, also in place.
+TEST(PresentEncode, RowMatchesPixels) {
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<float> wide(-0.5f, 2.0f);
+  constexpr std::uint32_t kCount = 61;
+  float working[4 * kCount];
+  for (float& v : working) v = wide(rng);
+  working[8] = std::numeric_limits<float>::quiet_NaN();
+  working[15] = 0.0f;
+  for (MathMode mode : {MathMode::kFast, MathMode::kPrecise}) {
+    PresentConstants k{};
+    k.ditherScale = 1.0f / 1023.0f;
+    k.ditherSeed = 2.5f;
+    float row[4 * kCount];
+    std::memcpy(row, working, sizeof row);
+    if (mode == MathMode::kFast) {
+      PresentRow<MathMode::kFast>(row, 1900, 1079, kCount, k, row);
+    } else {
+      PresentRow<MathMode::kPrecise>(row, 1900, 1079, kCount, k, row);
+    }
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+      float want[4];
+      if (mode == MathMode::kFast) {
+        PresentPixel<MathMode::kFast>(working + 4 * i, static_cast<float>(1900 + i), 1079.0f, k, want);
+      } else {
+        PresentPixel<MathMode::kPrecise>(working + 4 * i, static_cast<float>(1900 + i), 1079.0f, k, want);
+      }
+      ASSERT_EQ(std::memcmp(row + 4 * i, want, sizeof want), 0) << i;
     }
   }
 }
