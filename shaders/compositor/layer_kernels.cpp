@@ -129,8 +129,8 @@ enum class PixelStep {
 // sample itself unless it is one walk at a point (left for the span walk).
 template <MathMode M, bool kBackdropOnly>
 PixelStep PrepareLayerPixel(const EffectWalkInputs& in, const KernelTexture* mask, Float4 bandColor,
-                            std::uint32_t x, std::uint32_t y, Float4 destination, LayerPixelInput* pixelOut,
-                            Float2* walkAt) {
+                            LayerPlacer* placer, std::uint32_t x, std::uint32_t y, Float4 destination,
+                            LayerPixelInput* pixelOut, Float2* walkAt) {
   const LayerConstants& c = *in.constants;
   const Float2 outputSize{static_cast<float>(c.outputSize[0]), static_cast<float>(c.outputSize[1])};
   const Float2 uv{(static_cast<float>(x) + 0.5f) / outputSize.x, (static_cast<float>(y) + 0.5f) / outputSize.y};
@@ -150,7 +150,7 @@ PixelStep PrepareLayerPixel(const EffectWalkInputs& in, const KernelTexture* mas
     *walkAt = uv;
     step = PixelStep::kNeedsWalk;
   } else {
-    const LayerPlacement placement = PlaceLayerPoint(c, projection.position);
+    const LayerPlacement placement = placer->Place(projection.position);
     const Float2 sourceStep = LayerSourceStep(c, projection.smear);
     const bool smearing = sourceStep.x * sourceStep.x + sourceStep.y * sourceStep.y > 0.000000001f;
     const Float4 background{c.background[0], c.background[1], c.background[2], c.background[3]};
@@ -218,6 +218,7 @@ void RunLayer(const KernelArguments& arguments, const KernelTile& whole) {
     tile = Clip(tile, presented->width, presented->height, *presented);
   }
   const Float4 bandColor = LayerBandColor(c, M);
+  LayerPlacer placer(c);
   const bool readsPrevious = c.destinationClear == 0 && previous != nullptr;
   const bool samePrevious = previous != nullptr && previous->width == c.outputSize[0] &&
                             previous->height == c.outputSize[1];
@@ -249,8 +250,8 @@ void RunLayer(const KernelArguments& arguments, const KernelTile& whole) {
         const Float4 prior{rows[4 * i], rows[4 * i + 1], rows[4 * i + 2], rows[4 * i + 3]};
         const Float4 destination = LayerDestination(c, prior);
         pixels[i].destination = destination;
-        steps[i] = PrepareLayerPixel<M, kBackdropOnly>(in, mask, bandColor, x0 + i, y, destination, &pixels[i],
-                                                       &walkAt[i]);
+        steps[i] = PrepareLayerPixel<M, kBackdropOnly>(in, mask, bandColor, &placer, x0 + i, y, destination,
+                                                       &pixels[i], &walkAt[i]);
         if (steps[i] == PixelStep::kNeedsWalk) points[walks++] = walkAt[i];
       }
       if (walks != 0) ApplyLayerEffectsSpan(in, kBackdropOnly, points, walks, samples);
@@ -317,6 +318,7 @@ void RunSimplePlate(const KernelArguments& arguments, const KernelTile& tile) {
   const std::uint32_t width = c.outputSize[0] < destination.width ? c.outputSize[0] : destination.width;
   const std::uint32_t height = c.outputSize[1] < destination.height ? c.outputSize[1] : destination.height;
   const float outW = static_cast<float>(c.outputSize[0]), outH = static_cast<float>(c.outputSize[1]);
+  LayerPlacer placer(c);
   // Per row: the pixels inside the layer are placed, read as one run and
   // composited; only pixels that change are stored.
   constexpr std::uint32_t kSpan = kEffectWalkSpan;
@@ -333,8 +335,8 @@ void RunSimplePlate(const KernelArguments& arguments, const KernelTile& tile) {
       for (std::uint32_t gx = gx0; gx < gx1; ++gx) {
         const std::uint64_t x = std::uint64_t{origin[0]} + gx;
         if (x >= width) break;
-        const LayerPlacement placement = PlaceLayerPoint(
-            c, {(static_cast<float>(x) + 0.5f) / outW, (static_cast<float>(y) + 0.5f) / outH});
+        const LayerPlacement placement =
+            placer.Place({(static_cast<float>(x) + 0.5f) / outW, (static_cast<float>(y) + 0.5f) / outH});
         if (!placement.inside) continue;
         columns[m] = static_cast<std::uint32_t>(x);
         points[m++] = placement.sourcePosition;
