@@ -346,8 +346,8 @@ namespace {
 // The composite of one pixel with the colour operations as callables, so a
 // run can bind them at compile time; `blend(s, d)` is the layer's blend mode.
 template <class Blend, class ToDisplay, class ToLinear>
-inline bool CompositeWith(const LayerPixelInput& in, Blend blend, ToDisplay toDisplay, ToLinear toLinear,
-                          Float4* out) {
+[[gnu::always_inline]] inline bool CompositeWith(const LayerPixelInput& in, Blend blend, ToDisplay toDisplay,
+                                                 ToLinear toLinear, Float4* out) {
   float sa = Saturate(in.sample.a * Saturate(in.pictureCoverage));
   if (!in.borderEnabled && !(sa > 0.0f)) return false;
   float colour[3] = {in.sample.r, in.sample.g, in.sample.b};

@@ -129,18 +129,26 @@ enum class PixelStep {
 // sample itself unless it is one walk at a point (left for the span walk).
 template <MathMode M, bool kBackdropOnly>
 PixelStep PrepareLayerPixel(const EffectWalkInputs& in, const KernelTexture* mask, Float4 bandColor,
-                            LayerPlacer* placer, std::uint32_t x, std::uint32_t y, Float4 destination,
-                            LayerPixelInput* pixelOut, Float2* walkAt) {
+                            LayerPlacer* placer, Float2 stillStep, std::uint32_t x, std::uint32_t y,
+                            Float4 destination, LayerPixelInput* pixelOut, Float2* walkAt) {
   const LayerConstants& c = *in.constants;
   const Float2 outputSize{static_cast<float>(c.outputSize[0]), static_cast<float>(c.outputSize[1])};
   const Float2 uv{(static_cast<float>(x) + 0.5f) / outputSize.x, (static_cast<float>(y) + 0.5f) / outputSize.y};
-  const RevealResult reveal = EvaluateReveal(c.revealMode, c.revealProgress, uv, outputSize);
-  if (!reveal.shown) return PixelStep::kKeep;
-  const Projection projection =
-      ProjectTransition(c.revealMode, c.revealProgress, uv,
-                        {c.revealParams[0], c.revealParams[1], c.revealParams[2], c.revealParams[3]},
-                        c.revealVariant);
-  if (!projection.visible) return PixelStep::kKeep;
+  // Without a reveal every pixel shows, and only the 3D-like modes project
+  // (the others read at uv itself, unshaded, without smear).
+  RevealResult reveal;
+  if (c.revealMode != kRevealNone) {
+    reveal = EvaluateReveal(c.revealMode, c.revealProgress, uv, outputSize);
+    if (!reveal.shown) return PixelStep::kKeep;
+  }
+  Projection projection;
+  projection.position = uv;
+  if (c.revealMode >= kRevealBoxOut && c.revealMode <= kRevealKineticIn) {
+    projection = ProjectTransition(c.revealMode, c.revealProgress, uv,
+                                   {c.revealParams[0], c.revealParams[1], c.revealParams[2], c.revealParams[3]},
+                                   c.revealVariant);
+    if (!projection.visible) return PixelStep::kKeep;
+  }
 
   LayerPixelInput& pixel = *pixelOut;
   pixel = LayerPixelInput{};
@@ -151,7 +159,8 @@ PixelStep PrepareLayerPixel(const EffectWalkInputs& in, const KernelTexture* mas
     step = PixelStep::kNeedsWalk;
   } else {
     const LayerPlacement placement = placer->Place(projection.position);
-    const Float2 sourceStep = LayerSourceStep(c, projection.smear);
+    const bool moving = c.revealMode == kRevealKineticOut || c.revealMode == kRevealKineticIn;
+    const Float2 sourceStep = moving ? LayerSourceStep(c, projection.smear) : stillStep;
     const bool smearing = sourceStep.x * sourceStep.x + sourceStep.y * sourceStep.y > 0.000000001f;
     const Float4 background{c.background[0], c.background[1], c.background[2], c.background[3]};
     pixel.pictureCoverage = placement.border.picture;
@@ -219,6 +228,8 @@ void RunLayer(const KernelArguments& arguments, const KernelTile& whole) {
   }
   const Float4 bandColor = LayerBandColor(c, M);
   LayerPlacer placer(c);
+  // The source step of a pixel without smear, the same for every pixel.
+  const Float2 stillStep = LayerSourceStep(c, {});
   const bool readsPrevious = c.destinationClear == 0 && previous != nullptr;
   const bool samePrevious = previous != nullptr && previous->width == c.outputSize[0] &&
                             previous->height == c.outputSize[1];
@@ -250,8 +261,8 @@ void RunLayer(const KernelArguments& arguments, const KernelTile& whole) {
         const Float4 prior{rows[4 * i], rows[4 * i + 1], rows[4 * i + 2], rows[4 * i + 3]};
         const Float4 destination = LayerDestination(c, prior);
         pixels[i].destination = destination;
-        steps[i] = PrepareLayerPixel<M, kBackdropOnly>(in, mask, bandColor, &placer, x0 + i, y, destination,
-                                                       &pixels[i], &walkAt[i]);
+        steps[i] = PrepareLayerPixel<M, kBackdropOnly>(in, mask, bandColor, &placer, stillStep, x0 + i, y,
+                                                       destination, &pixels[i], &walkAt[i]);
         if (steps[i] == PixelStep::kNeedsWalk) points[walks++] = walkAt[i];
       }
       if (walks != 0) ApplyLayerEffectsSpan(in, kBackdropOnly, points, walks, samples);
