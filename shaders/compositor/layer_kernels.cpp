@@ -62,17 +62,6 @@ KernelTile Clip(const KernelTile& tile, std::uint32_t width, std::uint32_t heigh
   return t;
 }
 
-Float4 Load(const KernelTexture& t, std::uint32_t x, std::uint32_t y) {
-  float v[4];
-  LoadTexel(t, x, y, v);
-  return {v[0], v[1], v[2], v[3]};
-}
-
-void Store(const KernelTexture& t, std::uint32_t x, std::uint32_t y, Float4 value) {
-  const float v[4] = {value.r, value.g, value.b, value.a};
-  StoreTexel(t, x, y, v);
-}
-
 // ---- Layer kernel ----------------------------------------------------------
 
 constexpr std::size_t kPrevious = 0, kSource = 1, kOutput = 3, kStamp = 4, kMask = 17, kFilm = 18, kPresented = 19;
@@ -336,6 +325,8 @@ void RunSimplePlate(const KernelArguments& arguments, const KernelTile& tile) {
   std::uint32_t columns[kSpan];
   Float2 points[kSpan];
   Float4 reads[kSpan];
+  float row[4 * kSpan];
+  bool changed[kSpan];
   for (std::uint32_t gy = tile.y0; gy < tile.y1; ++gy) {
     const std::uint64_t y = std::uint64_t{origin[1]} + gy;
     if (y >= height) break;
@@ -354,9 +345,28 @@ void RunSimplePlate(const KernelArguments& arguments, const KernelTile& tile) {
       }
       if (m == 0) continue;
       ReadLayerLinearSpan(in, points, m, true, reads);
+      // The placed columns lie within one run of the row: loaded at once,
+      // and stored at once when every pixel of the run changed.
+      const std::uint32_t first = columns[0], run = columns[m - 1] - first + 1;
+      LoadTexelRow(destination, first, py, run, row);
+      std::uint32_t written = 0;
       for (std::uint32_t k = 0; k < m; ++k) {
-        Float4 previous = Load(destination, columns[k], py);
-        if (CompositeSimplePlatePixel(reads[k], c.opacity, &previous)) Store(destination, columns[k], py, previous);
+        float* texel = row + 4 * (columns[k] - first);
+        Float4 previous{texel[0], texel[1], texel[2], texel[3]};
+        changed[k] = CompositeSimplePlatePixel(reads[k], c.opacity, &previous);
+        if (!changed[k]) continue;
+        ++written;
+        texel[0] = previous.r;
+        texel[1] = previous.g;
+        texel[2] = previous.b;
+        texel[3] = previous.a;
+      }
+      if (written == run) {
+        StoreTexelRow(destination, first, py, run, row);
+      } else {
+        for (std::uint32_t k = 0; k < m; ++k) {
+          if (changed[k]) StoreTexel(destination, columns[k], py, row + 4 * (columns[k] - first));
+        }
       }
     }
   }
