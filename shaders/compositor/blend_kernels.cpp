@@ -457,7 +457,9 @@ void CompositeLayerRun(const LayerPixelInput* pixels, const bool* keep, std::uin
   }
 }
 
-bool CompositeSimplePlatePixel(Float4 read, float opacity, Float4* previous) {
+namespace {
+
+[[gnu::always_inline]] inline bool SourceOver(Float4 read, float opacity, Float4* previous) {
   const float alpha = Saturate(Saturate(read.a) * opacity);
   if (!(alpha > 0.0f)) return false;
   float straight[3] = {read.r, read.g, read.b};
@@ -472,6 +474,29 @@ bool CompositeSimplePlatePixel(Float4 read, float opacity, Float4* previous) {
   }
   *previous = {out[0], out[1], out[2], alpha + Saturate(previous->a) * (1.0f - alpha)};
   return true;
+}
+
+}  // namespace
+
+bool CompositeSimplePlatePixel(Float4 read, float opacity, Float4* previous) {
+  return SourceOver(read, opacity, previous);
+}
+
+std::uint32_t CompositeSimplePlateRun(const Float4* reads, float opacity, const std::uint32_t* offsets,
+                                      std::uint32_t count, float* texels, bool* changed) {
+  std::uint32_t written = 0;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    float* texel = texels + 4 * offsets[k];
+    Float4 pixel{texel[0], texel[1], texel[2], texel[3]};
+    changed[k] = SourceOver(reads[k], opacity, &pixel);
+    if (!changed[k]) continue;
+    ++written;
+    texel[0] = pixel.r;
+    texel[1] = pixel.g;
+    texel[2] = pixel.b;
+    texel[3] = pixel.a;
+  }
+  return written;
 }
 
 }  // namespace shaders::compositor

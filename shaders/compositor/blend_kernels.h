@@ -175,4 +175,10 @@ void CompositeLayerRun(const LayerPixelInput* pixels, const bool* keep, std::uin
 /// Returns false when nothing is written.
 bool CompositeSimplePlatePixel(Float4 read, float opacity, Float4* previous);
 
+/// CompositeSimplePlatePixel of reads[k] onto the packed RGBA texel at
+/// texels + 4 * offsets[k], for k below `count`, in place; changed[k] tells
+/// whether that texel was written. Returns how many were.
+std::uint32_t CompositeSimplePlateRun(const Float4* reads, float opacity, const std::uint32_t* offsets,
+                                      std::uint32_t count, float* texels, bool* changed);
+
 }  // namespace shaders::compositor

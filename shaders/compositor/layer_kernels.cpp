@@ -327,6 +327,7 @@ void RunSimplePlate(const KernelArguments& arguments, const KernelTile& tile) {
   Float4 reads[kSpan];
   float row[4 * kSpan];
   bool changed[kSpan];
+  std::uint32_t offsets[kSpan];
   for (std::uint32_t gy = tile.y0; gy < tile.y1; ++gy) {
     const std::uint64_t y = std::uint64_t{origin[1]} + gy;
     if (y >= height) break;
@@ -349,18 +350,8 @@ void RunSimplePlate(const KernelArguments& arguments, const KernelTile& tile) {
       // and stored at once when every pixel of the run changed.
       const std::uint32_t first = columns[0], run = columns[m - 1] - first + 1;
       LoadTexelRow(destination, first, py, run, row);
-      std::uint32_t written = 0;
-      for (std::uint32_t k = 0; k < m; ++k) {
-        float* texel = row + 4 * (columns[k] - first);
-        Float4 previous{texel[0], texel[1], texel[2], texel[3]};
-        changed[k] = CompositeSimplePlatePixel(reads[k], c.opacity, &previous);
-        if (!changed[k]) continue;
-        ++written;
-        texel[0] = previous.r;
-        texel[1] = previous.g;
-        texel[2] = previous.b;
-        texel[3] = previous.a;
-      }
+      for (std::uint32_t k = 0; k < m; ++k) offsets[k] = columns[k] - first;
+      const std::uint32_t written = CompositeSimplePlateRun(reads, c.opacity, offsets, m, row, changed);
       if (written == run) {
         StoreTexelRow(destination, first, py, run, row);
       } else {
