@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shaders/compositor/color_math.h"
+
 namespace shaders::compositor {
 
 namespace {
@@ -339,7 +341,13 @@ Float2 InsetBorderPoint(const BorderSettings& border, const BorderRect& rect, Fl
   return {rect.centre.x + (local.x - rect.centre.x) * factor, rect.centre.y + (local.y - rect.centre.y) * factor};
 }
 
-bool CompositeLayerPixel(const LayerPixelInput& in, const BlendColorOps& ops, Float4* out) {
+namespace {
+
+// The composite of one pixel with the colour operations as callables, so a
+// run can bind them at compile time; `blend(s, d)` is the layer's blend mode.
+template <class Blend, class ToDisplay, class ToLinear>
+[[gnu::always_inline]] inline bool CompositeWith(const LayerPixelInput& in, Blend blend, ToDisplay toDisplay,
+                                                 ToLinear toLinear, Float4* out) {
   float sa = Saturate(in.sample.a * Saturate(in.pictureCoverage));
   if (!in.borderEnabled && !(sa > 0.0f)) return false;
   float colour[3] = {in.sample.r, in.sample.g, in.sample.b};
@@ -382,12 +390,12 @@ bool CompositeLayerPixel(const LayerPixelInput& in, const BlendColorOps& ops, Fl
     float d = da > 0.00001f ? destination[i] / da : 0.0f;
     float blended;
     if (in.blendInGamma) {
-      s = Saturate(ops.toDisplay(s, in.outputTransfer));
-      d = Saturate(ops.toDisplay(d, in.outputTransfer));
-      blended = ops.toLinear(ops.blend(s, d, in.blendMode), in.outputTransfer);
-      s = ops.toLinear(s, in.outputTransfer);
+      s = Saturate(toDisplay(s, in.outputTransfer));
+      d = Saturate(toDisplay(d, in.outputTransfer));
+      blended = toLinear(blend(s, d), in.outputTransfer);
+      s = toLinear(s, in.outputTransfer);
     } else {
-      blended = ops.blend(s, d, in.blendMode);
+      blended = blend(s, d);
     }
     const float value = (1.0f - da) * s * sa + (1.0f - sa) * destination[i] + sa * da * blended;
     result[i] = value > 0.0f ? value : 0.0f;
@@ -396,7 +404,62 @@ bool CompositeLayerPixel(const LayerPixelInput& in, const BlendColorOps& ops, Fl
   return true;
 }
 
-bool CompositeSimplePlatePixel(Float4 read, float opacity, Float4* previous) {
+template <MathMode M, std::uint32_t kMode>
+void CompositeRun(const LayerPixelInput* pixels, const bool* keep, std::uint32_t count, Float4* out) {
+  const auto blend = [](float s, float d) { return BlendColor(s, d, kMode); };
+  const auto toDisplay = [](float v, std::uint32_t t) { return TransferToDisplay<M>(v, t); };
+  const auto toLinear = [](float v, std::uint32_t t) { return TransferToLinear<M>(v, t); };
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (keep[i] || !CompositeWith(pixels[i], blend, toDisplay, toLinear, &out[i])) out[i] = pixels[i].destination;
+  }
+}
+
+template <MathMode M>
+void CompositeRunFor(std::uint32_t mode, const LayerPixelInput* pixels, const bool* keep, std::uint32_t count,
+                     Float4* out) {
+  switch (mode) {
+    case 1: return CompositeRun<M, 1>(pixels, keep, count, out);
+    case 2: return CompositeRun<M, 2>(pixels, keep, count, out);
+    case 3: return CompositeRun<M, 3>(pixels, keep, count, out);
+    case 4: return CompositeRun<M, 4>(pixels, keep, count, out);
+    case 5: return CompositeRun<M, 5>(pixels, keep, count, out);
+    case 6: return CompositeRun<M, 6>(pixels, keep, count, out);
+    case 7: return CompositeRun<M, 7>(pixels, keep, count, out);
+    case 8: return CompositeRun<M, 8>(pixels, keep, count, out);
+    case 9: return CompositeRun<M, 9>(pixels, keep, count, out);
+    case 10: return CompositeRun<M, 10>(pixels, keep, count, out);
+    case 11: return CompositeRun<M, 11>(pixels, keep, count, out);
+    case 12: return CompositeRun<M, 12>(pixels, keep, count, out);
+    case 13: return CompositeRun<M, 13>(pixels, keep, count, out);
+    default: return CompositeRun<M, 0>(pixels, keep, count, out);
+  }
+}
+
+}  // namespace
+
+bool CompositeLayerPixel(const LayerPixelInput& in, const BlendColorOps& ops, Float4* out) {
+  const auto blend = [&](float s, float d) { return ops.blend(s, d, in.blendMode); };
+  return CompositeWith(in, blend, ops.toDisplay, ops.toLinear, out);
+}
+
+void CompositeLayerRun(const LayerPixelInput* pixels, const bool* keep, std::uint32_t count, MathMode mode,
+                       Float4* out) {
+  if (count == 0) return;
+  // One blend mode for the run: pixels[0]'s. Pixels left kept need not
+  // carry it, so it is taken from the first pixel that composites.
+  std::uint32_t first = 0;
+  while (first < count && keep[first]) ++first;
+  const std::uint32_t blendMode = first < count ? pixels[first].blendMode : 0;
+  if (mode == MathMode::kPrecise) {
+    CompositeRunFor<MathMode::kPrecise>(blendMode, pixels, keep, count, out);
+  } else {
+    CompositeRunFor<MathMode::kFast>(blendMode, pixels, keep, count, out);
+  }
+}
+
+namespace {
+
+[[gnu::always_inline]] inline bool SourceOver(Float4 read, float opacity, Float4* previous) {
   const float alpha = Saturate(Saturate(read.a) * opacity);
   if (!(alpha > 0.0f)) return false;
   float straight[3] = {read.r, read.g, read.b};
@@ -411,6 +474,29 @@ bool CompositeSimplePlatePixel(Float4 read, float opacity, Float4* previous) {
   }
   *previous = {out[0], out[1], out[2], alpha + Saturate(previous->a) * (1.0f - alpha)};
   return true;
+}
+
+}  // namespace
+
+bool CompositeSimplePlatePixel(Float4 read, float opacity, Float4* previous) {
+  return SourceOver(read, opacity, previous);
+}
+
+std::uint32_t CompositeSimplePlateRun(const Float4* reads, float opacity, const std::uint32_t* offsets,
+                                      std::uint32_t count, float* texels, bool* changed) {
+  std::uint32_t written = 0;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    float* texel = texels + 4 * offsets[k];
+    Float4 pixel{texel[0], texel[1], texel[2], texel[3]};
+    changed[k] = SourceOver(reads[k], opacity, &pixel);
+    if (!changed[k]) continue;
+    ++written;
+    texel[0] = pixel.r;
+    texel[1] = pixel.g;
+    texel[2] = pixel.b;
+    texel[3] = pixel.a;
+  }
+  return written;
 }
 
 }  // namespace shaders::compositor

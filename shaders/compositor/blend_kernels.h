@@ -13,6 +13,8 @@
 
 namespace shaders::compositor {
 
+enum class MathMode;
+
 struct Float2 {
   float x = 0.0f;
   float y = 0.0f;
@@ -160,9 +162,23 @@ struct LayerPixelInput {
 /// half-precision storage).
 bool CompositeLayerPixel(const LayerPixelInput& in, const BlendColorOps& ops, Float4* out);
 
+/// CompositeLayerPixel over a run of pixels of one layer, with the blend
+/// mode chosen once for the run (the first composited pixel's; every pixel
+/// of the run must share it) and the kernel library's colour operations in
+/// maths mode `mode`. out[i] is the composited pixel, or pixels[i]'s
+/// destination where nothing is written or keep[i] is true.
+void CompositeLayerRun(const LayerPixelInput* pixels, const bool* keep, std::uint32_t count, MathMode mode,
+                       Float4* out);
+
 /// The simple plate kernel's source-over of `read` (straight or
 /// premultiplied layer read) at `opacity` onto `previous`, in place.
 /// Returns false when nothing is written.
 bool CompositeSimplePlatePixel(Float4 read, float opacity, Float4* previous);
+
+/// CompositeSimplePlatePixel of reads[k] onto the packed RGBA texel at
+/// texels + 4 * offsets[k], for k below `count`, in place; changed[k] tells
+/// whether that texel was written. Returns how many were.
+std::uint32_t CompositeSimplePlateRun(const Float4* reads, float opacity, const std::uint32_t* offsets,
+                                      std::uint32_t count, float* texels, bool* changed);
 
 }  // namespace shaders::compositor

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "shaders/compositor/compositor_constants.h"
+#include "shaders/compositor/transfer_tables.h"
 
 namespace shaders::compositor {
 
@@ -185,6 +186,16 @@ inline float BlendColor(float s, float d, std::uint32_t mode) {
   }
 }
 
+namespace detail {
+/// std::floor's value for every float (a zero's sign aside), by an integer
+/// truncation where the value is small enough to have a fraction.
+inline float FloorOf(float v) {
+  if (!(std::fabs(v) < 8388608.0f)) return std::floor(v);
+  const float t = static_cast<float>(static_cast<std::int32_t>(v));
+  return t > v ? t - 1.0f : t;
+}
+}  // namespace detail
+
 /// fract(sin(dot((x, y), (12.9898, 78.233))) * 43758.5453).
 template <MathMode M>
 inline float HashNoise(float x, float y) {
@@ -195,8 +206,21 @@ inline float HashNoise(float x, float y) {
   } else {
     h = std::sin(dot) * 43758.5453f;
   }
-  return h - std::floor(h);
+  return h - detail::FloorOf(h);
 }
+
+namespace detail {
+/// The present step's display encode: in the fast mode the sRGB curve comes
+/// from its table (within 6e-7, far below one 16-bit code), the precise mode
+/// and the other curves evaluate the formula.
+template <MathMode M>
+inline float PresentEncode(float v, std::uint32_t code) {
+  if constexpr (M == MathMode::kFast) {
+    if (code == 0 || code > 5) return SrgbFromLinearTable(FloorZero(v));
+  }
+  return TransferToDisplay<M>(v, code);
+}
+}  // namespace detail
 
 /// The present step for one working-surface value at pixel (x, y): straight
 /// colour, out of the working primaries, display-encoded, clamped, dithered,
@@ -220,10 +244,23 @@ inline void PresentPixel(const float* working, float x, float y, const PresentCo
   }
   const float alpha = ClampUnit(a);
   for (int c = 0; c < 3; ++c) {
-    const float display = ClampUnit(TransferToDisplay<M>(rgb[c], constants.outputTransfer));
+    const float display = ClampUnit(detail::PresentEncode<M>(rgb[c], constants.outputTransfer));
     out[c] = ClampUnit(display + noise) * alpha;
   }
   out[3] = alpha;
+}
+
+/// PresentPixel over `count` packed RGBA values of row y from column x0;
+/// `out` may be `working` itself.
+template <MathMode M>
+inline void PresentRow(const float* working, std::uint32_t x0, std::uint32_t y, std::uint32_t count,
+                       const PresentConstants& constants, float* out) {
+  const float fy = static_cast<float>(y);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    float pixel[4];
+    PresentPixel<M>(working + 4 * i, static_cast<float>(x0 + i), fy, constants, pixel);
+    for (int c = 0; c < 4; ++c) out[4 * i + c] = pixel[c];
+  }
 }
 
 }  // namespace shaders::compositor

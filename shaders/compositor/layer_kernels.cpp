@@ -62,17 +62,6 @@ KernelTile Clip(const KernelTile& tile, std::uint32_t width, std::uint32_t heigh
   return t;
 }
 
-Float4 Load(const KernelTexture& t, std::uint32_t x, std::uint32_t y) {
-  float v[4];
-  LoadTexel(t, x, y, v);
-  return {v[0], v[1], v[2], v[3]};
-}
-
-void Store(const KernelTexture& t, std::uint32_t x, std::uint32_t y, Float4 value) {
-  const float v[4] = {value.r, value.g, value.b, value.a};
-  StoreTexel(t, x, y, v);
-}
-
 // ---- Layer kernel ----------------------------------------------------------
 
 constexpr std::size_t kPrevious = 0, kSource = 1, kOutput = 3, kStamp = 4, kMask = 17, kFilm = 18, kPresented = 19;
@@ -129,18 +118,26 @@ enum class PixelStep {
 // sample itself unless it is one walk at a point (left for the span walk).
 template <MathMode M, bool kBackdropOnly>
 PixelStep PrepareLayerPixel(const EffectWalkInputs& in, const KernelTexture* mask, Float4 bandColor,
-                            std::uint32_t x, std::uint32_t y, Float4 destination, LayerPixelInput* pixelOut,
-                            Float2* walkAt) {
+                            LayerPlacer* placer, Float2 stillStep, std::uint32_t x, std::uint32_t y,
+                            Float4 destination, LayerPixelInput* pixelOut, Float2* walkAt) {
   const LayerConstants& c = *in.constants;
   const Float2 outputSize{static_cast<float>(c.outputSize[0]), static_cast<float>(c.outputSize[1])};
   const Float2 uv{(static_cast<float>(x) + 0.5f) / outputSize.x, (static_cast<float>(y) + 0.5f) / outputSize.y};
-  const RevealResult reveal = EvaluateReveal(c.revealMode, c.revealProgress, uv, outputSize);
-  if (!reveal.shown) return PixelStep::kKeep;
-  const Projection projection =
-      ProjectTransition(c.revealMode, c.revealProgress, uv,
-                        {c.revealParams[0], c.revealParams[1], c.revealParams[2], c.revealParams[3]},
-                        c.revealVariant);
-  if (!projection.visible) return PixelStep::kKeep;
+  // Without a reveal every pixel shows, and only the 3D-like modes project
+  // (the others read at uv itself, unshaded, without smear).
+  RevealResult reveal;
+  if (c.revealMode != kRevealNone) {
+    reveal = EvaluateReveal(c.revealMode, c.revealProgress, uv, outputSize);
+    if (!reveal.shown) return PixelStep::kKeep;
+  }
+  Projection projection;
+  projection.position = uv;
+  if (c.revealMode >= kRevealBoxOut && c.revealMode <= kRevealKineticIn) {
+    projection = ProjectTransition(c.revealMode, c.revealProgress, uv,
+                                   {c.revealParams[0], c.revealParams[1], c.revealParams[2], c.revealParams[3]},
+                                   c.revealVariant);
+    if (!projection.visible) return PixelStep::kKeep;
+  }
 
   LayerPixelInput& pixel = *pixelOut;
   pixel = LayerPixelInput{};
@@ -150,8 +147,9 @@ PixelStep PrepareLayerPixel(const EffectWalkInputs& in, const KernelTexture* mas
     *walkAt = uv;
     step = PixelStep::kNeedsWalk;
   } else {
-    const LayerPlacement placement = PlaceLayerPoint(c, projection.position);
-    const Float2 sourceStep = LayerSourceStep(c, projection.smear);
+    const LayerPlacement placement = placer->Place(projection.position);
+    const bool moving = c.revealMode == kRevealKineticOut || c.revealMode == kRevealKineticIn;
+    const Float2 sourceStep = moving ? LayerSourceStep(c, projection.smear) : stillStep;
     const bool smearing = sourceStep.x * sourceStep.x + sourceStep.y * sourceStep.y > 0.000000001f;
     const Float4 background{c.background[0], c.background[1], c.background[2], c.background[3]};
     pixel.pictureCoverage = placement.border.picture;
@@ -217,8 +215,10 @@ void RunLayer(const KernelArguments& arguments, const KernelTile& whole) {
     presented = &arguments.textures[kPresented];
     tile = Clip(tile, presented->width, presented->height, *presented);
   }
-  const BlendColorOps ops = LayerBlendOps(M);
   const Float4 bandColor = LayerBandColor(c, M);
+  LayerPlacer placer(c);
+  // The source step of a pixel without smear, the same for every pixel.
+  const Float2 stillStep = LayerSourceStep(c, {});
   const bool readsPrevious = c.destinationClear == 0 && previous != nullptr;
   const bool samePrevious = previous != nullptr && previous->width == c.outputSize[0] &&
                             previous->height == c.outputSize[1];
@@ -230,6 +230,8 @@ void RunLayer(const KernelArguments& arguments, const KernelTile& whole) {
   Float2 walkAt[kSpan];
   Float2 points[kSpan];
   Float4 samples[kSpan];
+  Float4 results[kSpan];
+  bool keep[kSpan];
   for (std::uint32_t y = tile.y0; y < tile.y1; ++y) {
     for (std::uint32_t x0 = tile.x0; x0 < tile.x1; x0 += kSpan) {
       const std::uint32_t count = std::min(kSpan, tile.x1 - x0);
@@ -248,39 +250,35 @@ void RunLayer(const KernelArguments& arguments, const KernelTile& whole) {
         const Float4 prior{rows[4 * i], rows[4 * i + 1], rows[4 * i + 2], rows[4 * i + 3]};
         const Float4 destination = LayerDestination(c, prior);
         pixels[i].destination = destination;
-        steps[i] = PrepareLayerPixel<M, kBackdropOnly>(in, mask, bandColor, x0 + i, y, destination, &pixels[i],
-                                                       &walkAt[i]);
+        steps[i] = PrepareLayerPixel<M, kBackdropOnly>(in, mask, bandColor, &placer, stillStep, x0 + i, y,
+                                                       destination, &pixels[i], &walkAt[i]);
         if (steps[i] == PixelStep::kNeedsWalk) points[walks++] = walkAt[i];
       }
       if (walks != 0) ApplyLayerEffectsSpan(in, kBackdropOnly, points, walks, samples);
       std::uint32_t next = 0;
       for (std::uint32_t i = 0; i < count; ++i) {
-        Float4 result = pixels[i].destination;
-        if (steps[i] != PixelStep::kKeep) {
-          if (steps[i] == PixelStep::kNeedsWalk) {
-            Float4 sample = samples[next++];
-            if (masked) {
-              const float coverage = AlphaMaskCoverage(*mask, walkAt[i]);
-              sample = {sample.r * coverage, sample.g * coverage, sample.b * coverage, sample.a * coverage};
-            }
-            pixels[i].sample = sample;
+        keep[i] = steps[i] == PixelStep::kKeep;
+        if (steps[i] == PixelStep::kNeedsWalk) {
+          Float4 sample = samples[next++];
+          if (masked) {
+            const float coverage = AlphaMaskCoverage(*mask, walkAt[i]);
+            sample = {sample.r * coverage, sample.g * coverage, sample.b * coverage, sample.a * coverage};
           }
-          if (!CompositeLayerPixel(pixels[i], ops, &result)) result = pixels[i].destination;
+          pixels[i].sample = sample;
         }
-        rows[4 * i] = result.r;
-        rows[4 * i + 1] = result.g;
-        rows[4 * i + 2] = result.b;
-        rows[4 * i + 3] = result.a;
+      }
+      CompositeLayerRun(pixels, keep, count, M, results);
+      for (std::uint32_t i = 0; i < count; ++i) {
+        rows[4 * i] = results[i].r;
+        rows[4 * i + 1] = results[i].g;
+        rows[4 * i + 2] = results[i].b;
+        rows[4 * i + 3] = results[i].a;
       }
       StoreTexelRow(output, x0, y, count, rows);
       if constexpr (kPresenting) {
         // Present what was stored: half precision, back to full.
         LoadTexelRow(output, x0, y, count, rows);
-        for (std::uint32_t i = 0; i < count; ++i) {
-          float encoded[4];
-          PresentPixel<M>(rows + 4 * i, static_cast<float>(x0 + i), static_cast<float>(y), *present, encoded);
-          std::memcpy(rows + 4 * i, encoded, sizeof encoded);
-        }
+        PresentRow<M>(rows, x0, y, count, *present, rows);
         StoreTexelRow(*presented, x0, y, count, rows);
       }
     }
@@ -320,12 +318,16 @@ void RunSimplePlate(const KernelArguments& arguments, const KernelTile& tile) {
   const std::uint32_t width = c.outputSize[0] < destination.width ? c.outputSize[0] : destination.width;
   const std::uint32_t height = c.outputSize[1] < destination.height ? c.outputSize[1] : destination.height;
   const float outW = static_cast<float>(c.outputSize[0]), outH = static_cast<float>(c.outputSize[1]);
+  LayerPlacer placer(c);
   // Per row: the pixels inside the layer are placed, read as one run and
   // composited; only pixels that change are stored.
   constexpr std::uint32_t kSpan = kEffectWalkSpan;
   std::uint32_t columns[kSpan];
   Float2 points[kSpan];
   Float4 reads[kSpan];
+  float row[4 * kSpan];
+  bool changed[kSpan];
+  std::uint32_t offsets[kSpan];
   for (std::uint32_t gy = tile.y0; gy < tile.y1; ++gy) {
     const std::uint64_t y = std::uint64_t{origin[1]} + gy;
     if (y >= height) break;
@@ -336,17 +338,26 @@ void RunSimplePlate(const KernelArguments& arguments, const KernelTile& tile) {
       for (std::uint32_t gx = gx0; gx < gx1; ++gx) {
         const std::uint64_t x = std::uint64_t{origin[0]} + gx;
         if (x >= width) break;
-        const LayerPlacement placement = PlaceLayerPoint(
-            c, {(static_cast<float>(x) + 0.5f) / outW, (static_cast<float>(y) + 0.5f) / outH});
+        const LayerPlacement placement =
+            placer.Place({(static_cast<float>(x) + 0.5f) / outW, (static_cast<float>(y) + 0.5f) / outH});
         if (!placement.inside) continue;
         columns[m] = static_cast<std::uint32_t>(x);
         points[m++] = placement.sourcePosition;
       }
       if (m == 0) continue;
       ReadLayerLinearSpan(in, points, m, true, reads);
-      for (std::uint32_t k = 0; k < m; ++k) {
-        Float4 previous = Load(destination, columns[k], py);
-        if (CompositeSimplePlatePixel(reads[k], c.opacity, &previous)) Store(destination, columns[k], py, previous);
+      // The placed columns lie within one run of the row: loaded at once,
+      // and stored at once when every pixel of the run changed.
+      const std::uint32_t first = columns[0], run = columns[m - 1] - first + 1;
+      LoadTexelRow(destination, first, py, run, row);
+      for (std::uint32_t k = 0; k < m; ++k) offsets[k] = columns[k] - first;
+      const std::uint32_t written = CompositeSimplePlateRun(reads, c.opacity, offsets, m, row, changed);
+      if (written == run) {
+        StoreTexelRow(destination, first, py, run, row);
+      } else {
+        for (std::uint32_t k = 0; k < m; ++k) {
+          if (changed[k]) StoreTexel(destination, columns[k], py, row + 4 * (columns[k] - first));
+        }
       }
     }
   }

@@ -84,16 +84,37 @@ bool LayerSourceInside(const LayerConstants& c, Float2 raw, Float2* mapped) {
 }
 
 LayerPlacement PlaceLayerPoint(const LayerConstants& c, Float2 projected) {
+  LayerPlacer placer(c);
+  return placer.Place(projected);
+}
+
+LayerPlacer::LayerPlacer(const LayerConstants& constants) : c_(constants) {
+  if (c_.borderEnabled != 0) {
+    border_ = LayerBorderSettings(c_);
+    rect_ = LayerPictureRect(c_);
+  }
+}
+
+LayerPlacement LayerPlacer::Place(Float2 projected) {
+  const LayerConstants& c = c_;
+  // The layer's frame is the output offset from its position, rotated:
+  // (k dx + s dy, -s dx + k dy); the dy terms belong to the row.
+  const float s = c.rotationSinCos[0];
+  const float k = c.rotationSinCos[1];
+  if (!hasRow_ || !(projected.y == rowY_)) {
+    const float dy = projected.y * static_cast<float>(c.outputSize[1]) - c.position[1];
+    rowSin_ = s * dy;
+    rowCos_ = k * dy;
+    rowY_ = projected.y;
+    hasRow_ = true;
+  }
   LayerPlacement out;
-  const Float2 d{projected.x * static_cast<float>(c.outputSize[0]) - c.position[0],
-                 projected.y * static_cast<float>(c.outputSize[1]) - c.position[1]};
-  out.local = RotateIntoLayer(c, d);
+  const float dx = projected.x * static_cast<float>(c.outputSize[0]) - c.position[0];
+  out.local = {k * dx + rowSin_, -s * dx + rowCos_};
   Float2 local = out.local;
   if (c.borderEnabled != 0) {
-    const BorderSettings settings = LayerBorderSettings(c);
-    const BorderRect rect = LayerPictureRect(c);
-    out.border = EvaluateBorder(settings, rect, out.local);
-    local = InsetBorderPoint(settings, rect, out.local);
+    out.border = EvaluateBorder(border_, rect_, out.local);
+    local = InsetBorderPoint(border_, rect_, out.local);
   }
   const Float2 raw{(local.x * c.inverseScale[0] + c.anchor[0]) / static_cast<float>(c.sourceSize[0]),
                    (local.y * c.inverseScale[1] + c.anchor[1]) / static_cast<float>(c.sourceSize[1])};

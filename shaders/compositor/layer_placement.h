@@ -32,6 +32,25 @@ struct LayerPlacement {
 /// Places the output point `projected` (0..1 of the output) in the layer.
 LayerPlacement PlaceLayerPoint(const LayerConstants& constants, Float2 projected);
 
+/// PlaceLayerPoint for many points of one layer: the layer's Border geometry
+/// is taken once and the terms of a point's row are kept while the next
+/// point lies on the same row, with the same arithmetic, so every placement
+/// is PlaceLayerPoint's to the bit.
+class LayerPlacer {
+ public:
+  explicit LayerPlacer(const LayerConstants& constants);
+  LayerPlacement Place(Float2 projected);
+
+ private:
+  const LayerConstants& c_;
+  BorderSettings border_;
+  BorderRect rect_;
+  bool hasRow_ = false;
+  float rowY_ = 0.0f;
+  float rowSin_ = 0.0f;  // sin x the row's offset from the position
+  float rowCos_ = 0.0f;  // cos x the row's offset from the position
+};
+
 /// Maps an unwrapped source position through crop and UV transform; false
 /// when it lies outside.
 bool LayerSourceInside(const LayerConstants& constants, Float2 raw, Float2* mapped);

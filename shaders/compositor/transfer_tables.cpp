@@ -1,6 +1,7 @@
 #include "shaders/compositor/transfer_tables.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace shaders::compositor::detail {
 namespace {
@@ -19,6 +20,7 @@ struct SrgbTable {
 
 const SrgbTable kSrgb;
 
+
 }  // namespace
 
 float SrgbToLinearTable(float v) {
@@ -29,5 +31,16 @@ float SrgbToLinearTable(float v) {
   const float a = kSrgb.value[i];
   return a + (kSrgb.value[i + 1] - a) * f;
 }
+
+SrgbEncodeSteps::SrgbEncodeSteps() {
+  for (std::uint32_t i = 0; i <= kSrgbEncodeCount; ++i) {
+    const std::uint32_t bits = (kSrgbEncodeFirst + i) << kSrgbEncodeShift;
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    value[i] = static_cast<float>(1.055 * std::pow(static_cast<double>(v), 1.0 / 2.4) - 0.055);
+  }
+}
+
+const SrgbEncodeSteps kSrgbEncodeSteps;
 
 }  // namespace shaders::compositor::detail

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
+
+#include "shaders/compositor/layer_placement.h"
 
 namespace shaders::compositor {
 namespace {
@@ -358,6 +361,56 @@ TEST(LayerComposite, HostileValuesNeverStoreNaN) {
     (void)p;
     const float value = CreativeTransitionValue(uv, {pick(), pick()}, static_cast<std::uint32_t>(i % 40));
     ASSERT_TRUE(value >= 0.0f && value <= 1.0f) << i;
+  }
+}
+
+// A run composited with the blend chosen once gives, bit for bit, what each
+// pixel gives through the kernel library's operations one call at a time.
+TEST(LayerComposite, RunMatchesPixelByPixel) {
+  std::mt19937 rng(11);
+  const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), -1.0f, 0.0f, 1.0f, 1e30f};
+  std::uniform_int_distribution<int> choose(0, 11);
+  std::uniform_real_distribution<float> unit(-0.25f, 1.5f);
+  auto pick = [&]() {
+    const int k = choose(rng);
+    return k < 7 ? specials[k] : unit(rng);
+  };
+  constexpr std::uint32_t kCount = 37;
+  for (MathMode mode : {MathMode::kFast, MathMode::kPrecise}) {
+    const BlendColorOps ops = LayerBlendOps(mode);
+    for (std::uint32_t blendMode = 0; blendMode <= 15; ++blendMode) {
+      for (std::uint32_t variant = 0; variant < 8; ++variant) {
+        LayerPixelInput pixels[kCount];
+        bool keep[kCount];
+        for (std::uint32_t i = 0; i < kCount; ++i) {
+          LayerPixelInput& in = pixels[i];
+          in.destination = {pick(), unit(rng), unit(rng), i % 5 == 0 ? pick() : unit(rng)};
+          in.sample = {pick(), unit(rng), pick(), i % 3 == 0 ? pick() : unit(rng)};
+          in.pictureCoverage = i % 7 == 0 ? pick() : 1.0f;
+          in.opacity = i % 11 == 0 ? pick() : 0.8f;
+          in.borderEnabled = (variant & 1) != 0;
+          in.borderShadowInside = (i & 1) != 0;
+          in.border = {unit(rng), unit(rng), unit(rng)};
+          in.bandColor = {0.3f, 0.6f, 0.9f, 1.0f};
+          in.glow = i % 4 == 0 ? unit(rng) : 0.0f;
+          in.glowHue = {1.0f, 0.5f, 0.0f, 1.0f};
+          in.shade = 0.9f;
+          in.blendMode = blendMode;
+          in.blendInGamma = (variant & 2) != 0;
+          in.outputTransfer = (variant & 4) != 0 ? 4 : 0;
+          keep[i] = i % 9 == 4;
+        }
+        Float4 run[kCount];
+        CompositeLayerRun(pixels, keep, kCount, mode, run);
+        for (std::uint32_t i = 0; i < kCount; ++i) {
+          Float4 want = pixels[i].destination;
+          if (!keep[i] && !CompositeLayerPixel(pixels[i], ops, &want)) want = pixels[i].destination;
+          ASSERT_EQ(std::memcmp(&run[i], &want, sizeof want), 0)
+              << "mode " << blendMode << " variant " << variant << " pixel " << i;
+        }
+      }
+    }
   }
 }
 

@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
+
+#include "shaders/compositor/blend_kernels.h"
 
 #include "shaders/compositor/color_math.h"
 #include "shaders/compositor/compositor_constants.h"
@@ -177,6 +180,61 @@ TEST_F(LayerKernelsTest, SimplePlateTouchesOnlyItsRectangleInPlace) {
   arguments.gridWidth = arguments.gridHeight = 100;
   EXPECT_TRUE(Run("compositeSimplePlate", arguments));
   EXPECT_NEAR(destination.At(7, 7)[0], 0.8f, 0.001f);
+}
+
+// Over rows longer than one run, with transparent source pixels between
+// covered ones and hostile destination halves: each pixel is the
+// per-pixel source-over of its texel, and a pixel the layer leaves alone
+// keeps its bytes exactly (NaN payloads included).
+TEST_F(LayerKernelsTest, SimplePlateRowsMatchPixelByPixel) {
+  constexpr std::uint32_t kW = 256, kH = 4;  // powers of two: every read lands on its texel
+  Half destination(kW, kH, 0, 0, 0, 0);
+  Half source(kW, kH, 0, 0, 0, 0);
+  std::mt19937 rng(41);
+  std::uniform_real_distribution<float> unit(-0.1f, 1.2f);
+  const std::uint16_t hostile[] = {0x7E01, 0x7C00, 0xFC00, 0x8000, 0xFE00};
+  for (std::uint32_t y = 0; y < kH; ++y) {
+    for (std::uint32_t x = 0; x < kW; ++x) {
+      destination.Set(x, y, unit(rng), unit(rng), unit(rng), unit(rng));
+      if ((x * 7 + y) % 23 == 0) {
+        std::memcpy(destination.bytes.data() + (std::size_t{y} * kW + x) * 8 + 2 * (x % 4), &hostile[x % 5], 2);
+      }
+      // Row 3 is covered throughout, so its runs are stored whole.
+      const float a = y == 3 ? 0.2f + 0.5f * unit(rng) : (x + y) % 5 == 0 ? 0.0f : unit(rng);
+      source.Set(x, y, unit(rng), unit(rng), unit(rng), a);
+    }
+  }
+  const std::vector<std::uint8_t> before = destination.bytes;
+  LayerConstants constants = PlainLayer(kW, kH, kW, kH);
+  constants.opacity = 0.7f;
+  const std::uint32_t origin[2] = {0, 0};
+  KernelArguments arguments;
+  arguments.textures[0] = destination.view;
+  arguments.textures[1] = source.view;
+  arguments.buffers[0] = {&constants, sizeof constants};
+  arguments.buffers[1] = {origin, sizeof origin};
+  arguments.gridWidth = kW;
+  arguments.gridHeight = kH;
+  ASSERT_TRUE(Run("compositeSimplePlate", arguments));
+  Half expected(kW, kH, 0, 0, 0, 0);
+  expected.bytes = before;
+  expected.view.texels = expected.bytes.data();
+  for (std::uint32_t y = 0; y < kH; ++y) {
+    for (std::uint32_t x = 0; x < kW; ++x) {
+      const auto read = source.At(x, y);
+      const auto prior = expected.At(x, y);
+      Float4 pixel{prior[0], prior[1], prior[2], prior[3]};
+      if (CompositeSimplePlatePixel({read[0], read[1], read[2], read[3]}, 0.7f, &pixel)) {
+        expected.Set(x, y, pixel.r, pixel.g, pixel.b, pixel.a);
+      }
+    }
+  }
+  for (std::uint32_t y = 0; y < kH; ++y) {
+    for (std::uint32_t x = 0; x < kW; ++x) {
+      const std::size_t at = (std::size_t{y} * kW + x) * 8;
+      ASSERT_EQ(std::memcmp(destination.bytes.data() + at, expected.bytes.data() + at, 8), 0) << x << "," << y;
+    }
+  }
 }
 
 TEST_F(LayerKernelsTest, SegmentPassDecodesTheSourceAndBoundsItsRecords) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace shaders::compositor {
 namespace {
@@ -28,6 +30,77 @@ LayerConstants Centred() {
 
 Float2 Uv(const LayerConstants& c, float px, float py) {
   return {px / static_cast<float>(c.outputSize[0]), py / static_cast<float>(c.outputSize[1])};
+}
+
+// The placement of one point with everything computed afresh, as the
+// kernels placed each pixel before rows kept their terms.
+LayerPlacement PlaceAfresh(const LayerConstants& c, Float2 projected) {
+  LayerPlacement out;
+  const Float2 d{projected.x * static_cast<float>(c.outputSize[0]) - c.position[0],
+                 projected.y * static_cast<float>(c.outputSize[1]) - c.position[1]};
+  const float s = c.rotationSinCos[0], k = c.rotationSinCos[1];
+  out.local = {k * d.x + s * d.y, -s * d.x + k * d.y};
+  Float2 local = out.local;
+  if (c.borderEnabled != 0) {
+    out.border = EvaluateBorder(LayerBorderSettings(c), LayerPictureRect(c), out.local);
+    local = InsetBorderPoint(LayerBorderSettings(c), LayerPictureRect(c), out.local);
+  }
+  const Float2 raw{(local.x * c.inverseScale[0] + c.anchor[0]) / static_cast<float>(c.sourceSize[0]),
+                   (local.y * c.inverseScale[1] + c.anchor[1]) / static_cast<float>(c.sourceSize[1])};
+  out.inside = LayerSourceInside(c, raw, &out.sourcePosition);
+  return out;
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Points walked along rows (and jumping between them, NaN rows included)
+// place to the bit as each point placed afresh, across rotations, Borders,
+// crops, UV transforms and hostile constants.
+TEST(LayerPlacement, PlacerMatchesPlacingAfresh) {
+  std::mt19937 rng(29);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  const float kNaN = std::numeric_limits<float>::quiet_NaN();
+  const float kInf = std::numeric_limits<float>::infinity();
+  for (int layer = 0; layer < 60; ++layer) {
+    LayerConstants c = Centred();
+    const float angle = unit(rng) * 6.2831853f;
+    c.rotationSinCos[0] = std::sin(angle);
+    c.rotationSinCos[1] = std::cos(angle);
+    c.inverseScale[0] = 0.3f + 2.0f * unit(rng);
+    c.inverseScale[1] = layer % 9 == 0 ? kNaN : 0.3f + 2.0f * unit(rng);
+    c.position[0] = 400.0f * unit(rng);
+    c.position[1] = layer % 13 == 0 ? kInf : 200.0f * unit(rng);
+    c.crop[0] = 0.2f * unit(rng);
+    c.crop[3] = 0.2f * unit(rng);
+    c.borderEnabled = layer % 2;
+    c.borderInset = layer % 4 == 1;
+    c.borderThickness = 8.0f * unit(rng);
+    c.borderRadius = 20.0f * unit(rng);
+    c.borderFeather = 2.0f * unit(rng);
+    c.borderOpacity = unit(rng);
+    c.borderShadowOpacity = layer % 3 == 0 ? unit(rng) : 0.0f;
+    c.borderShadowBlur = 6.0f * unit(rng);
+    c.uvEnabled = layer % 5 == 2;
+    c.uvOffsetTile[2] = c.uvOffsetTile[3] = 2.0f;
+    c.uvRotationSinCos[1] = 1.0f;
+    c.uvAspect = 1.0f;
+    c.uvWrap = static_cast<std::uint32_t>(layer % 4);
+    LayerPlacer placer(c);
+    for (int n = 0; n < 300; ++n) {
+      const int row = n / 17 + (n % 50 == 49 ? 7 : 0);
+      const Float2 p{(static_cast<float>(n % 17) * 23.5f + 0.5f) / 400.0f,
+                     n % 97 == 96 ? kNaN : (static_cast<float>(row) * 11.0f + 0.5f) / 200.0f};
+      const LayerPlacement got = placer.Place(p);
+      const LayerPlacement want = PlaceAfresh(c, p);
+      ASSERT_EQ(got.inside, want.inside) << layer << " " << n;
+      for (auto [a, b] : {std::pair{got.local.x, want.local.x}, {got.local.y, want.local.y},
+                          {got.sourcePosition.x, want.sourcePosition.x}, {got.sourcePosition.y, want.sourcePosition.y},
+                          {got.border.picture, want.border.picture}, {got.border.band, want.border.band},
+                          {got.border.shadow, want.border.shadow}}) {
+        ASSERT_TRUE(SameBits(a, b)) << layer << " " << n << ": " << a << " vs " << b;
+      }
+    }
+  }
 }
 
 TEST(LayerPlacement, PlacesCropsAndRotates) {
