@@ -9,12 +9,18 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "reelmint/engine/program_frame_queue.h"
 #include "reelmint/engine/program_plan_renderer.h"
@@ -23,6 +29,7 @@
 #include "reelmint/media/ffmpeg_probe.h"
 #include "reelmint/media/media_probe.h"
 #include "reelmint/project/project.h"
+#include "reelmint/project/project_file.h"
 #include "reelmint/project/sequence.h"
 #include "reelmint/project/track.h"
 #include "zo/core/tick_time.h"
@@ -57,6 +64,7 @@ class TestHost final : public ExportRunHost {
   bool previews = false;
   int previewCount = 0;
   bool cancelOnProgress = false;  // the first progress report cancels
+  std::function<void(double)> onProgress;  // called on the run's thread with each report
   GpuRenderTelemetry telemetry;
 
   const std::atomic<bool>& CancelFlag() const override { return cancel; }
@@ -65,6 +73,7 @@ class TestHost final : public ExportRunHost {
   void SetProgress(double value) override {
     progress.push_back(value);
     if (cancelOnProgress) cancel.store(true);
+    if (onProgress) onProgress(value);
   }
   void SetElapsedSeconds(double) override {}
   void SetEstimatedRemainingSeconds(double) override {}
@@ -713,57 +722,197 @@ TEST(ExportRun, AnAudioDecoderFailureReachesTheRecord) {
   }
 }
 
-// The whole road with the real renderer: two coloured clips cut at 1 s over
-// a tone, exported as H.264 and AAC, then read back with the command-line
-// tools.
-TEST(ExportRun, EndToEndWithTheProgramRenderer) {
-  if (!ProgramRendererAvailable())
-    GTEST_SKIP() << "the program frame renderer is not available in this build yet";
-  int status = -1;
-  RunTool({"ffprobe", "-version"}, &status);
-  if (status != 0) GTEST_SKIP() << "ffprobe is missing";
+// key=value lines of one ffprobe call on `file`, in order.
+std::vector<std::pair<std::string, std::string>> ProbeFields(const fs::path& file,
+                                                              std::vector<std::string> entries) {
+  std::vector<std::string> args{"ffprobe", "-v", "error"};
+  args.insert(args.end(), entries.begin(), entries.end());
+  args.insert(args.end(), {"-of", "default=nw=1", file.string()});
+  std::vector<std::pair<std::string, std::string>> fields;
+  const std::string out = RunTool(args);
+  size_t from = 0;
+  while (from < out.size()) {
+    size_t to = out.find('\n', from);
+    if (to == std::string::npos) to = out.size();
+    const std::string line = out.substr(from, to - from);
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) fields.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+    from = to + 1;
+  }
+  return fields;
+}
 
-  const fs::path dir = testing::ScratchDir("export-run");
-  const fs::path tone = dir / "tone.wav";
-  WriteToneWav(tone, 2.0, 440, 440);
-  Fixture f(tone);
+std::string Field(const std::vector<std::pair<std::string, std::string>>& fields, const std::string& key) {
+  for (const auto& [k, v] : fields)
+    if (k == key) return v;
+  return "<missing " + key + ">";
+}
+
+double ToDouble(const std::string& text) {
+  double value = -1;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+// The decoded first audio stream of `file`, down-mixed to mono floats.
+std::vector<float> DecodedMono(const fs::path& file) {
+  const std::string pcm = RunTool({"ffmpeg", "-v", "error", "-i", file.string(), "-map", "0:a:0", "-ac", "1",
+                                   "-f", "f32le", "-acodec", "pcm_f32le", "-"});
+  std::vector<float> samples(pcm.size() / sizeof(float));
+  if (!samples.empty()) std::memcpy(samples.data(), pcm.data(), samples.size() * sizeof(float));
+  return samples;
+}
+
+// The frequency of a sine over [from, to) seconds, from the spacing of its
+// rising zero crossings (interpolated between samples); 0 without two.
+double ZeroCrossingFrequency(const std::vector<float>& samples, double from, double to, int rate = 48000) {
+  const size_t first = static_cast<size_t>(from * rate);
+  const size_t last = std::min(samples.size(), static_cast<size_t>(to * rate));
+  double firstCrossing = -1;
+  double lastCrossing = -1;
+  int crossings = 0;
+  for (size_t i = first + 1; i < last; ++i) {
+    if (samples[i - 1] < 0 && samples[i] >= 0) {
+      const double at = static_cast<double>(i - 1) + samples[i - 1] / (samples[i - 1] - samples[i]);
+      if (crossings == 0) firstCrossing = at;
+      lastCrossing = at;
+      ++crossings;
+    }
+  }
+  return crossings >= 2 ? (crossings - 1) * rate / (lastCrossing - firstCrossing) : 0.0;
+}
+
+// A cut written as a project document and read back: a red and a blue 1 s
+// FFV1 clip, each over a tone of its own (440 Hz under red, 880 Hz under
+// blue). The media were probed from the real files, so they carry their real
+// identities. Media and document live in `dir`/media, exports go to `dir`/out.
+struct SavedCut {
+  fs::path mediaDir, outDir;
+  Project loaded;
+  uint64_t sequenceId = 0;
+
+  ExportRequest Request(const fs::path& output) const {
+    ExportRequest r;
+    r.project = loaded;
+    r.sequenceId = sequenceId;
+    r.outputPath = output;
+    r.videoCodec = ExportVideoCodec::H264;
+    r.audioCodec = ExportAudioCodec::Aac;
+    r.container = ExportContainer::Mp4;
+    r.exportAudio = true;
+    r.videoBitRate = 200'000;
+    return r;
+  }
+};
+
+void BuildSavedCut(const fs::path& dir, SavedCut* cut) {
+  cut->mediaDir = dir / "media";
+  cut->outDir = dir / "out";
+  fs::create_directories(cut->mediaDir);
+  fs::create_directories(cut->outDir);
+  Fixture f;
   Sequence& s = *f.project.FindSequence(f.sequenceId);
   s.EnsureUnique().videoTracks.at(0).Remove(900);
+  std::map<uint64_t, MediaItem> probedItems;
+  const auto addProbed = [&](const fs::path& file) -> uint64_t {
+    const rmt::media::MediaProbeResult probed = rmt::media::ProbeMedia(file);
+    EXPECT_TRUE(probed.Succeeded()) << probed.error;
+    EXPECT_FALSE(probed.item.identityHigh == 0 && probed.item.identityLow == 0) << file;
+    const uint64_t id = f.project.AddMedia(probed.item, 0).id;
+    probedItems[id] = probed.item;
+    return id;
+  };
+  struct Part {
+    const char* colour;
+    double hz;
+  };
   long long start = 0;
-  for (const char* colour : {"red", "blue"}) {
-    const fs::path file = dir / (std::string(colour) + ".mkv");
+  for (const Part part : {Part{"red", 440}, Part{"blue", 880}}) {
+    const fs::path picture = cut->mediaDir / (std::string(part.colour) + ".mkv");
+    int status = -1;
     RunTool({"ffmpeg", "-v", "error", "-f", "lavfi", "-i",
-             std::string("color=c=") + colour + ":s=64x48:r=25:d=1", "-c:v", "ffv1", file.string()},
+             std::string("color=c=") + part.colour + ":s=64x48:r=25:d=1", "-c:v", "ffv1", picture.string()},
             &status);
     ASSERT_EQ(status, 0);
-    const rmt::media::MediaProbeResult probed = rmt::media::ProbeMedia(file);
-    ASSERT_TRUE(probed.Succeeded()) << probed.error;
-    const uint64_t media = f.project.AddMedia(probed.item, 0).id;
-    Clip c;
-    c.id = 700 + media;
-    c.kind = ClipKind::Video;
-    c.sourceId = media;
-    c.timelineStart = start;
-    c.timelineDuration = kSecond;
-    c.sourceOut = kSecond;
-    ASSERT_TRUE(s.EnsureUnique().videoTracks.at(0).Insert(c));
+    const fs::path sound = cut->mediaDir / (std::string(part.colour) + ".wav");
+    WriteToneWav(sound, 1.0, part.hz, part.hz);
+    for (const bool video : {true, false}) {
+      Clip c;
+      c.sourceId = addProbed(video ? picture : sound);
+      c.id = 700 + c.sourceId;
+      c.kind = video ? ClipKind::Video : ClipKind::Audio;
+      c.timelineStart = start;
+      c.timelineDuration = kSecond;
+      c.sourceOut = kSecond;
+      auto& tracks = video ? s.EnsureUnique().videoTracks : s.EnsureUnique().audioTracks;
+      ASSERT_TRUE(tracks.at(0).Insert(c));
+    }
     start += kSecond;
   }
 
-  const fs::path output = dir / "out.mp4";
+  const fs::path document = cut->mediaDir / "cut.reelmint";
+  std::string error;
+  ASSERT_TRUE(rmt::project::SaveProject(f.project, document, &error, nullptr)) << error;
+  ASSERT_TRUE(rmt::project::LoadProject(document, &cut->loaded, nullptr, &error)) << error;
+  cut->sequenceId = f.sequenceId;
+  ASSERT_NE(cut->loaded.FindSequence(cut->sequenceId), nullptr);
+  // The document kept each file's identity.
+  ASSERT_EQ(cut->loaded.Media().size(), probedItems.size());
+  for (const auto& media : cut->loaded.Media()) {
+    const MediaItem& probed = probedItems.at(media->id);
+    EXPECT_EQ(media->path, probed.path);
+    EXPECT_EQ(media->identityHigh, probed.identityHigh);
+    EXPECT_EQ(media->identityLow, probed.identityLow);
+    EXPECT_EQ(media->fileSize, probed.fileSize);
+  }
+}
+
+bool EndToEndToolsReady() {
+  int status = -1;
+  RunTool({"ffprobe", "-version"}, &status);
+  if (status != 0) return false;
+  RunTool({"ffmpeg", "-version"}, &status);
+  return status == 0;
+}
+
+// The whole road with the real renderer, from a saved project document to
+// H.264 and AAC in MP4, read back with the command-line tools.
+TEST(ExportRun, EndToEndWithTheProgramRenderer) {
+  if (!ProgramRendererAvailable())
+    GTEST_SKIP() << "the program frame renderer is not available in this build yet";
+  if (!EndToEndToolsReady()) GTEST_SKIP() << "ffmpeg or ffprobe is missing";
+
+  SavedCut cut;
+  BuildSavedCut(testing::ScratchDir("export-run"), &cut);
+  ASSERT_FALSE(HasFatalFailure());
+  const fs::path output = cut.outDir / "out.mp4";
   TestHost host;
   host.device = SoftDevice();
-  ExportRequest request = f.Request(output);
-  request.exportAudio = true;
-  request.audioCodec = ExportAudioCodec::Aac;
-  const ExportQueue::Completed record = RunExport(std::move(request), host);
+  const ExportQueue::Completed record = RunExport(cut.Request(output), host);
   ASSERT_TRUE(record.ok) << record.error;
   EXPECT_EQ(record.framesWritten, 50);
+  // Only the export is left: no staging or temporary file.
+  EXPECT_EQ(Listing(cut.outDir), std::set<std::string>{"out.mp4"});
 
-  const std::string frames =
-      RunTool({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-               "stream=nb_read_frames", "-of", "csv=p=0", output.string()});
-  EXPECT_EQ(std::stoi(frames), 50);
+  const auto format = ProbeFields(output, {"-show_entries", "format=format_name:format_tags=major_brand"});
+  EXPECT_NE(Field(format, "format_name").find("mp4"), std::string::npos);
+  EXPECT_NE(Field(format, "TAG:major_brand"), "qt  ");  // an MP4, not a QuickTime movie
+  const auto streams = ProbeFields(output, {"-show_entries", "stream=codec_type"});
+  EXPECT_EQ(streams.size(), 2u);
+  const auto video = ProbeFields(output, {"-count_frames", "-select_streams", "v:0", "-show_entries",
+                                          "stream=codec_name,width,height,r_frame_rate,nb_read_frames"});
+  EXPECT_EQ(Field(video, "codec_name"), "h264");
+  EXPECT_EQ(Field(video, "width"), std::to_string(kWidth));
+  EXPECT_EQ(Field(video, "height"), std::to_string(kHeight));
+  EXPECT_EQ(Field(video, "r_frame_rate"), "25/1");
+  EXPECT_EQ(Field(video, "nb_read_frames"), "50");
+  const auto audio = ProbeFields(
+      output, {"-select_streams", "a:0", "-show_entries", "stream=codec_name,sample_rate,channels,duration"});
+  EXPECT_EQ(Field(audio, "codec_name"), "aac");
+  EXPECT_EQ(Field(audio, "sample_rate"), "48000");
+  EXPECT_EQ(Field(audio, "channels"), "2");
+  EXPECT_NEAR(ToDouble(Field(audio, "duration")), 2.0, 1024.0 / 48000) << Field(audio, "duration");
+
   // The last frame of the first clip is red, the first of the second blue.
   const auto pixel = [&](int frame) {
     const std::string rgb = RunTool({"ffmpeg", "-v", "error", "-i", output.string(), "-vf",
@@ -781,20 +930,67 @@ TEST(ExportRun, EndToEndWithTheProgramRenderer) {
   EXPECT_LT(red[2], 60);
   EXPECT_LT(blue[0], 60);
   EXPECT_GT(blue[2], 200);
-  // The tone is there from start to end.
-  const std::string pcm = RunTool({"ffmpeg", "-v", "error", "-i", output.string(), "-map", "0:a:0", "-ac",
-                                   "1", "-f", "f32le", "-acodec", "pcm_f32le", "-"});
-  const size_t samples = pcm.size() / sizeof(float);
-  EXPECT_NEAR(static_cast<double>(samples) / 48000, 2.0, 0.05);
-  for (const size_t from : {size_t{4800}, samples - 9600}) {
-    double energy = 0;
-    for (size_t i = from; i < from + 4800 && i < samples; ++i) {
-      float v = 0;
-      std::memcpy(&v, pcm.data() + i * sizeof(float), sizeof v);
-      energy += static_cast<double>(v) * v;
-    }
-    EXPECT_GT(std::sqrt(energy / 4800), 0.1) << from;  // a sine of 8000/32768 has an RMS of about 0.17
+
+  // Each clip's own tone sounds under it, at its own pitch.
+  const std::vector<float> samples = DecodedMono(output);
+  EXPECT_NEAR(static_cast<double>(samples.size()) / 48000, 2.0, 1024.0 / 48000);
+  EXPECT_NEAR(ZeroCrossingFrequency(samples, 0.1, 0.9), 440, 3);
+  EXPECT_NEAR(ZeroCrossingFrequency(samples, 1.1, 1.9), 880, 3);
+}
+
+// Cancelled from another thread once the first frames were written by the
+// real frame queue: the earlier export stays byte for byte, nothing else is
+// left in its folder.
+TEST(ExportRun, EndToEndCancellationKeepsTheEarlierExport) {
+  if (!ProgramRendererAvailable())
+    GTEST_SKIP() << "the program frame renderer is not available in this build yet";
+  if (!EndToEndToolsReady()) GTEST_SKIP() << "ffmpeg or ffprobe is missing";
+
+  SavedCut cut;
+  BuildSavedCut(testing::ScratchDir("export-run"), &cut);
+  ASSERT_FALSE(HasFatalFailure());
+  const fs::path output = cut.outDir / "out.mp4";
+  { std::ofstream(output, std::ios::binary) << std::string("earlier\0export", 14); }
+  const std::string before = ReadAll(output);
+
+  TestHost host;
+  host.device = SoftDevice();
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool framesWritten = false;
+  bool runEnded = false;
+  double progressAtCancel = 0;
+  // The run holds at its third written frame until the other thread has
+  // cancelled, so the cancel lands mid-export whatever the machine's speed.
+  host.onProgress = [&](double value) {
+    std::unique_lock lock(mutex);
+    if (framesWritten || value < 3.0 / 50 - 1e-9) return;
+    framesWritten = true;
+    progressAtCancel = value;
+    changed.notify_all();
+    changed.wait(lock, [&] { return host.cancel.load(); });
+  };
+  std::thread canceller([&] {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return framesWritten || runEnded; });
+    host.cancel.store(true);
+    changed.notify_all();
+  });
+  const ExportQueue::Completed record = RunExport(cut.Request(output), host);
+  {
+    std::lock_guard lock(mutex);
+    runEnded = true;
+    changed.notify_all();
   }
+  canceller.join();
+
+  EXPECT_GT(progressAtCancel, 0.0);
+  EXPECT_LT(progressAtCancel, 1.0);
+  EXPECT_FALSE(record.ok);
+  EXPECT_TRUE(record.canceled);
+  EXPECT_EQ(record.error, "Export canceled.");
+  EXPECT_EQ(ReadAll(output), before);
+  EXPECT_EQ(Listing(cut.outDir), std::set<std::string>{"out.mp4"});
 }
 
 }  // namespace
