@@ -415,6 +415,7 @@ TEST(ProgramFrameQueueTest, WaitForAReplacedRequestEndsAtOnce) {
 TEST(ProgramFrameQueueTest, PlaybackPreparation) {
   QueueFixture f;
   f.queue->SetPlaybackRunDepth(0);  // becomes 1: one frame makes it ready
+  f.script->holdCall = 0;           // the frame is held until the state is read
   project::Project project;
   const uint64_t sequence =
       project.CreateSequence(L"S", {25, 1}, 1920, 1080, 48000, project::SequenceKind::Timeline, 0).Id();
@@ -424,7 +425,9 @@ TEST(ProgramFrameQueueTest, PlaybackPreparation) {
   const uint64_t id =
       f.queue->RequestProjectFrame(project, sequence, kSecond, 3, false, std::nullopt, {}, 1, false, true,
                                    hint, nullptr, false, 0, std::nullopt, 0, std::nullopt);
+  f.script->WaitForCalls(1);
   EXPECT_EQ(f.queue->GetPlaybackPreparation(id).state, ProgramFrameQueue::PreparationState::Preparing);
+  f.script->OpenGate();
   ASSERT_TRUE(f.Wait(id));
   ProgramFrameQueue::PlaybackPreparation p = f.queue->GetPlaybackPreparation(id);
   EXPECT_EQ(p.state, ProgramFrameQueue::PreparationState::Ready);
