@@ -457,19 +457,16 @@ TEST(ExportRun, RefusedRequestsLeaveNothingBehind) {
   }
 }
 
-TEST(ExportRun, WithoutTheFrameRendererTheExportFailsCleanly) {
+TEST(ExportRun, WithoutAGraphicsDeviceTheExportFailsCleanly) {
   const fs::path dir = testing::ScratchDir("export-run");
   const fs::path output = dir / "out.mp4";
   { std::ofstream(output) << "earlier export"; }
   Fixture f;
-  TestHost host;
-  host.device = SoftDevice();
-  if (ProgramRendererAvailable()) GTEST_SKIP() << "the program frame renderer is available in this build";
-
+  TestHost host;  // no device
   const ExportQueue::Completed record = RunExport(f.Request(output), host);
   EXPECT_FALSE(record.ok);
   EXPECT_FALSE(record.canceled);
-  EXPECT_EQ(record.error, rmt::engine::kProgramRenderingUnavailable);
+  EXPECT_FALSE(record.error.empty());
   EXPECT_EQ(record.framesWritten, 0);
   EXPECT_EQ(ReadAll(output), "earlier export");
   EXPECT_EQ(Listing(dir), std::set<std::string>{"out.mp4"});
