@@ -4,9 +4,13 @@
 #include <climits>
 #include <cmath>
 
+#include "reelmint/project/saturating_ticks.h"
+
 namespace rmt::engine {
 
 namespace {
+
+using project::SaturatingAdd;
 
 constexpr int32_t kConstantPower = 55;
 constexpr int32_t kConstantGain = 56;
@@ -18,12 +22,6 @@ bool IsCrossfade(const rmt::project::Transition& t) {
 
 bool Names(const rmt::project::Transition& t, uint64_t clipId) {
   return t.outgoingClipId == clipId || t.incomingClipId == clipId;
-}
-
-long long SaturatingAdd(long long a, long long b) {
-  long long r = 0;
-  if (__builtin_add_overflow(a, b, &r)) return b > 0 ? LLONG_MAX : LLONG_MIN;
-  return r;
 }
 
 }  // namespace

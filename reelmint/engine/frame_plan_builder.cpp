@@ -14,6 +14,7 @@
 #include "reelmint/project/graphic_lookups.h"
 #include "reelmint/project/graphic_scene_time.h"
 #include "reelmint/project/project.h"
+#include "reelmint/project/saturating_ticks.h"
 #include "reelmint/project/sequence.h"
 #include "reelmint/project/smart_transition_catalog.h"
 #include "reelmint/project/smart_transition_render.h"
@@ -28,6 +29,8 @@
 
 namespace rmt::engine {
 namespace {
+
+using project::SaturatingAdd;
 
 using gfx::CompositeRevealMode;
 using project::Clip;
@@ -47,12 +50,6 @@ constexpr wchar_t kGraphicHint[] = L"Replace this Graphic clip from the Graphics
 std::string PathUtf8(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
-}
-
-long long SaturatingAdd(long long a, long long b) {
-  long long out = 0;
-  if (__builtin_add_overflow(a, b, &out)) return b > 0 ? INT64_MAX : INT64_MIN;
-  return out;
 }
 
 long long FrameTicksOf(const zo::Rational& rate) {

@@ -4,6 +4,7 @@
 
 #include "reelmint/engine/frame_plan_builder.h"
 #include "reelmint/project/project.h"
+#include "reelmint/project/saturating_ticks.h"
 #include "reelmint/project/sequence.h"
 #include "reelmint/project/track.h"
 #include "reelmint/project/video_effect_cost.h"
@@ -12,11 +13,7 @@
 namespace rmt::engine {
 namespace {
 
-long long SaturatingAdd(long long a, long long b) {
-  long long out = 0;
-  if (__builtin_add_overflow(a, b, &out)) return b > 0 ? INT64_MAX : INT64_MIN;
-  return out;
-}
+using project::SaturatingAdd;
 
 long long LocalTimeOf(const project::Clip& clip, long long planTime) {
   return std::clamp(planTime - clip.timelineStart, 0LL, std::max(clip.timelineDuration, 0LL));
