@@ -74,13 +74,14 @@ bool HasEnabledCutout(const Clip& clip) {
 class PlanBuilder {
  public:
   PlanBuilder(const project::Project& project, bool useOriginalMedia, bool softwareDecodeOptimized,
-              uint64_t excludedClipId, FeatureStore* featureStore, bool keepNestedPlans)
+              uint64_t excludedClipId, FeatureStore* featureStore, bool keepNestedPlans, uint64_t topSequenceId)
       : project_(project),
         useOriginalMedia_(useOriginalMedia),
         softwareDecodeOptimized_(softwareDecodeOptimized),
         excludedClipId_(excludedClipId),
         featureStore_(featureStore),
-        keepNestedPlans_(keepNestedPlans) {}
+        keepNestedPlans_(keepNestedPlans),
+        visited_{topSequenceId} {}
 
   ProgramFramePlan Build(const project::Sequence& sequence, long long time, bool includeCaptions, unsigned depth) {
     ProgramFramePlan plan;
@@ -569,9 +570,6 @@ class PlanBuilder {
   FeatureStore* featureStore_;
   bool keepNestedPlans_;
   std::vector<uint64_t> visited_;
-
- public:
-  void Visit(uint64_t id) { visited_.push_back(id); }
 };
 
 bool MediaLayerSize(const ProgramVideoLayerPlan& layer, int32_t* w, int32_t* h) {
@@ -594,8 +592,7 @@ ProgramFramePlan BuildProgramFramePlan(const project::Project& project, const pr
                                        uint64_t excludedClipId, bool includeCaptions, FeatureStore* featureStore,
                                        bool keepNestedPlans) {
   PlanBuilder builder(project, useOriginalMedia, softwareDecodeOptimized, excludedClipId, featureStore,
-                      keepNestedPlans);
-  builder.Visit(sequence.Id());
+                      keepNestedPlans, sequence.Id());
   return builder.Build(sequence, time, includeCaptions, 0);
 }
 
