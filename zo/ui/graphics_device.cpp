@@ -136,6 +136,9 @@ void* GraphicsTexture::NativeTexture() const {
 struct GraphicsDevice::NativeState {
   std::shared_ptr<SoftGpuDevice> device;
   std::shared_ptr<SoftGpuCommandQueue> commandQueue;  // made on first need, under the lock
+  // Read-backs of private textures run here, never behind the copies; made
+  // once on first need, under the lock (a software queue owns a thread).
+  std::shared_ptr<SoftGpuCommandQueue> readQueue;
   SubmissionLock submissionLock;
   std::atomic<bool> uiLockContended{false};
   std::atomic<int64_t> lastUiLockAttemptMicros{0};
@@ -307,10 +310,9 @@ bool GraphicsDevice::Read(void* nativeTexture, int width, int height, uint32_t p
     if (texture->StorageMode() == SoftGpuStorageMode::kShared) {
       if (!texture->GetBytes(bytes.data(), pitch, region)) return false;
     } else {
-      // A queue of its own: the read must not queue behind the device's copies.
-      auto queue = state.device->NewCommandQueue();
-      auto buffer = queue ? state.device->NewBuffer(bytes.size()) : nullptr;
-      auto commandBuffer = buffer ? queue->NewCommandBuffer() : nullptr;
+      if (!state.readQueue) state.readQueue = state.device->NewCommandQueue();
+      auto buffer = state.readQueue ? state.device->NewBuffer(bytes.size()) : nullptr;
+      auto commandBuffer = buffer ? state.readQueue->NewCommandBuffer() : nullptr;
       auto blit = commandBuffer ? commandBuffer->MakeBlitCommandEncoder() : nullptr;
       if (!blit) return false;
       blit->CopyTextureToBuffer(texture, region, buffer, 0, pitch);
