@@ -37,8 +37,7 @@ BandLayout FeatureBandLayout() { return BandLayout{kFeatureBands, 30.0f, 16000.0
 bool SampleFeatureBands(const FeatureTrack& track, double seconds, std::span<float> out) {
   const size_t rows = ReadableRows(track);
   if (rows == 0 || out.size() != kFeatureBands) return false;
-  const double rowSeconds = track.SecondsPerRow();
-  const double p = rowSeconds > 0 ? seconds / rowSeconds : 0.0;
+  const double p = track.RowAt(seconds);
   const uint32_t channels = track.channelCount;
   size_t a = 0, b = 0;
   double fraction = 0.0;
@@ -67,7 +66,7 @@ bool SampleFeatureWave(const FeatureTrack& track, double startSeconds, double sp
                        std::span<WaveSpan> out) {
   const size_t rows = ReadableRows(track);
   if (rows == 0 || track.sampleRate == 0 || !(spanSeconds > 0) || out.empty()) return false;
-  const double segment = 64.0 / track.sampleRate;
+  const double segment = double{kFeatureRowFrames / kFeatureWaveSegments} / track.sampleRate;
   const auto segments = static_cast<int64_t>(rows * kFeatureWaveSegments);
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = startSeconds + static_cast<double>(i) * spanSeconds;
