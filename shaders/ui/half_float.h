@@ -1,6 +1,6 @@
 #pragma once
-// IEEE half-precision conversions. HalfToFloat and FloatToHalf (declared in
-// pixel_io.h) are the reference; the inline forms here give the same bits and
+// IEEE half-precision conversions. HalfToFloat and FloatToHalf are the
+// reference; the inline forms here give the same bits and
 // take a short path for normal numbers, and the span forms convert runs of
 // values with the processor's half-float instructions where it has them.
 

@@ -6,12 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "shaders/ui/half_float.h"
 #include "shaders/ui/ui_program.h"
 
 namespace shaders::ui {
-
-float HalfToFloat(std::uint16_t h);
-std::uint16_t FloatToHalf(float f);
 
 inline std::uint32_t ToUnorm8(float v) {
   const float c = v > 0 ? (v < 1 ? v : 1.0f) : 0.0f;  // NaN gives 0
@@ -33,7 +31,7 @@ inline void LoadRgba(const TextureView& t, std::uint32_t x, std::uint32_t y, flo
     case PixelFormat::RGBA16Float: {
       std::uint16_t h[4];
       std::memcpy(h, row + std::size_t(x) * 8, 8);
-      for (int i = 0; i < 4; ++i) out[i] = HalfToFloat(h[i]);
+      for (int i = 0; i < 4; ++i) out[i] = HalfToFloatInline(h[i]);
       return;
     }
     case PixelFormat::R8Unorm:
@@ -94,10 +92,11 @@ struct Rgba16fTarget {
   };
 
   static Texel Pack(const float* rgba) {
-    return Texel{{FloatToHalf(rgba[0]), FloatToHalf(rgba[1]), FloatToHalf(rgba[2]), FloatToHalf(rgba[3])}};
+    return Texel{{FloatToHalfInline(rgba[0]), FloatToHalfInline(rgba[1]), FloatToHalfInline(rgba[2]),
+                  FloatToHalfInline(rgba[3])}};
   }
   static void Unpack(const Texel& t, float* rgba) {
-    for (int i = 0; i < 4; ++i) rgba[i] = HalfToFloat(t.h[i]);
+    for (int i = 0; i < 4; ++i) rgba[i] = HalfToFloatInline(t.h[i]);
   }
   static void BlendStraight(Texel& dst, float r, float g, float b, float a) {
     float d[4];
