@@ -10,10 +10,10 @@
 #include "reelmint/gfx/composite_field_rules.h"
 #include "reelmint/gfx/composite_frame.h"
 #include "reelmint/gfx/compositor_pass_seams.h"
-#include "reelmint/gfx/film_texture.h"
 #include "reelmint/gfx/surface_pass_encoders.h"
-#include "shaders/compositor/output_pass.h"
 #include "reelmint/gfx/surface_rules.h"
+#include "shaders/compositor/film_texture.h"
+#include "shaders/compositor/output_pass.h"
 #include "zo/core/cube_lut.h"
 #include "zo/platform/soft_gpu_commands.h"
 #include "zo/platform/soft_gpu_compute.h"
@@ -151,20 +151,8 @@ bool VideoCompositor::Impl::EnsurePipeline() {
 }
 
 bool VideoCompositor::Impl::EnsureComputePipeline(CompositorPipeline pipeline) {
-  ComputePipeline& member = pipelines[static_cast<std::size_t>(pipeline)];
-  if (member != nullptr) return true;
-  const std::string_view name = PipelineFunctionName(pipeline);
-  const shaders::compositor::KernelEntry* kernel = shaders::compositor::FindKernel(name, options);
-  if (kernel == nullptr) {
-    lastError = "Metal could not find the video compositor function: " + (name.empty() ? std::string("unknown function") : std::string(name));
-    return false;
-  }
-  member = Device()->NewComputePipelineState(*kernel);
-  if (member == nullptr) {
-    lastError = "Metal could not create the video compositor pipeline " + std::string(name) + ": unknown error";
-    return false;
-  }
-  return true;
+  return EnsurePassPipeline(Device().get(), options, PipelineFunctionName(pipeline),
+                            &pipelines[static_cast<std::size_t>(pipeline)], &lastError);
 }
 
 ComputePipeline VideoCompositor::Impl::NamedPipeline(std::string_view function) {
@@ -292,8 +280,9 @@ std::optional<CompositeSurface> VideoCompositor::Composite(const CompositeReques
     for (const CompositeEffect& effect : layer.effects) needsFilm = needsFilm || EffectNeedsFilmTexture(effect);
   }
   if (needsFilm && impl.filmTexture == nullptr) {
-    impl.filmTexture = impl.graphics->CreateBgra8Texture(kFilmTextureBgra, static_cast<int>(kFilmTextureSize),
-                                                         static_cast<int>(kFilmTextureSize));
+    impl.filmTexture = impl.graphics->CreateBgra8Texture(shaders::compositor::FilmTextureBgra(),
+                                                         static_cast<int>(shaders::compositor::kFilmTextureSize),
+                                                         static_cast<int>(shaders::compositor::kFilmTextureSize));
     if (impl.filmTexture == nullptr) {
       impl.lastError = "The film texture could not be uploaded.";
       return std::nullopt;
@@ -342,8 +331,8 @@ std::optional<CompositeSurface> VideoCompositor::Composite(const CompositeReques
     const CompositeLayer& layer = request.layers[i];
     if (!(LayerOpacity(layer) > 0.0f)) continue;
     for (const EffectSegment& segment : frame.segments[i]) {
-      if (segment.blur && !ensure(std::max(segment.blurRadius, 0.0f) * 0.05f <= 0.75f ? CompositorPipeline::kSmallBlur
-                                                                                       : CompositorPipeline::kKawaseBlur)) {
+      if (segment.blur && !ensure(PlanGaussianBlur(segment.blurRadius, 0.0f).small ? CompositorPipeline::kSmallBlur
+                                                                                     : CompositorPipeline::kKawaseBlur)) {
         return fail();
       }
       if (segment.needsLookPyramid && !ensure(CompositorPipeline::kLookPyramid)) return fail();
