@@ -25,7 +25,6 @@ constexpr int32_t kLowPass = 44;
 constexpr int32_t kCompressor = 45;
 constexpr int32_t kDenoise = 71;
 constexpr int kMaxFilterChannels = 8;
-constexpr long long kTicksPerSecond = 254'016'000'000LL;
 constexpr int kGrain = 256;
 
 int32_t TypeOf(const rmt::project::Effect& effect) { return static_cast<int32_t>(effect.type); }
@@ -54,7 +53,7 @@ const zo::Curve& ParamCurve(const rmt::project::Effect& effect, std::wstring_vie
 bool HasKeys(const zo::Curve& curve) { return !curve.keys.empty(); }
 
 long long SampleToTicks(long long sample, int sampleRate) {
-  return zo::detail::MulDivRound(sample, kTicksPerSecond, sampleRate);
+  return zo::detail::MulDivRound(sample, zo::kTicksPerSecond, sampleRate);
 }
 
 bool DenoiseActive(const rmt::project::Effect& effect) {

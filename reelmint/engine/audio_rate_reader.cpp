@@ -13,7 +13,6 @@
 namespace rmt::engine {
 
 namespace {
-constexpr long long kTicksPerSecond = 254'016'000'000LL;
 }  // namespace
 
 bool NeedsPitchPreservingTempo(const rmt::project::Clip& clip) {
@@ -87,7 +86,7 @@ bool SampleAudioClipAtRate(rmt::media::AudioDecoder& decoder, rmt::project::Medi
   }
   if (highest <= lowest) return true;
 
-  if (!decoder.Seek(zo::detail::MulDivRound(lowest, kTicksPerSecond, sampleRate))) {
+  if (!decoder.Seek(zo::detail::MulDivRound(lowest, zo::kTicksPerSecond, sampleRate))) {
     error = decoder.LastError();
     return false;
   }

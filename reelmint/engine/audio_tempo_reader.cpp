@@ -11,7 +11,6 @@
 namespace rmt::engine {
 
 namespace {
-constexpr long long kTicksPerSecond = 254'016'000'000LL;
 }  // namespace
 
 AudioTempoReader::AudioTempoReader() = default;
@@ -70,7 +69,7 @@ bool AudioTempoReader::Read(rmt::media::AudioDecoder& decoder, rmt::project::Med
       n = std::min<int64_t>(cursor_ - sourceStart_, 2047) + 1;
       first = cursor_ - n + 1;
     }
-    if (!decoder.Seek(zo::detail::MulDivRound(first, kTicksPerSecond, sampleRate))) {
+    if (!decoder.Seek(zo::detail::MulDivRound(first, zo::kTicksPerSecond, sampleRate))) {
       error = decoder.LastError();
       return false;
     }

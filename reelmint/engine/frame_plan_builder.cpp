@@ -53,8 +53,7 @@ std::string PathUtf8(const std::filesystem::path& path) {
 }
 
 long long FrameTicksOf(const zo::Rational& rate) {
-  if (rate.num == 0 || rate.den == 0) return kFallbackFrameTicks;
-  const long long ticks = zo::detail::MulDivRound(zo::kTicksPerSecond, rate.den, rate.num);
+  const long long ticks = zo::FrameToTicks(1, rate);
   return ticks > 0 ? ticks : kFallbackFrameTicks;
 }
 

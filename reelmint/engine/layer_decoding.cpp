@@ -284,12 +284,8 @@ project::MediaItem WithoutOptimizedMedia(project::MediaItem media) {
 
 long long NominalFrameDuration(const project::MediaItem& media) {
   const zo::Rational& interpreted = media.interpretation.frameRate;
-  if (interpreted.num != 0 && interpreted.den != 0) {
-    return zo::detail::MulDivRound(1, interpreted.den * zo::kTicksPerSecond, interpreted.num);
-  }
-  if (media.frameRate.num != 0 && media.frameRate.den != 0) {
-    return zo::detail::MulDivRound(1, media.frameRate.den * zo::kTicksPerSecond, media.frameRate.num);
-  }
+  if (interpreted.num != 0 && interpreted.den != 0) return zo::FrameToTicks(1, interpreted);
+  if (media.frameRate.num != 0 && media.frameRate.den != 0) return zo::FrameToTicks(1, media.frameRate);
   return kThirtieth;
 }
 

@@ -5,18 +5,16 @@
 #include <limits>
 
 #include "reelmint/engine/program_frame_queue.h"
+#include "zo/core/tick_time.h"
 
 namespace rmt::engine {
 
 namespace {
-constexpr long long kTicksPerSecond = 254'016'000'000;
 constexpr long long kQuarterSecond = 63'504'000'000;
 }  // namespace
 
 long long PreparationStepTicks(const zo::Rational& frameRate) {
-  if (frameRate.num == 0 || frameRate.den == 0) return 1;
-  const long long step = zo::detail::MulDivRound(1, frameRate.den * kTicksPerSecond, frameRate.num);
-  return std::max<long long>(step, 1);
+  return std::max<long long>(zo::FrameToTicks(1, frameRate), 1);
 }
 
 long long PlaybackPreparationTarget(long long startTicks, long long step, const ProgramPlaybackHint& hint,

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "reelmint/engine/render_worker.h"
+#include "zo/core/tick_time.h"
 
 namespace rmt::engine {
 
@@ -52,9 +53,8 @@ std::vector<uint64_t> TitleSurfaceCacheEvictions(const std::vector<TitleSurfaceC
 }
 
 long long ProgramFrameDurationTicks(const zo::Rational& frameRate) {
-  constexpr long long kTicksPerSecond = 254'016'000'000;
-  if (frameRate.num == 0 || frameRate.den == 0) return kTicksPerSecond / 30;
-  return zo::detail::MulDivRound(1, frameRate.den * kTicksPerSecond, frameRate.num);
+  const long long ticks = zo::FrameToTicks(1, frameRate);
+  return ticks > 0 ? ticks : zo::kTicksPerSecond / 30;
 }
 
 }  // namespace rmt::engine
