@@ -3,6 +3,7 @@
 
 #include "reelmint/exporting/loudness_normalization.h"
 #include "reelmint/exporting/settings_tokens.h"
+#include "reelmint/exporting/xmp_sidecar.h"
 #include "zo/core/text.h"
 #include "zo/platform/durable_file.h"
 
@@ -15,39 +16,6 @@ std::string Fixed3(double value) {
   return std::string(text, result.ptr);
 }
 
-// Entities for the five markup characters; control bytes other than tab,
-// line feed and carriage return become U+FFFD.
-std::string EscapeFileName(const std::string& name) {
-  std::string escaped;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"':
-        escaped += "&quot;";
-        break;
-      case '&':
-        escaped += "&amp;";
-        break;
-      case '\'':
-        escaped += "&apos;";
-        break;
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      default:
-        if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-          escaped += "\xEF\xBF\xBD";
-        } else {
-          escaped += c;
-        }
-    }
-  }
-  return escaped;
-}
-
 }  // namespace
 
 namespace detail {
@@ -57,7 +25,7 @@ std::string LoudnessReportXml(const std::filesystem::path& outputPath, const Lou
   std::string xml;
   xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   xml += "<QuvarLoudnessReport version=\"1\">\n";
-  xml += "  <OutputFile>" + EscapeFileName(outputPath.filename().native()) + "</OutputFile>\n";
+  xml += "  <OutputFile>" + EscapeXml(std::string_view(outputPath.filename().native())) + "</OutputFile>\n";
   xml += "  <Standard>" + zo::ToUtf8(LoudnessStandardDisplayName(loudness.standard)) + "</Standard>\n";
   xml += "  <TargetLufs>" + Fixed3(report.targetLufs) + "</TargetLufs>\n";
   xml += "  <IntegratedLufs>" + Fixed3(report.integratedLufs) + "</IntegratedLufs>\n";

@@ -46,33 +46,29 @@ void AppendKeywords(std::string* packet, std::wstring_view keywords) {
 
 }  // namespace
 
-std::string EscapeXml(std::wstring_view text) {
-  const std::string utf8 = zo::ToUtf8(text);
+std::string EscapeXml(std::string_view utf8) {
   std::string escaped;
   escaped.reserve(utf8.size());
   for (const char c : utf8) {
     switch (c) {
-      case '&':
-        escaped += "&amp;";
-        break;
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      case '"':
-        escaped += "&quot;";
-        break;
-      case '\'':
-        escaped += "&apos;";
-        break;
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      case '\'': escaped += "&apos;"; break;
       default:
-        escaped += c;
+        // Control characters other than tab and line ends cannot stand in XML.
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+          escaped += "\xEF\xBF\xBD";
+        } else {
+          escaped += c;
+        }
     }
   }
   return escaped;
 }
+
+std::string EscapeXml(std::wstring_view text) { return EscapeXml(std::string_view(zo::ToUtf8(text))); }
 
 void AppendAlternative(std::string* packet, std::string_view name, std::wstring_view value) {
   if (value.empty()) return;

@@ -20,8 +20,10 @@ std::string BuildXmpSidecar(const ExportMetadata& metadata);
 /// as one line; nothing for an empty value.
 void AppendAlternative(std::string* packet, std::string_view name, std::wstring_view value);
 
-/// UTF-8 of `text` with & < > " ' replaced by their entities; nothing else
-/// changes.
+/// `utf8` with & < > " ' replaced by their entities and control characters
+/// other than tab, line feed and carriage return (which XML cannot hold)
+/// replaced by U+FFFD; the wide form converts to UTF-8 first.
+std::string EscapeXml(std::string_view utf8);
 std::string EscapeXml(std::wstring_view text);
 
 /// Writes the packet durably to MetadataSidecarPath(outputPath), replacing

@@ -98,3 +98,15 @@ TEST(XmpSidecarTest, WriteReplacesTheSidecarWhole) {
 
 }  // namespace
 }  // namespace rmt::exporting
+
+namespace rmt::exporting {
+namespace {
+
+TEST(XmpSidecarTest, EscapingKeepsTheXmlWellFormed) {
+  EXPECT_EQ(EscapeXml(std::string_view("a<b>&\"'")), "a&lt;b&gt;&amp;&quot;&apos;");
+  EXPECT_EQ(EscapeXml(std::string_view("tab\tline\nbell\x07")), "tab\tline\nbell\xEF\xBF\xBD");
+  EXPECT_EQ(EscapeXml(std::wstring_view(L"caf\u00e9 \x01")), "caf\xC3\xA9 \xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace rmt::exporting
