@@ -7,6 +7,7 @@
 #include "reelmint/engine/layer_effect_builder.h"
 #include "reelmint/engine/plan_renderer_compositor.h"
 #include "reelmint/engine/program_prefetch.h"
+#include "reelmint/engine/smart_transition_service.h"
 #include "reelmint/gfx/video_compositor.h"
 #include "reelmint/media/graphics_surface_device.h"
 #include "reelmint/media/video_frame.h"
@@ -100,14 +101,16 @@ class DecodingLayerSource final : public VideoLayerSource {
 };
 
 // The worker's renderer: media layers decoded, effect stacks built and the
-// frame composited on the shared graphics device. Titles, generated plates,
-// graphics and Smart Transitions have no renderer in this build yet; layers
+// frame composited on the shared graphics device; Smart Transitions drawn by
+// the worker's transition renderer. Titles, generated plates and graphics
+// have no renderer in this build yet; layers
 // that need one are reported by the plan renderer, never drawn as stand-ins.
 class CompositingPlanRenderer final : public ProgramPlanRenderer {
  public:
   void ConfigureDevice(const std::shared_ptr<zo::ui::GraphicsDevice>& device) override {
     device_ = device;
     compositor_.Configure(device);
+    transitions_.Configure(device);
     video_.Reset(device);
     caches_ = PlanRenderCaches{};
   }
@@ -134,6 +137,7 @@ class CompositingPlanRenderer final : public ProgramPlanRenderer {
     environment.services.frameCompositor = &compositorSeam_;
     environment.services.effects = &ProgramLayerEffectBuilder();
     environment.services.videoLayers = &video_;
+    environment.services.transitions = &transitions_;
     environment.services.device = device_;
     environment.caches = &caches_;
     environment.counters = &counters_;
@@ -176,6 +180,7 @@ class CompositingPlanRenderer final : public ProgramPlanRenderer {
     retire(caches_.titles);
     retire(caches_.graphics);
     retire(caches_.plates);
+    transitions_.StepResidency();
     counters.titleRasterizes += counters_.titleRasterizes.exchange(0);
     counters.graphicRasterizes += counters_.graphicRasterizes.exchange(0);
   }
@@ -186,6 +191,7 @@ class CompositingPlanRenderer final : public ProgramPlanRenderer {
   std::shared_ptr<zo::ui::GraphicsDevice> device_;
   gfx::VideoCompositor compositor_;
   VideoCompositorSeam compositorSeam_{compositor_};
+  SmartTransitionService transitions_;
   DecodingLayerSource video_;
   PlanRenderCaches caches_;
   PlanRenderCounters counters_;
