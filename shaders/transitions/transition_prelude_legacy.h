@@ -53,6 +53,15 @@ inline float LegacyHalfExtent(const TransitionConstants& c, Float2 d) {
   const Float2 axis = TransitionAxis(c);
   return std::fabs(d.x) * axis.x * 0.5f + std::fabs(d.y) * axis.y * 0.5f;
 }
+/// A parameter lane clamped to lo..hi (NaN gives lo), so that hostile values
+/// cannot reach the arithmetic as NaN or infinity.
+inline float LegacyLane(float v, float lo, float hi) { return tr::Clamp(v, lo, hi); }
+/// A choice lane rounded to the nearest whole number in 0..last (NaN gives 0).
+inline int LegacyChoice(float v, int last) {
+  const float r = std::floor(tr::Clamp(v, 0.0f, static_cast<float>(last)) + 0.5f);
+  return static_cast<int>(r);
+}
+
 /// One output pixel of the smaller axis, in centred units.
 inline float LegacyTexel(const TransitionConstants& c) {
   return 1.0f / tr::Max(tr::Min(c.outputWidth, c.outputHeight), 1.0f);
