@@ -11,7 +11,19 @@ struct BasicRow {
   TransitionFragment fragment;
 };
 
-constexpr std::array<BasicRow, 2> kBasicRows = {{
+constexpr std::array<BasicRow, 14> kBasicRows = {{
+    {"glassSlide", &EditorialPixel},
+    {"glassDissolve", &EditorialPixel},
+    {"silverBurn", &EditorialPixel},
+    {"raySweep", &EditorialPixel},
+    {"dvSplice", &ArchivePixel},
+    {"tapeHandoff", &ArchivePixel},
+    {"phosphorVeil", &ArchivePixel},
+    {"archiveGate", &ArchivePixel},
+    {"projectorAdvance", &ArchivePixel},
+    {"paperBurn", &MaterialBurnPixel},
+    {"filmBurn", &MaterialBurnPixel},
+    {"plasticBurn", &MaterialBurnPixel},
     {"dissolve", &DissolvePixel},
     {"wipe", &WipePixel},
 }};

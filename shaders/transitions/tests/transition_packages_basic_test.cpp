@@ -14,10 +14,10 @@
 namespace shaders::transitions {
 namespace {
 
-using testing::HalfPicture;
-using testing::MakeContext;
-using testing::PixelCentre;
-using testing::UvOf;
+using shaders::transitions::testing::HalfPicture;
+using shaders::transitions::testing::MakeContext;
+using shaders::transitions::testing::PixelCentre;
+using shaders::transitions::testing::UvOf;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -28,13 +28,26 @@ struct Named {
   TransitionFragment fragment;
 };
 
-std::vector<Named> BasicFragments() {
-  std::vector<Named> all;
-  for (const TransitionFragmentRow& row : TransitionFragmentTable()) {
-    if (TransitionFragment f = detail::FindBasicPackageFragment(row.packageId)) all.push_back({row.packageId, f});
+constexpr std::string_view kFamilyIds[] = {
+    "glassSlide",     "paperBurn",      "filmBurn",    "plasticBurn",      "dvSplice",     "tapeHandoff",
+    "phosphorVeil",   "archiveGate",    "projectorAdvance", "glassDissolve", "silverBurn",  "raySweep",
+    "builtinSpatial", "builtinKinetic", "dissolve",    "wipe",             "shapeBand",    "chromaBloom",
+    "colorBridge",    "heatPass",       "kaleidoscopeFold", "lumaDissolve", "melt"};
+
+// The family's ids that have a fragment (read without the package table, so
+// that building the test list runs before any other static initialiser).
+std::vector<std::string> BasicIds() {
+  std::vector<std::string> all;
+  for (std::string_view id : kFamilyIds) {
+    if (detail::FindBasicPackageFragment(id) != nullptr) all.emplace_back(id);
   }
   return all;
 }
+
+class TransitionBasicPackageRulesTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  Named Package() const { return {GetParam(), detail::FindBasicPackageFragment(GetParam())}; }
+};
 
 // Lane sets that reach every variant and style and every hostile value.
 std::vector<std::vector<float>> LaneSets() {
@@ -78,7 +91,9 @@ struct Pictures {
 };
 
 TEST(TransitionBasicPackagesTest, EveryIdOfTheFamilyHasAFragment) {
-  const std::string_view ids[] = {"dissolve", "wipe"};
+  const std::string_view ids[] = {"glassSlide",  "paperBurn",     "filmBurn",    "plasticBurn", "dvSplice",
+                                  "tapeHandoff", "phosphorVeil",  "archiveGate", "projectorAdvance",
+                                  "glassDissolve", "silverBurn",  "raySweep",    "dissolve",    "wipe"};
   for (std::string_view id : ids) {
     EXPECT_NE(detail::FindBasicPackageFragment(id), nullptr) << id;
     EXPECT_EQ(FindTransitionFragment(id), detail::FindBasicPackageFragment(id)) << id;
@@ -87,10 +102,11 @@ TEST(TransitionBasicPackagesTest, EveryIdOfTheFamilyHasAFragment) {
   EXPECT_EQ(detail::FindBasicPackageFragment(""), nullptr);
 }
 
-TEST(TransitionBasicPackagesTest, EndpointsReturnTheStoredTexelsWhateverTheLanes) {
+TEST_P(TransitionBasicPackageRulesTest, EndpointsReturnTheStoredTexelsWhateverTheLanes) {
   Pictures pictures;
   const auto sets = LaneSets();
-  for (const Named& named : BasicFragments()) {
+  const Named named = Package();
+  {
     for (const float progress : {0.0f, -0.25f, 1.0f, 3.0f}) {
       const HalfPicture& expected = progress <= 0.0f ? pictures.outgoing : pictures.incoming;
       for (const auto& lanes : sets) {
@@ -118,10 +134,11 @@ bool Finite(Float4 v) {
   return std::isfinite(v.r) && std::isfinite(v.g) && std::isfinite(v.b) && std::isfinite(v.a);
 }
 
-TEST(TransitionBasicPackagesTest, HostileLanesGiveFiniteColours) {
+TEST_P(TransitionBasicPackageRulesTest, HostileLanesGiveFiniteColours) {
   Pictures pictures;
   const auto sets = LaneSets();
-  for (const Named& named : BasicFragments()) {
+  const Named named = Package();
+  {
     for (const float progress : {0.003f, 0.3f, 0.5f, 0.77f, 0.999f}) {
       for (int sides = 1; sides <= 3; ++sides) {
         for (const auto& lanes : sets) {
@@ -145,10 +162,11 @@ TEST(TransitionBasicPackagesTest, HostileLanesGiveFiniteColours) {
   }
 }
 
-TEST(TransitionBasicPackagesTest, TransparentPicturesStayEmpty) {
+TEST_P(TransitionBasicPackageRulesTest, TransparentPicturesStayEmpty) {
   HalfPicture empty(kWidth, kHeight);  // all zero: transparent black
   const auto sets = LaneSets();
-  for (const Named& named : BasicFragments()) {
+  const Named named = Package();
+  {
     for (const float progress : {0.2f, 0.5f, 0.8f}) {
       for (std::size_t s = 0; s < sets.size(); ++s) {
         TransitionContext trc = MakeContext(kWidth, kHeight, progress);
@@ -167,6 +185,9 @@ TEST(TransitionBasicPackagesTest, TransparentPicturesStayEmpty) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Packages, TransitionBasicPackageRulesTest, ::testing::ValuesIn(BasicIds()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
 }  // namespace shaders::transitions
