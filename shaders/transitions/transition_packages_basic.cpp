@@ -1,8 +1,40 @@
 // Fragments of the Editorial, built-in and basic legacy packages.
-#include "shaders/transitions/transition_fragment.h"
+#include <array>
+
+#include "shaders/transitions/transition_packages_basic.h"
 
 namespace shaders::transitions::detail {
+namespace {
 
-TransitionFragment FindBasicPackageFragment(std::string_view /*packageId*/) { return nullptr; }
+struct BasicRow {
+  std::string_view id;
+  TransitionFragment fragment;
+};
+
+constexpr std::array<BasicRow, 14> kBasicRows = {{
+    {"glassSlide", &EditorialPixel},
+    {"glassDissolve", &EditorialPixel},
+    {"silverBurn", &EditorialPixel},
+    {"raySweep", &EditorialPixel},
+    {"dvSplice", &ArchivePixel},
+    {"tapeHandoff", &ArchivePixel},
+    {"phosphorVeil", &ArchivePixel},
+    {"archiveGate", &ArchivePixel},
+    {"projectorAdvance", &ArchivePixel},
+    {"paperBurn", &MaterialBurnPixel},
+    {"filmBurn", &MaterialBurnPixel},
+    {"plasticBurn", &MaterialBurnPixel},
+    {"dissolve", &DissolvePixel},
+    {"wipe", &WipePixel},
+}};
+
+}  // namespace
+
+TransitionFragment FindBasicPackageFragment(std::string_view packageId) {
+  for (const BasicRow& row : kBasicRows) {
+    if (row.id == packageId) return row.fragment;
+  }
+  return nullptr;
+}
 
 }  // namespace shaders::transitions::detail
