@@ -3,6 +3,7 @@
 #include <array>
 
 #include "reelmint/gfx/smart_transition_program_builtin.h"
+#include "reelmint/gfx/smart_transition_programs_legacy.h"
 
 namespace rmt::gfx::detail {
 namespace {
@@ -10,9 +11,15 @@ namespace {
 // Editorial programs first, then one object per package program class.
 // Only programs that exist are listed: a catalogue package without one finds
 // no program.
-constexpr std::array<const SmartTransitionProgram*, 12> kTable = {
-    &kGlassSlide, &kGlassDissolve, &kSilverBurn,   &kRaySweep,         &kDvSplice,  &kTapeHandoff,
-    &kPhosphorVeil, &kArchiveGate, &kProjectorAdvance, &kPaperBurn,   &kFilmBurn,  &kPlasticBurn,
+constexpr std::array<const SmartTransitionProgram*, 33> kTable = {
+    // Editorial
+    &kGlassSlide, &kGlassDissolve, &kSilverBurn, &kRaySweep, &kDvSplice, &kTapeHandoff, &kPhosphorVeil,
+    &kArchiveGate, &kProjectorAdvance, &kPaperBurn, &kFilmBurn, &kPlasticBurn,
+    // Legacy family
+    &kDissolve, &kWipe, &kShapeBand, &kChromaBloom, &kMelt, &kKaleidoscopeFold, &kHeatPass, &kColorBridge,
+    &kLumaDissolve, &kChannelChange, &kCrtCollapse, &kUhfDialSpin, &kVerticalRoll, &kSignalDropout,
+    &kDegaussSwap, &kSlideCarousel, &kLensRevolver, &kGateFlare, &kImageCircle, &kFilterSlide,
+    &kAnamorphicPull,
 };
 
 }  // namespace

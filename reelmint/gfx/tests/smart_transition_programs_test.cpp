@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "reelmint/gfx/smart_transition_program.h"
+#include "reelmint/gfx/smart_transition_programs_legacy.h"
+#include "reelmint/gfx/transition_recorder.h"
+#include "reelmint/project/smart_transition_catalog.h"
+
+namespace rmt::gfx {
+namespace {
+
+using Lanes = std::array<float, 8>;
+using NamedValue = std::pair<const wchar_t*, float>;
+
+struct ProgramRow {
+  const char* id;
+  const SmartTransitionProgram* program;
+};
+
+// Every package program class, in registry order.
+const std::vector<ProgramRow>& ProgramRows() {
+  static const std::vector<ProgramRow> rows = {
+      {"dissolve", &kDissolve},
+      {"wipe", &kWipe},
+      {"shapeBand", &kShapeBand},
+      {"chromaBloom", &kChromaBloom},
+      {"melt", &kMelt},
+      {"kaleidoscopeFold", &kKaleidoscopeFold},
+      {"heatPass", &kHeatPass},
+      {"colorBridge", &kColorBridge},
+      {"lumaDissolve", &kLumaDissolve},
+      {"channelChange", &kChannelChange},
+      {"crtCollapse", &kCrtCollapse},
+      {"uhfDialSpin", &kUhfDialSpin},
+      {"verticalRoll", &kVerticalRoll},
+      {"signalDropout", &kSignalDropout},
+      {"degaussSwap", &kDegaussSwap},
+      {"slideCarousel", &kSlideCarousel},
+      {"lensRevolver", &kLensRevolver},
+      {"gateFlare", &kGateFlare},
+      {"imageCircle", &kImageCircle},
+      {"filterSlide", &kFilterSlide},
+      {"anamorphicPull", &kAnamorphicPull},
+  };
+  return rows;
+}
+
+// Programs that plan pictures beyond the now picture of each side.
+bool PlansExtraInputs(std::string_view id) {
+  for (const char* extra :
+       {"colorBridge", "catchCut", "freezeBeat", "horrorFlash", "snapshotHold", "rewindBridge", "timeSkip"}) {
+    if (id == extra) return true;
+  }
+  return false;
+}
+
+const project::TransitionPackage& PackageOf(std::string_view id) {
+  const project::TransitionPackage* package = project::FindSmartTransition(id);
+  EXPECT_NE(package, nullptr) << id;
+  static const project::TransitionPackage kMissing;
+  return package != nullptr ? *package : kMissing;
+}
+
+enum class Unset { kDefault, kZero };
+
+// A context with both pictures whose values are set by name; the others are
+// the package's defaults or zero.
+TransitionPlanContext ContextFor(const project::TransitionPackage& package, std::vector<NamedValue> values = {},
+                                 Unset unset = Unset::kDefault) {
+  TransitionPlanContext context;
+  context.package = &package;
+  for (const project::EffectParam& param : package.params) {
+    float value = unset == Unset::kDefault ? static_cast<float>(param.defaultValue) : 0.0f;
+    for (const NamedValue& named : values) {
+      if (param.name == named.first) value = named.second;
+    }
+    context.values.push_back(value);
+  }
+  for (const NamedValue& named : values) {
+    bool known = false;
+    for (const project::EffectParam& param : package.params) known = known || param.name == named.first;
+    EXPECT_TRUE(known) << package.id << " has no parameter named as set";
+  }
+  context.progress = 0.3;
+  context.seed = 0xABCDEF12ull;
+  context.width = 1280;
+  context.height = 720;
+  context.hasOutgoing = true;
+  context.hasIncoming = true;
+  return context;
+}
+
+struct Frame {
+  TransitionFramePlan plan;
+  std::vector<TransitionPass> passes;
+};
+
+// Plans, validates, records and completes one frame.
+Frame RenderFrame(const SmartTransitionProgram& program, const TransitionPlanContext& context) {
+  Frame frame;
+  program.Plan(context, frame.plan);
+  std::string error;
+  EXPECT_TRUE(ValidateTransitionFramePlan(*context.package, frame.plan, context, &error)) << error;
+  TransitionRecorder recorder(*context.package, frame.plan);
+  program.Render({context, &frame.plan}, recorder);
+  EXPECT_TRUE(recorder.Complete()) << recorder.error();
+  frame.passes = recorder.passes();
+  return frame;
+}
+
+TransitionShaderConstants ConstantsOf(const TransitionPass& pass) {
+  TransitionShaderConstants constants;
+  std::memcpy(static_cast<void*>(&constants), pass.constants.data(), sizeof(constants));
+  return constants;
+}
+
+Lanes LanesOf(const SmartTransitionProgram& program, const TransitionPlanContext& context) {
+  const Frame frame = RenderFrame(program, context);
+  return frame.passes.empty() ? Lanes{} : ConstantsOf(frame.passes.front()).params;
+}
+
+TEST(SmartTransitionProgramsTest, RegistryHoldsEveryProgramInCatalogueOrder) {
+  const auto& catalog = project::SmartTransitionCatalog();
+  const auto& registry = SmartTransitionPrograms();
+  // Catalogue order, one program per package.
+  std::size_t next = 0;
+  for (const SmartTransitionProgram* program : registry) {
+    while (next < catalog.size() && catalog[next].id != program->PackageId()) ++next;
+    ASSERT_LT(next, catalog.size()) << program->PackageId() << " is out of catalogue order";
+    ++next;
+  }
+
+  // The package program classes come first in the catalogue, in table order.
+  const auto& rows = ProgramRows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].id);
+    EXPECT_EQ(rows[i].program->PackageId(), rows[i].id);
+    EXPECT_EQ(FindSmartTransitionProgram(rows[i].id), rows[i].program);
+    ASSERT_LT(i, registry.size());
+    EXPECT_EQ(registry[i], rows[i].program);
+  }
+}
+
+TEST(SmartTransitionProgramsTest, EveryProgramRecordsTheStandardPass) {
+  for (const ProgramRow& row : ProgramRows()) {
+    SCOPED_TRACE(row.id);
+    const project::TransitionPackage& package = PackageOf(row.id);
+    for (const auto& [hasOutgoing, hasIncoming] : {std::pair{true, true}, std::pair{false, true}}) {
+      TransitionPlanContext context = ContextFor(package);
+      context.hasOutgoing = hasOutgoing;
+      context.hasIncoming = hasIncoming;
+      const Frame frame = RenderFrame(*row.program, context);
+
+      EXPECT_EQ(frame.plan.passCount, 1);
+      EXPECT_TRUE(frame.plan.surfaces.empty());
+      EXPECT_FALSE(frame.plan.depth || frame.plan.lightRig);
+      EXPECT_EQ(frame.plan.shadowMapSize, 0);
+      EXPECT_EQ(frame.plan.geometry, 0u);
+      EXPECT_EQ(frame.plan.supersample, 1);
+      std::vector<TransitionInputRequest> standard;
+      if (hasOutgoing) standard.push_back(kOutgoingNow);
+      standard.push_back(kIncomingNow);
+      if (PlansExtraInputs(row.id)) {
+        ASSERT_GE(frame.plan.inputs.size(), standard.size());
+        EXPECT_TRUE(std::equal(standard.begin(), standard.end(), frame.plan.inputs.begin()));
+      } else {
+        EXPECT_EQ(frame.plan.inputs, standard);
+      }
+
+      ASSERT_EQ(frame.passes.size(), 1u);
+      const TransitionPass& pass = frame.passes.front();
+      EXPECT_EQ(pass.target, -1);
+      EXPECT_FALSE(pass.depth || pass.shadow);
+      EXPECT_EQ(pass.shader, 0);
+      EXPECT_EQ(pass.geometry, 0u);
+      EXPECT_EQ(pass.blend, kTransitionBlendReplace);
+      ASSERT_EQ(pass.inputs.size(), frame.plan.inputs.size());
+      for (std::size_t i = 0; i < pass.inputs.size(); ++i) {
+        EXPECT_TRUE(pass.inputs[i].fromFrame);
+        EXPECT_EQ(pass.inputs[i].frame, frame.plan.inputs[i]);
+      }
+      EXPECT_EQ(pass.constantBytes, 64u);
+      for (std::size_t i = 16; i < pass.constants.size(); ++i) ASSERT_EQ(pass.constants[i], 0.0f) << i;
+
+      const TransitionShaderConstants c = ConstantsOf(pass);
+      EXPECT_EQ(c.progress, 0.3f);
+      EXPECT_FLOAT_EQ(c.intensity, static_cast<float>(package.params.front().defaultValue * 0.01));
+      EXPECT_FLOAT_EQ(c.aspect, 1280.0f / 720.0f);
+      EXPECT_EQ(c.seed, static_cast<float>(0xCDEF12 / 16777215.0));
+      EXPECT_EQ(c.hasOutgoing, hasOutgoing ? 1.0f : 0.0f);
+      EXPECT_EQ(c.hasIncoming, 1.0f);
+      EXPECT_EQ(c.outputWidth, 1280.0f);
+      EXPECT_EQ(c.outputHeight, 720.0f);
+    }
+  }
+}
+
+// One representative per conversion rule: as read, percent, radians (the
+// float 0.017453292), per mille, the band's 0.002, the border colour choice
+// and the package's handover.
+TEST(SmartTransitionProgramsTest, LegacyLanesFollowTheirUnits) {
+  constexpr float kRad = 0.017453292f;
+  struct Row {
+    const SmartTransitionProgram* program;
+    std::vector<NamedValue> values;
+    Lanes lanes;
+  };
+  const std::vector<Row> rows = {
+      {&kDissolve,
+       {{L"Curve", 2}, {L"Dip", 40}, {L"Dip Color", 1}, {L"Hold", 30}},
+       {2.0f, 40.0f * 0.01f, 1.0f, 30.0f * 0.01f, 0, 0, 0, 0}},
+      {&kWipe,
+       {{L"Shape", 3}, {L"Angle", 90}, {L"Softness", 4}, {L"Border", 25}, {L"Border Color", 0}},
+       {3.0f, 90.0f * kRad, 4.0f * 0.001f, 25.0f * 0.001f, 1.0f, 0, 0, 0}},
+      {&kWipe, {{L"Border Color", 1}}, {0, 0, 0, 0, 0.0f, 0, 0, 0}},
+      {&kWipe, {{L"Border Color", 0.49f}}, {0, 0, 0, 0, 1.0f, 0, 0, 0}},
+      {&kShapeBand,
+       {{L"Shape", 7}, {L"Angle", -45}, {L"Count", 12}, {L"Band", 50}, {L"Softness", 2}, {L"Palette", 3},
+        {L"Stagger", 70}},
+       {7.0f, -45.0f * kRad, 12.0f, 50.0f * 0.002f, 2.0f * 0.001f, 3.0f, 70.0f * 0.01f, 0}},
+      {&kChannelChange,
+       {{L"Snow", 85}, {L"Roll", 60}, {L"Tear", 55}, {L"Static Size", 3}, {L"Scanlines", 55}, {L"Curvature", 35},
+        {L"Color Bleed", 33}},
+       {85.0f * 0.01f, 60.0f * 0.01f, 55.0f * 0.01f, 0.45f, 3.0f, 55.0f * 0.01f, 35.0f * 0.01f, 33.0f * 0.01f}},
+      {&kGateFlare,
+       {{L"Bloom", 10}, {L"Warmth", 20}, {L"Entry", 180}, {L"Weave", 30}, {L"Grain", 40}},
+       {10.0f * 0.01f, 20.0f * 0.01f, 180.0f * kRad, 30.0f * 0.01f, 40.0f * 0.01f, 0, 0, 0}},
+      {&kLensRevolver,
+       {{L"Distortion", 12.5f}, {L"Chromatic Aberration", 7}, {L"Clicks", 4}},
+       {12.5f * 0.01f, 7.0f * 0.01f, 4.0f, 0, 0, 0, 0, 0}},
+      {&kImageCircle,
+       {{L"Chromatic Aberration", 1}, {L"Distortion", 2}, {L"Falloff", 3}, {L"Smear", 4}, {L"Glare", 5}},
+       {0.01f, 2.0f * 0.01f, 3.0f * 0.01f, 4.0f * 0.01f, 5.0f * 0.01f, 0, 0, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.program->PackageId()));
+    const TransitionPlanContext context = ContextFor(PackageOf(row.program->PackageId()), row.values, Unset::kZero);
+    EXPECT_EQ(LanesOf(*row.program, context), row.lanes);
+  }
+  EXPECT_NEAR(LanesOf(kGateFlare, ContextFor(PackageOf("gateFlare"), {{L"Entry", 180}}))[2], 3.14159265, 1e-6);
+}
+
+TEST(SmartTransitionProgramsTest, MissingParametersReadZero) {
+  // No values and no transition: every parameter reads 0 and is scaled as
+  // usual, so the Wipe border colour reads as its first choice.
+  TransitionPlanContext context = ContextFor(PackageOf("wipe"));
+  context.values.clear();
+  EXPECT_EQ(LanesOf(kWipe, context), (Lanes{0, 0, 0, 0, 1.0f, 0, 0, 0}));
+
+  // The handover comes from the package; without one it is one half.
+  TransitionPlanContext noPackage = ContextFor(PackageOf("channelChange"));
+  const TransitionFramePlan plan = [&] {
+    TransitionFramePlan p;
+    kChannelChange.Plan(noPackage, p);
+    return p;
+  }();
+  noPackage.package = nullptr;
+  TransitionRecorder recorder(PackageOf("channelChange"), plan);
+  kChannelChange.Render({noPackage, &plan}, recorder);
+  ASSERT_TRUE(recorder.Complete()) << recorder.error();
+  EXPECT_EQ(ConstantsOf(recorder.passes().front()).params[3], 0.5f);
+}
+
+}  // namespace
+}  // namespace rmt::gfx
