@@ -3,6 +3,7 @@
 #include <array>
 
 #include "reelmint/gfx/smart_transition_program_builtin.h"
+#include "reelmint/gfx/smart_transition_programs_kinetic.h"
 #include "reelmint/gfx/smart_transition_programs_legacy.h"
 
 namespace rmt::gfx::detail {
@@ -11,7 +12,7 @@ namespace {
 // Editorial programs first, then one object per package program class.
 // Only programs that exist are listed: a catalogue package without one finds
 // no program.
-constexpr std::array<const SmartTransitionProgram*, 33> kTable = {
+constexpr std::array<const SmartTransitionProgram*, 51> kTable = {
     // Editorial
     &kGlassSlide, &kGlassDissolve, &kSilverBurn, &kRaySweep, &kDvSplice, &kTapeHandoff, &kPhosphorVeil,
     &kArchiveGate, &kProjectorAdvance, &kPaperBurn, &kFilmBurn, &kPlasticBurn,
@@ -20,6 +21,10 @@ constexpr std::array<const SmartTransitionProgram*, 33> kTable = {
     &kLumaDissolve, &kChannelChange, &kCrtCollapse, &kUhfDialSpin, &kVerticalRoll, &kSignalDropout,
     &kDegaussSwap, &kSlideCarousel, &kLensRevolver, &kGateFlare, &kImageCircle, &kFilterSlide,
     &kAnamorphicPull,
+    // Elastic kinetic family
+    &kSpringPush, &kGlideSweep, &kScaleRelay, &kScaleRetreat, &kElasticArc, &kTiltDissolve, &kStretchFlow,
+    &kSqueezeRelease, &kRippleDrift, &kLensDrift, &kCornerLift, &kRibbonFlow, &kFocusPull, &kVeilSweep,
+    &kContourFlow, &kFrameBloom, &kPrismSweep, &kSliceCascade,
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reelmint/gfx/smart_transition_program.h"
+#include "reelmint/gfx/smart_transition_programs_kinetic.h"
 #include "reelmint/gfx/smart_transition_programs_legacy.h"
 #include "reelmint/gfx/transition_recorder.h"
 #include "reelmint/project/smart_transition_catalog.h"
@@ -18,9 +19,12 @@ namespace {
 using Lanes = std::array<float, 8>;
 using NamedValue = std::pair<const wchar_t*, float>;
 
+enum class Family { kLegacy, kCinematic, kKinetic };
+
 struct ProgramRow {
   const char* id;
   const SmartTransitionProgram* program;
+  Family family = Family::kLegacy;
 };
 
 // Every package program class, in registry order.
@@ -47,6 +51,24 @@ const std::vector<ProgramRow>& ProgramRows() {
       {"imageCircle", &kImageCircle},
       {"filterSlide", &kFilterSlide},
       {"anamorphicPull", &kAnamorphicPull},
+      {"springPush", &kSpringPush, Family::kKinetic},
+      {"glideSweep", &kGlideSweep, Family::kKinetic},
+      {"scaleRelay", &kScaleRelay, Family::kKinetic},
+      {"scaleRetreat", &kScaleRetreat, Family::kKinetic},
+      {"elasticArc", &kElasticArc, Family::kKinetic},
+      {"tiltDissolve", &kTiltDissolve, Family::kKinetic},
+      {"stretchFlow", &kStretchFlow, Family::kKinetic},
+      {"squeezeRelease", &kSqueezeRelease, Family::kKinetic},
+      {"rippleDrift", &kRippleDrift, Family::kKinetic},
+      {"lensDrift", &kLensDrift, Family::kKinetic},
+      {"cornerLift", &kCornerLift, Family::kKinetic},
+      {"ribbonFlow", &kRibbonFlow, Family::kKinetic},
+      {"focusPull", &kFocusPull, Family::kKinetic},
+      {"veilSweep", &kVeilSweep, Family::kKinetic},
+      {"contourFlow", &kContourFlow, Family::kKinetic},
+      {"frameBloom", &kFrameBloom, Family::kKinetic},
+      {"prismSweep", &kPrismSweep, Family::kKinetic},
+      {"sliceCascade", &kSliceCascade, Family::kKinetic},
   };
   return rows;
 }
@@ -189,6 +211,10 @@ TEST(SmartTransitionProgramsTest, EveryProgramRecordsTheStandardPass) {
       for (std::size_t i = 16; i < pass.constants.size(); ++i) ASSERT_EQ(pass.constants[i], 0.0f) << i;
 
       const TransitionShaderConstants c = ConstantsOf(pass);
+      if (row.family == Family::kKinetic) {
+        const TransitionShaderConstants expected = KineticConstants(context);
+        EXPECT_EQ(std::memcmp(&c, &expected, sizeof(c)), 0);
+      }
       EXPECT_EQ(c.progress, 0.3f);
       EXPECT_FLOAT_EQ(c.intensity, static_cast<float>(package.params.front().defaultValue * 0.01));
       EXPECT_FLOAT_EQ(c.aspect, 1280.0f / 720.0f);
@@ -265,6 +291,111 @@ TEST(SmartTransitionProgramsTest, MissingParametersReadZero) {
   kChannelChange.Render({noPackage, &plan}, recorder);
   ASSERT_TRUE(recorder.Complete()) << recorder.error();
   EXPECT_EQ(ConstantsOf(recorder.passes().front()).params[3], 0.5f);
+}
+
+TransitionPlanContext KineticContext(double progress, float amount, float elasticity, float softness) {
+  TransitionPlanContext context = ContextFor(PackageOf("springPush"), {{L"Intensity", 150},
+                                                                      {L"Direction", 90},
+                                                                      {L"Amount", amount},
+                                                                      {L"Elasticity", elasticity},
+                                                                      {L"Softness", softness}});
+  context.progress = progress;
+  return context;
+}
+
+// Lanes 4..11: direction, amount, elasticity, softness, outgoing curve,
+// incoming curve, blend, envelope.
+TEST(SmartTransitionProgramsTest, KineticCurves) {
+  struct Row {
+    double progress;
+    float elasticity;
+    float softness;
+    float outgoing, incoming, blend, envelope;
+  };
+  const Row rows[] = {
+      {0.0, 0, 0, 0.0f, 1.0f, 0.0f, 0.0f},
+      {0.5, 0, 0, 0.5f, 0.125f, 0.5f, 1.0f},
+      {1.0, 0, 0, 1.0f, 0.0f, 1.0f, 0.0f},
+      // Full elasticity undershoots the incoming curve; the ends stay exact.
+      {0.0, 100, 100, 0.0f, 1.0f, 0.0f, 0.0f},
+      {0.5, 100, 0, 0.5f, -0.0875f, 0.5f, 1.0f},
+      {1.0, 100, 100, 1.0f, 0.0f, 1.0f, 0.0f},
+      // Softness 1 widens the crossfade: w = 0.43, m = 0.53 / 0.86.
+      {0.6, 0, 100, 0.648f, 0.064f, static_cast<float>(0.53 / 0.86 * 0.53 / 0.86 * (3 - 2 * 0.53 / 0.86)), 0.9216f},
+      // Progress beyond the span holds the curves at their ends.
+      {-0.5, 50, 50, 0.0f, 1.0f, 0.0f, 0.0f},
+      {1.5, 50, 50, 1.0f, 0.0f, 1.0f, 0.0f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "p " << row.progress << " k " << row.elasticity << " s " << row.softness);
+    const TransitionShaderConstants c = KineticConstants(KineticContext(row.progress, 40, row.elasticity, row.softness));
+    EXPECT_EQ(c.progress, static_cast<float>(row.progress));
+    EXPECT_EQ(c.intensity, 150.0f * 0.01f);
+    EXPECT_EQ(c.params[0], static_cast<float>(90 * 0.0174532925199433));
+    EXPECT_EQ(c.params[1], 0.4f);
+    EXPECT_EQ(c.params[2], row.elasticity * 0.01f);
+    EXPECT_EQ(c.params[3], row.softness * 0.01f);
+    EXPECT_FLOAT_EQ(c.params[4], row.outgoing);
+    EXPECT_FLOAT_EQ(c.params[5], row.incoming);
+    EXPECT_FLOAT_EQ(c.params[6], row.blend);
+    EXPECT_FLOAT_EQ(c.params[7], row.envelope);
+    if (row.progress <= 0.0 || row.progress >= 1.0) {
+      // The ends are exact, not merely close.
+      EXPECT_EQ(c.params[7], 0.0f);
+      EXPECT_EQ(c.params[4], row.progress <= 0.0 ? 0.0f : 1.0f);
+      EXPECT_EQ(c.params[5], row.progress <= 0.0 ? 1.0f : 0.0f);
+    }
+    EXPECT_EQ(c.hasOutgoing, 1.0f);
+    EXPECT_EQ(c.outputHeight, 720.0f);
+  }
+
+  // With one picture the blend is the outgoing curve, the smoothstep of p.
+  TransitionPlanContext incomingOnly = KineticContext(0.3, 40, 0, 100);
+  incomingOnly.hasOutgoing = false;
+  EXPECT_EQ(KineticConstants(incomingOnly).params[6], static_cast<float>(0.09 * 2.4));
+  EXPECT_EQ(KineticConstants(incomingOnly).params[6], KineticConstants(incomingOnly).params[4]);
+}
+
+TEST(SmartTransitionProgramsTest, KineticClampsAndNonFiniteInputs) {
+  const float kNaN = std::nanf("");
+  const float kInf = INFINITY;
+  // Amount is limited to 0..2, elasticity and softness to 0..1.
+  TransitionShaderConstants c = KineticConstants(KineticContext(0.5, 350, -10, 250));
+  EXPECT_EQ(c.params[1], 2.0f);
+  EXPECT_EQ(c.params[2], 0.0f);
+  EXPECT_EQ(c.params[3], 1.0f);
+
+  // A NaN where a value is clamped reads as the low end; infinities clamp.
+  c = KineticConstants(KineticContext(0.5, kNaN, kInf, -kInf));
+  EXPECT_EQ(c.params[1], 0.0f);
+  EXPECT_EQ(c.params[2], 1.0f);
+  EXPECT_EQ(c.params[3], 0.0f);
+  c = KineticConstants(KineticContext(0.5, kInf, kNaN, kNaN));
+  EXPECT_EQ(c.params[1], 2.0f);
+  EXPECT_EQ(c.params[2], 0.0f);
+  EXPECT_EQ(c.params[3], 0.0f);
+
+  // A progress that is not finite still gives finite curves: NaN and -inf
+  // hold the start, +inf the end. The progress lane itself is passed on.
+  struct Row {
+    double progress;
+    float outgoing, incoming;
+  };
+  for (const Row& row : {Row{std::nan(""), 0, 1}, Row{-INFINITY, 0, 1}, Row{INFINITY, 1, 0}}) {
+    SCOPED_TRACE(row.progress);
+    c = KineticConstants(KineticContext(row.progress, 40, 50, 50));
+    for (int lane = 4; lane < 8; ++lane) EXPECT_TRUE(std::isfinite(c.params[lane])) << lane;
+    EXPECT_EQ(c.params[4], row.outgoing);
+    EXPECT_EQ(c.params[5], row.incoming);
+    EXPECT_EQ(c.params[6], row.outgoing);
+    EXPECT_EQ(c.params[7], 0.0f);
+    EXPECT_EQ(std::isnan(c.progress), std::isnan(row.progress));
+  }
+
+  // Direction is not limited: it passes through as radians.
+  TransitionPlanContext context = KineticContext(0.5, 40, 0, 0);
+  context.values[1] = 720;
+  EXPECT_EQ(KineticConstants(context).params[0], static_cast<float>(720 * 0.0174532925199433));
 }
 
 }  // namespace
