@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "reelmint/gfx/smart_transition_program.h"
+#include "reelmint/gfx/smart_transition_program_table.h"
+#include "reelmint/gfx/smart_transition_programs_cinematic.h"
 #include "reelmint/gfx/smart_transition_programs_kinetic.h"
 #include "reelmint/gfx/smart_transition_programs_legacy.h"
 #include "reelmint/gfx/transition_recorder.h"
@@ -51,6 +53,29 @@ const std::vector<ProgramRow>& ProgramRows() {
       {"imageCircle", &kImageCircle},
       {"filterSlide", &kFilterSlide},
       {"anamorphicPull", &kAnamorphicPull},
+      {"catchCut", &kCatchCut, Family::kCinematic},
+      {"dualCanvas", &kDualCanvas, Family::kCinematic},
+      {"exposureSlam", &kExposureSlam, Family::kCinematic},
+      {"panelSpread", &kPanelSpread, Family::kCinematic},
+      {"freezeBeat", &kFreezeBeat, Family::kCinematic},
+      {"corridorFold", &kCorridorFold, Family::kCinematic},
+      {"thresholdShift", &kThresholdShift, Family::kCinematic},
+      {"bureauStamp", &kBureauStamp, Family::kCinematic},
+      {"stutterCut", &kStutterCut, Family::kCinematic},
+      {"rewindBridge", &kRewindBridge, Family::kCinematic},
+      {"facetFracture", &kFacetFracture, Family::kCinematic},
+      {"lightBurn", &kLightBurn, Family::kCinematic},
+      {"doublePlate", &kDoublePlate, Family::kCinematic},
+      {"spiralGate", &kSpiralGate, Family::kCinematic},
+      {"strandDraw", &kStrandDraw, Family::kCinematic},
+      {"chapterSmash", &kChapterSmash, Family::kCinematic},
+      {"safeCircle", &kSafeCircle, Family::kCinematic},
+      {"fogFront", &kFogFront, Family::kCinematic},
+      {"horrorFlash", &kHorrorFlash, Family::kCinematic},
+      {"timefall", &kTimefall, Family::kCinematic},
+      {"snapshotHold", &kSnapshotHold, Family::kCinematic},
+      {"concreteIris", &kConcreteIris, Family::kCinematic},
+      {"timeSkip", &kTimeSkip, Family::kCinematic},
       {"springPush", &kSpringPush, Family::kKinetic},
       {"glideSweep", &kGlideSweep, Family::kKinetic},
       {"scaleRelay", &kScaleRelay, Family::kKinetic},
@@ -150,16 +175,14 @@ Lanes LanesOf(const SmartTransitionProgram& program, const TransitionPlanContext
 TEST(SmartTransitionProgramsTest, RegistryHoldsEveryProgramInCatalogueOrder) {
   const auto& catalog = project::SmartTransitionCatalog();
   const auto& registry = SmartTransitionPrograms();
-  // Catalogue order, one program per package.
-  std::size_t next = 0;
-  for (const SmartTransitionProgram* program : registry) {
-    while (next < catalog.size() && catalog[next].id != program->PackageId()) ++next;
-    ASSERT_LT(next, catalog.size()) << program->PackageId() << " is out of catalogue order";
-    ++next;
-  }
+  // Every catalogue package has its program, in catalogue order.
+  ASSERT_EQ(registry.size(), catalog.size());
+  for (std::size_t i = 0; i < registry.size(); ++i) EXPECT_EQ(registry[i]->PackageId(), catalog[i].id) << i;
+  EXPECT_EQ(detail::SmartTransitionProgramTable().size(), 74u);
 
   // The package program classes come first in the catalogue, in table order.
   const auto& rows = ProgramRows();
+  ASSERT_EQ(rows.size(), 62u);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(rows[i].id);
     EXPECT_EQ(rows[i].program->PackageId(), rows[i].id);
@@ -291,6 +314,114 @@ TEST(SmartTransitionProgramsTest, MissingParametersReadZero) {
   kChannelChange.Render({noPackage, &plan}, recorder);
   ASSERT_TRUE(recorder.Complete()) << recorder.error();
   EXPECT_EQ(ConstantsOf(recorder.passes().front()).params[3], 0.5f);
+}
+
+TEST(SmartTransitionProgramsTest, CinematicLanesAreUploadedAsRead) {
+  struct Row {
+    const SmartTransitionProgram* program;
+    std::vector<NamedValue> values;
+    Lanes lanes;
+  };
+  const std::vector<Row> rows = {
+      {&kCatchCut, {{L"Tighten", 62.5f}, {L"Smear", -3}}, {62.5f, -3.0f, 0, 0, 0, 0, 0, 0}},
+      {&kDoublePlate, {{L"Red Mix", 0.75f}}, {0.75f, 0, 0, 0, 0, 0, 0, 0}},
+      {&kStutterCut, {{L"Fracture", 40}, {L"Steps", 6}}, {40.0f, 6.0f, 0, 0, 0, 0, 0, 0}},
+      // The stepped plan clamps Steps; the upload does not.
+      {&kTimeSkip, {{L"Steps", 20}}, {20.0f, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.program->PackageId()));
+    const TransitionPlanContext context = ContextFor(PackageOf(row.program->PackageId()), row.values, Unset::kZero);
+    EXPECT_EQ(LanesOf(*row.program, context), row.lanes);
+  }
+}
+
+TEST(SmartTransitionProgramsTest, ExtraInputPlans) {
+  using enum TransitionInputSide;
+  const auto fraction = [](TransitionInputSide side, double f) {
+    return TransitionInputRequest{side, TransitionInputMoment::kFraction, f};
+  };
+  const auto boundary = [](TransitionInputSide side) {
+    return TransitionInputRequest{side, TransitionInputMoment::kBoundary, 0.0};
+  };
+  struct Row {
+    const SmartTransitionProgram* program;
+    double progress;
+    bool hasOutgoing;
+    bool hasIncoming;
+    std::vector<NamedValue> values;
+    std::vector<TransitionInputRequest> extra;  // after the now pictures
+  };
+  const std::vector<Row> rows = {
+      {&kColorBridge, 0.3, true, true, {}, {boundary(kOutgoing), boundary(kIncoming)}},
+      {&kColorBridge, 0.3, false, true, {}, {boundary(kIncoming)}},
+      {&kCatchCut, 0.05, true, true, {}, {fraction(kOutgoing, 0.0)}},
+      {&kCatchCut, 0.5, true, true, {}, {fraction(kOutgoing, 0.5 - 0.08)}},
+      {&kCatchCut, 0.5, false, true, {}, {}},
+      {&kFreezeBeat, 0.7, true, true, {}, {fraction(kOutgoing, 0.0)}},
+      {&kFreezeBeat, 0.7, false, true, {}, {}},
+      {&kHorrorFlash, 0.2, true, false, {}, {fraction(kOutgoing, 0.0)}},
+      {&kSnapshotHold, 0.9, true, true, {}, {fraction(kOutgoing, 0.0)}},
+      {&kRewindBridge, 0.25, true, true, {}, {fraction(kOutgoing, 0.5), boundary(kIncoming)}},
+      {&kRewindBridge, 0.6, true, true, {}, {fraction(kOutgoing, 0.0), boundary(kIncoming)}},
+      {&kRewindBridge, 0.25, true, false, {}, {fraction(kOutgoing, 0.5)}},
+      {&kTimeSkip, 0.5, true, true, {{L"Steps", 4}}, {fraction(kOutgoing, 0.5), fraction(kIncoming, 0.5)}},
+      {&kTimeSkip, 0.5, true, true, {{L"Steps", 20}}, {fraction(kOutgoing, 6.0 / 12), fraction(kIncoming, 6.0 / 12)}},
+      {&kTimeSkip, 0.99, true, true, {{L"Steps", 1}}, {fraction(kOutgoing, 2.0 / 3), fraction(kIncoming, 2.0 / 3)}},
+      {&kTimeSkip, 0.99, false, true, {{L"Steps", 4}}, {fraction(kIncoming, 0.75)}},
+      {&kTimeSkip, 1.7, true, false, {{L"Steps", 5}}, {fraction(kOutgoing, 1.0)}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.program->PackageId() << " at " << row.progress);
+    TransitionPlanContext context = ContextFor(PackageOf(row.program->PackageId()), row.values);
+    context.progress = row.progress;
+    context.hasOutgoing = row.hasOutgoing;
+    context.hasIncoming = row.hasIncoming;
+    std::vector<TransitionInputRequest> expected;
+    if (row.hasOutgoing) expected.push_back(kOutgoingNow);
+    if (row.hasIncoming) expected.push_back(kIncomingNow);
+    expected.insert(expected.end(), row.extra.begin(), row.extra.end());
+
+    const Frame frame = RenderFrame(*row.program, context);  // validates against the package
+    EXPECT_EQ(frame.plan.inputs, expected);
+    EXPECT_EQ(frame.plan.passCount, 1);
+    ASSERT_EQ(frame.passes.size(), 1u);
+    ASSERT_EQ(frame.passes.front().inputs.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(frame.passes.front().inputs[i].frame, expected[i]);
+  }
+
+  // The same plan from a package that does not declare extra input times is
+  // refused by the plan validation.
+  project::TransitionPackage undeclared = PackageOf("rewindBridge");
+  undeclared.capabilities &= ~static_cast<std::uint32_t>(project::kTransitionExtraInputTimes);
+  TransitionPlanContext context = ContextFor(undeclared);
+  TransitionFramePlan plan;
+  kRewindBridge.Plan(context, plan);
+  std::string error;
+  EXPECT_FALSE(ValidateTransitionFramePlan(undeclared, plan, context, &error));
+  EXPECT_EQ(error, "Package rewindBridge asked for a frame at another time without declaring extra input times.");
+}
+
+TEST(SmartTransitionProgramsTest, NonFiniteProgressPlansSamplesInsideTheSpan) {
+  // A NaN progress reads as the start of the span, so the plan stays valid.
+  for (const SmartTransitionProgram* program : {static_cast<const SmartTransitionProgram*>(&kCatchCut),
+                                                static_cast<const SmartTransitionProgram*>(&kRewindBridge),
+                                                static_cast<const SmartTransitionProgram*>(&kTimeSkip)}) {
+    SCOPED_TRACE(std::string(program->PackageId()));
+    TransitionPlanContext context = ContextFor(PackageOf(program->PackageId()));
+    context.progress = std::nan("");
+    TransitionFramePlan plan;
+    program->Plan(context, plan);
+    std::string error;
+    EXPECT_TRUE(ValidateTransitionFramePlan(*context.package, plan, context, &error)) << error;
+  }
+  // A NaN step count reads as the fewest steps.
+  TransitionPlanContext context = ContextFor(PackageOf("timeSkip"), {{L"Steps", std::nanf("")}});
+  context.progress = 0.5;
+  TransitionFramePlan plan;
+  kTimeSkip.Plan(context, plan);
+  ASSERT_EQ(plan.inputs.size(), 4u);
+  EXPECT_EQ(plan.inputs[2].fraction, 1.0 / 3);
 }
 
 TransitionPlanContext KineticContext(double progress, float amount, float elasticity, float softness) {
