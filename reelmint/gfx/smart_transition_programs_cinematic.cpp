@@ -91,7 +91,8 @@ void CorridorFoldProgram::Render(const TransitionRenderContext& render, Transiti
   RecordAsRead(render, recorder, {L"Depth"});
 }
 
-void ThresholdShiftProgram::Render(const TransitionRenderContext& render, TransitionRecorder& recorder) const {
+void ThresholdShiftProgram::Render(const TransitionRenderContext& render,
+                                   TransitionRecorder& recorder) const {
   RecordAsRead(render, recorder, {L"Edge"});
 }
 

@@ -17,8 +17,9 @@ constexpr float kBandScale = 0.002f;
 void RecordFourPercent(const TransitionRenderContext& render, TransitionRecorder& recorder, const wchar_t* x,
                        const wchar_t* y, const wchar_t* z, const wchar_t* w) {
   const TransitionPlanContext& c = render.context;
-  RecordStandardPass(render, recorder,
-                     {PercentLane(c, x), PercentLane(c, y), PercentLane(c, z), PercentLane(c, w), 0, 0, 0, 0});
+  RecordStandardPass(
+      render, recorder,
+      {PercentLane(c, x), PercentLane(c, y), PercentLane(c, z), PercentLane(c, w), 0, 0, 0, 0});
 }
 
 }  // namespace
@@ -45,36 +46,37 @@ void ShapeBandProgram::Render(const TransitionRenderContext& render, TransitionR
   const TransitionPlanContext& c = render.context;
   RecordStandardPass(render, recorder,
                      {AsReadLane(c, L"Shape"), RadiansLane(c, L"Angle"), AsReadLane(c, L"Count"),
-                      AsReadLane(c, L"Band") * kBandScale, PerMilleLane(c, L"Softness"), AsReadLane(c, L"Palette"),
-                      PercentLane(c, L"Stagger"), 0});
+                      AsReadLane(c, L"Band") * kBandScale, PerMilleLane(c, L"Softness"),
+                      AsReadLane(c, L"Palette"), PercentLane(c, L"Stagger"), 0});
 }
 
 void ChromaBloomProgram::Render(const TransitionRenderContext& render, TransitionRecorder& recorder) const {
   const TransitionPlanContext& c = render.context;
-  RecordStandardPass(render, recorder,
-                     {PercentLane(c, L"Separation"), RadiansLane(c, L"Spin"), PercentLane(c, L"Softness"), 0, 0, 0,
-                      0, 0});
+  RecordStandardPass(
+      render, recorder,
+      {PercentLane(c, L"Separation"), RadiansLane(c, L"Spin"), PercentLane(c, L"Softness"), 0, 0, 0, 0, 0});
 }
 
 void MeltProgram::Render(const TransitionRenderContext& render, TransitionRecorder& recorder) const {
   const TransitionPlanContext& c = render.context;
   RecordStandardPass(render, recorder,
-                     {PercentLane(c, L"Drip Length"), PercentLane(c, L"Variation"), PercentLane(c, L"Smear"), 0, 0,
-                      0, 0, 0});
+                     {PercentLane(c, L"Drip Length"), PercentLane(c, L"Variation"), PercentLane(c, L"Smear"),
+                      0, 0, 0, 0, 0});
 }
 
-void KaleidoscopeFoldProgram::Render(const TransitionRenderContext& render, TransitionRecorder& recorder) const {
+void KaleidoscopeFoldProgram::Render(const TransitionRenderContext& render,
+                                     TransitionRecorder& recorder) const {
   const TransitionPlanContext& c = render.context;
-  RecordStandardPass(render, recorder,
-                     {AsReadLane(c, L"Segments"), RadiansLane(c, L"Twist"), PercentLane(c, L"Center Bias"), 0, 0, 0,
-                      0, 0});
+  RecordStandardPass(
+      render, recorder,
+      {AsReadLane(c, L"Segments"), RadiansLane(c, L"Twist"), PercentLane(c, L"Center Bias"), 0, 0, 0, 0, 0});
 }
 
 void HeatPassProgram::Render(const TransitionRenderContext& render, TransitionRecorder& recorder) const {
   const TransitionPlanContext& c = render.context;
-  RecordStandardPass(render, recorder,
-                     {PercentLane(c, L"Distortion"), PercentLane(c, L"Scale"), RadiansLane(c, L"Direction"), 0, 0,
-                      0, 0, 0});
+  RecordStandardPass(
+      render, recorder,
+      {PercentLane(c, L"Distortion"), PercentLane(c, L"Scale"), RadiansLane(c, L"Direction"), 0, 0, 0, 0, 0});
 }
 
 void ColorBridgeProgram::Plan(const TransitionPlanContext& context, TransitionFramePlan& plan) const {
@@ -89,7 +91,8 @@ void ColorBridgeProgram::Plan(const TransitionPlanContext& context, TransitionFr
 
 void ColorBridgeProgram::Render(const TransitionRenderContext& render, TransitionRecorder& recorder) const {
   const TransitionPlanContext& c = render.context;
-  RecordStandardPass(render, recorder, {PercentLane(c, L"Hold"), PercentLane(c, L"Saturation"), 0, 0, 0, 0, 0, 0});
+  RecordStandardPass(render, recorder,
+                     {PercentLane(c, L"Hold"), PercentLane(c, L"Saturation"), 0, 0, 0, 0, 0, 0});
 }
 
 void LumaDissolveProgram::Render(const TransitionRenderContext& render, TransitionRecorder& recorder) const {
@@ -156,9 +159,10 @@ void GateFlareProgram::Render(const TransitionRenderContext& render, TransitionR
 
 void ImageCircleProgram::Render(const TransitionRenderContext& render, TransitionRecorder& recorder) const {
   const TransitionPlanContext& c = render.context;
-  RecordStandardPass(render, recorder,
-                     {PercentLane(c, L"Chromatic Aberration"), PercentLane(c, L"Distortion"),
-                      PercentLane(c, L"Falloff"), PercentLane(c, L"Smear"), PercentLane(c, L"Glare"), 0, 0, 0});
+  RecordStandardPass(
+      render, recorder,
+      {PercentLane(c, L"Chromatic Aberration"), PercentLane(c, L"Distortion"), PercentLane(c, L"Falloff"),
+       PercentLane(c, L"Smear"), PercentLane(c, L"Glare"), 0, 0, 0});
 }
 
 void FilterSlideProgram::Render(const TransitionRenderContext& render, TransitionRecorder& recorder) const {
@@ -168,7 +172,8 @@ void FilterSlideProgram::Render(const TransitionRenderContext& render, Transitio
                       PercentLane(c, L"Edge"), PercentLane(c, L"Bend"), 0, 0, 0});
 }
 
-void AnamorphicPullProgram::Render(const TransitionRenderContext& render, TransitionRecorder& recorder) const {
+void AnamorphicPullProgram::Render(const TransitionRenderContext& render,
+                                   TransitionRecorder& recorder) const {
   RecordFourPercent(render, recorder, L"Squeeze", L"Streak", L"Softness", L"Fringe");
 }
 

@@ -118,8 +118,8 @@ enum class Unset { kDefault, kZero };
 
 // A context with both pictures whose values are set by name; the others are
 // the package's defaults or zero.
-TransitionPlanContext ContextFor(const project::TransitionPackage& package, std::vector<NamedValue> values = {},
-                                 Unset unset = Unset::kDefault) {
+TransitionPlanContext ContextFor(const project::TransitionPackage& package,
+                                 std::vector<NamedValue> values = {}, Unset unset = Unset::kDefault) {
   TransitionPlanContext context;
   context.package = &package;
   for (const project::EffectParam& param : package.params) {
@@ -269,14 +269,26 @@ TEST(SmartTransitionProgramsTest, LegacyLanesFollowTheirUnits) {
        {3.0f, 90.0f * kRad, 4.0f * 0.001f, 25.0f * 0.001f, 1.0f, 0, 0, 0}},
       {&kWipe, {{L"Border Color", 1}}, {0, 0, 0, 0, 0.0f, 0, 0, 0}},
       {&kWipe, {{L"Border Color", 0.49f}}, {0, 0, 0, 0, 1.0f, 0, 0, 0}},
+      {&kWipe, {{L"Border Color", 0.5f}}, {0, 0, 0, 0, 0.0f, 0, 0, 0}},
       {&kShapeBand,
-       {{L"Shape", 7}, {L"Angle", -45}, {L"Count", 12}, {L"Band", 50}, {L"Softness", 2}, {L"Palette", 3},
+       {{L"Shape", 7},
+        {L"Angle", -45},
+        {L"Count", 12},
+        {L"Band", 50},
+        {L"Softness", 2},
+        {L"Palette", 3},
         {L"Stagger", 70}},
        {7.0f, -45.0f * kRad, 12.0f, 50.0f * 0.002f, 2.0f * 0.001f, 3.0f, 70.0f * 0.01f, 0}},
       {&kChannelChange,
-       {{L"Snow", 85}, {L"Roll", 60}, {L"Tear", 55}, {L"Static Size", 3}, {L"Scanlines", 55}, {L"Curvature", 35},
+       {{L"Snow", 85},
+        {L"Roll", 60},
+        {L"Tear", 55},
+        {L"Static Size", 3},
+        {L"Scanlines", 55},
+        {L"Curvature", 35},
         {L"Color Bleed", 33}},
-       {85.0f * 0.01f, 60.0f * 0.01f, 55.0f * 0.01f, 0.45f, 3.0f, 55.0f * 0.01f, 35.0f * 0.01f, 33.0f * 0.01f}},
+       {85.0f * 0.01f, 60.0f * 0.01f, 55.0f * 0.01f, 0.45f, 3.0f, 55.0f * 0.01f, 35.0f * 0.01f,
+        33.0f * 0.01f}},
       {&kGateFlare,
        {{L"Bloom", 10}, {L"Warmth", 20}, {L"Entry", 180}, {L"Weave", 30}, {L"Grain", 40}},
        {10.0f * 0.01f, 20.0f * 0.01f, 180.0f * kRad, 30.0f * 0.01f, 40.0f * 0.01f, 0, 0, 0}},
@@ -289,10 +301,12 @@ TEST(SmartTransitionProgramsTest, LegacyLanesFollowTheirUnits) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.program->PackageId()));
-    const TransitionPlanContext context = ContextFor(PackageOf(row.program->PackageId()), row.values, Unset::kZero);
+    const TransitionPlanContext context =
+        ContextFor(PackageOf(row.program->PackageId()), row.values, Unset::kZero);
     EXPECT_EQ(LanesOf(*row.program, context), row.lanes);
   }
-  EXPECT_NEAR(LanesOf(kGateFlare, ContextFor(PackageOf("gateFlare"), {{L"Entry", 180}}))[2], 3.14159265, 1e-6);
+  EXPECT_NEAR(LanesOf(kGateFlare, ContextFor(PackageOf("gateFlare"), {{L"Entry", 180}}))[2], 3.14159265,
+              1e-6);
 }
 
 TEST(SmartTransitionProgramsTest, MissingParametersReadZero) {
@@ -331,7 +345,8 @@ TEST(SmartTransitionProgramsTest, CinematicLanesAreUploadedAsRead) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.program->PackageId()));
-    const TransitionPlanContext context = ContextFor(PackageOf(row.program->PackageId()), row.values, Unset::kZero);
+    const TransitionPlanContext context =
+        ContextFor(PackageOf(row.program->PackageId()), row.values, Unset::kZero);
     EXPECT_EQ(LanesOf(*row.program, context), row.lanes);
   }
 }
@@ -366,8 +381,18 @@ TEST(SmartTransitionProgramsTest, ExtraInputPlans) {
       {&kRewindBridge, 0.6, true, true, {}, {fraction(kOutgoing, 0.0), boundary(kIncoming)}},
       {&kRewindBridge, 0.25, true, false, {}, {fraction(kOutgoing, 0.5)}},
       {&kTimeSkip, 0.5, true, true, {{L"Steps", 4}}, {fraction(kOutgoing, 0.5), fraction(kIncoming, 0.5)}},
-      {&kTimeSkip, 0.5, true, true, {{L"Steps", 20}}, {fraction(kOutgoing, 6.0 / 12), fraction(kIncoming, 6.0 / 12)}},
-      {&kTimeSkip, 0.99, true, true, {{L"Steps", 1}}, {fraction(kOutgoing, 2.0 / 3), fraction(kIncoming, 2.0 / 3)}},
+      {&kTimeSkip,
+       0.5,
+       true,
+       true,
+       {{L"Steps", 20}},
+       {fraction(kOutgoing, 6.0 / 12), fraction(kIncoming, 6.0 / 12)}},
+      {&kTimeSkip,
+       0.99,
+       true,
+       true,
+       {{L"Steps", 1}},
+       {fraction(kOutgoing, 2.0 / 3), fraction(kIncoming, 2.0 / 3)}},
       {&kTimeSkip, 0.99, false, true, {{L"Steps", 4}}, {fraction(kIncoming, 0.75)}},
       {&kTimeSkip, 1.7, true, false, {{L"Steps", 5}}, {fraction(kOutgoing, 1.0)}},
   };
@@ -387,7 +412,8 @@ TEST(SmartTransitionProgramsTest, ExtraInputPlans) {
     EXPECT_EQ(frame.plan.passCount, 1);
     ASSERT_EQ(frame.passes.size(), 1u);
     ASSERT_EQ(frame.passes.front().inputs.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(frame.passes.front().inputs[i].frame, expected[i]);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(frame.passes.front().inputs[i].frame, expected[i]);
   }
 
   // The same plan from a package that does not declare extra input times is
@@ -399,7 +425,8 @@ TEST(SmartTransitionProgramsTest, ExtraInputPlans) {
   kRewindBridge.Plan(context, plan);
   std::string error;
   EXPECT_FALSE(ValidateTransitionFramePlan(undeclared, plan, context, &error));
-  EXPECT_EQ(error, "Package rewindBridge asked for a frame at another time without declaring extra input times.");
+  EXPECT_EQ(error,
+            "Package rewindBridge asked for a frame at another time without declaring extra input times.");
 }
 
 TEST(SmartTransitionProgramsTest, NonFiniteProgressPlansSamplesInsideTheSpan) {
@@ -426,10 +453,10 @@ TEST(SmartTransitionProgramsTest, NonFiniteProgressPlansSamplesInsideTheSpan) {
 
 TransitionPlanContext KineticContext(double progress, float amount, float elasticity, float softness) {
   TransitionPlanContext context = ContextFor(PackageOf("springPush"), {{L"Intensity", 150},
-                                                                      {L"Direction", 90},
-                                                                      {L"Amount", amount},
-                                                                      {L"Elasticity", elasticity},
-                                                                      {L"Softness", softness}});
+                                                                       {L"Direction", 90},
+                                                                       {L"Amount", amount},
+                                                                       {L"Elasticity", elasticity},
+                                                                       {L"Softness", softness}});
   context.progress = progress;
   return context;
 }
@@ -452,14 +479,17 @@ TEST(SmartTransitionProgramsTest, KineticCurves) {
       {0.5, 100, 0, 0.5f, -0.0875f, 0.5f, 1.0f},
       {1.0, 100, 100, 1.0f, 0.0f, 1.0f, 0.0f},
       // Softness 1 widens the crossfade: w = 0.43, m = 0.53 / 0.86.
-      {0.6, 0, 100, 0.648f, 0.064f, static_cast<float>(0.53 / 0.86 * 0.53 / 0.86 * (3 - 2 * 0.53 / 0.86)), 0.9216f},
+      {0.6, 0, 100, 0.648f, 0.064f, static_cast<float>(0.53 / 0.86 * 0.53 / 0.86 * (3 - 2 * 0.53 / 0.86)),
+       0.9216f},
       // Progress beyond the span holds the curves at their ends.
       {-0.5, 50, 50, 0.0f, 1.0f, 0.0f, 0.0f},
       {1.5, 50, 50, 1.0f, 0.0f, 1.0f, 0.0f},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << "p " << row.progress << " k " << row.elasticity << " s " << row.softness);
-    const TransitionShaderConstants c = KineticConstants(KineticContext(row.progress, 40, row.elasticity, row.softness));
+    SCOPED_TRACE(testing::Message() << "p " << row.progress << " k " << row.elasticity << " s "
+                                    << row.softness);
+    const TransitionShaderConstants c =
+        KineticConstants(KineticContext(row.progress, 40, row.elasticity, row.softness));
     EXPECT_EQ(c.progress, static_cast<float>(row.progress));
     EXPECT_EQ(c.intensity, 150.0f * 0.01f);
     EXPECT_EQ(c.params[0], static_cast<float>(90 * 0.0174532925199433));
