@@ -3,16 +3,33 @@
 #include <array>
 
 #include "reelmint/gfx/smart_transition_program_builtin.h"
+#include "reelmint/gfx/smart_transition_programs_cinematic.h"
+#include "reelmint/gfx/smart_transition_programs_kinetic.h"
+#include "reelmint/gfx/smart_transition_programs_legacy.h"
 
 namespace rmt::gfx::detail {
 namespace {
 
-// Editorial programs first, then one object per package program class.
-// Only programs that exist are listed: a catalogue package without one finds
-// no program.
-constexpr std::array<const SmartTransitionProgram*, 12> kTable = {
-    &kGlassSlide, &kGlassDissolve, &kSilverBurn,   &kRaySweep,         &kDvSplice,  &kTapeHandoff,
-    &kPhosphorVeil, &kArchiveGate, &kProjectorAdvance, &kPaperBurn,   &kFilmBurn,  &kPlasticBurn,
+// The twelve Editorial objects, then one object per package program class:
+// the legacy, cinematic and elastic kinetic families in turn.
+constexpr std::array<const SmartTransitionProgram*, 74> kTable = {
+    // Editorial
+    &kGlassSlide, &kGlassDissolve, &kSilverBurn, &kRaySweep, &kDvSplice, &kTapeHandoff, &kPhosphorVeil,
+    &kArchiveGate, &kProjectorAdvance, &kPaperBurn, &kFilmBurn, &kPlasticBurn,
+    // Legacy family
+    &kDissolve, &kWipe, &kShapeBand, &kChromaBloom, &kMelt, &kKaleidoscopeFold, &kHeatPass, &kColorBridge,
+    &kLumaDissolve, &kChannelChange, &kCrtCollapse, &kUhfDialSpin, &kVerticalRoll, &kSignalDropout,
+    &kDegaussSwap, &kSlideCarousel, &kLensRevolver, &kGateFlare, &kImageCircle, &kFilterSlide,
+    &kAnamorphicPull,
+    // Cinematic family
+    &kCatchCut, &kDualCanvas, &kExposureSlam, &kPanelSpread, &kFreezeBeat, &kCorridorFold, &kThresholdShift,
+    &kBureauStamp, &kStutterCut, &kRewindBridge, &kFacetFracture, &kLightBurn, &kDoublePlate, &kSpiralGate,
+    &kStrandDraw, &kChapterSmash, &kSafeCircle, &kFogFront, &kHorrorFlash, &kTimefall, &kSnapshotHold,
+    &kConcreteIris, &kTimeSkip,
+    // Elastic kinetic family
+    &kSpringPush, &kGlideSweep, &kScaleRelay, &kScaleRetreat, &kElasticArc, &kTiltDissolve, &kStretchFlow,
+    &kSqueezeRelease, &kRippleDrift, &kLensDrift, &kCornerLift, &kRibbonFlow, &kFocusPull, &kVeilSweep,
+    &kContourFlow, &kFrameBloom, &kPrismSweep, &kSliceCascade,
 };
 
 }  // namespace

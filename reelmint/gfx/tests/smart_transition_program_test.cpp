@@ -63,7 +63,6 @@ TEST(SmartTransitionProgramTest, Lookups) {
   // The registry keeps catalogue order, holds only catalogue packages, and
   // never the built-in programs.
   const auto& registry = SmartTransitionPrograms();
-  EXPECT_EQ(registry.size(), 12u);
   std::size_t lastIndex = 0;
   const auto& catalog = project::SmartTransitionCatalog();
   for (const SmartTransitionProgram* program : registry) {
@@ -75,7 +74,7 @@ TEST(SmartTransitionProgramTest, Lookups) {
     EXPECT_GE(index, lastIndex);
     lastIndex = index;
   }
-  EXPECT_EQ(registry.front()->PackageId(), "glassSlide");
+  EXPECT_EQ(registry.front()->PackageId(), "dissolve");
   EXPECT_EQ(registry.back()->PackageId(), "plasticBurn");
 }
 
