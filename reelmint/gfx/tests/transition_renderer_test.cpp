@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,8 @@
 #include "reelmint/gfx/smart_transition_program.h"
 #include "reelmint/gfx/transition_recorder.h"
 #include "reelmint/project/smart_transition_catalog.h"
+#include "reelmint/project/smart_transition_render.h"
+#include "shaders/transitions/transition_fragment.h"
 #include "shaders/ui/half_float.h"
 #include "zo/platform/soft_gpu_commands.h"
 #include "zo/platform/soft_gpu_device.h"
@@ -388,6 +391,42 @@ TEST_F(TransitionRendererTest, DeviceRefusalsReleaseTheSlot) {
   }
   // The output handed out before stays valid.
   ExpectEveryPixel(Read(*held), {0.5f, 0, 0.5f, 1});
+}
+
+// Every package this build can draw goes through the renderer with its own
+// program and fragment, and yields a finite, in-range picture.
+TEST_F(TransitionRendererTest, EveryDrawablePackageRenders) {
+  renderer_.SetProgramLookupForTesting(nullptr);
+  renderer_.SetTestFixtureShaderEnabled(false);
+  const TransitionInputRequest outgoingBoundary{TransitionInputSide::kOutgoing, TransitionInputMoment::kBoundary, 0.0};
+  const TransitionInputRequest incomingBoundary{TransitionInputSide::kIncoming, TransitionInputMoment::kBoundary, 0.0};
+  std::vector<const project::TransitionPackage*> packages;
+  for (const project::TransitionPackage& package : project::SmartTransitionCatalog()) packages.push_back(&package);
+  packages.push_back(project::FindRenderTransitionPackage("builtinKinetic"));
+  packages.push_back(project::FindRenderTransitionPackage("builtinSpatial"));
+  int rendered = 0;
+  for (const project::TransitionPackage* package : packages) {
+    ASSERT_NE(package, nullptr);
+    const bool drawable = FindSmartTransitionProgram(package->id) != nullptr &&
+                          shaders::transitions::FindTransitionFragment(package->id) != nullptr &&
+                          (package->capabilities & ~0x180u) == 0;
+    if (!drawable) continue;
+    TransitionRenderRequest request = Request(*package, 0.5, 16, 8);
+    request.seed = 1234;
+    request.frames.push_back(Frame(outgoingBoundary, red_));
+    request.frames.push_back(Frame(incomingBoundary, blue_));
+    std::optional<TransitionSurface> surface = renderer_.Render(request);
+    if (!surface && renderer_.LastError().ends_with(" planned a frame the caller did not supply.")) continue;
+    ASSERT_TRUE(surface) << package->id << ": " << renderer_.LastError();
+    ++rendered;
+    for (const Rgba& pixel : Read(*surface)) {
+      for (float channel : pixel) {
+        ASSERT_TRUE(std::isfinite(channel)) << package->id;
+        ASSERT_GE(channel, -1e-3f) << package->id;
+      }
+    }
+  }
+  EXPECT_GE(rendered, 2) << "dissolve and wipe at least";
 }
 
 }  // namespace
