@@ -11,7 +11,7 @@ struct BasicRow {
   TransitionFragment fragment;
 };
 
-constexpr std::array<BasicRow, 14> kBasicRows = {{
+constexpr std::array<BasicRow, 20> kBasicRows = {{
     {"glassSlide", &EditorialPixel},
     {"glassDissolve", &EditorialPixel},
     {"silverBurn", &EditorialPixel},
@@ -26,6 +26,12 @@ constexpr std::array<BasicRow, 14> kBasicRows = {{
     {"plasticBurn", &MaterialBurnPixel},
     {"dissolve", &DissolvePixel},
     {"wipe", &WipePixel},
+    {"chromaBloom", &ChromaBloomPixel},
+    {"colorBridge", &ColorBridgePixel},
+    {"heatPass", &HeatPassPixel},
+    {"kaleidoscopeFold", &KaleidoscopeFoldPixel},
+    {"lumaDissolve", &LumaDissolvePixel},
+    {"melt", &MeltPixel},
 }};
 
 }  // namespace
