@@ -91,10 +91,7 @@ struct Pictures {
 };
 
 TEST(TransitionBasicPackagesTest, EveryIdOfTheFamilyHasAFragment) {
-  const std::string_view ids[] = {"glassSlide",  "paperBurn",     "filmBurn",    "plasticBurn", "dvSplice",
-                                  "tapeHandoff", "phosphorVeil",  "archiveGate", "projectorAdvance",
-                                  "glassDissolve", "silverBurn",  "raySweep",    "dissolve",    "wipe"};
-  for (std::string_view id : ids) {
+  for (std::string_view id : kFamilyIds) {
     EXPECT_NE(detail::FindBasicPackageFragment(id), nullptr) << id;
     EXPECT_EQ(FindTransitionFragment(id), detail::FindBasicPackageFragment(id)) << id;
   }

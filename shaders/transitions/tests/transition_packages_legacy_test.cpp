@@ -209,5 +209,52 @@ TEST(TransitionMeltTest, OnlyTheIncomingPictureRisesIntoPlace) {
   }
 }
 
+TEST(TransitionShapeBandTest, BandsLeadTheRevealInOrder) {
+  const TransitionFragment shapeBand = FindTransitionFragment("shapeBand");
+  ASSERT_NE(shapeBand, nullptr);
+  HalfPicture out(32, 16), in(32, 16);
+  const Float4 a{0.5f, 0.25f, 0.0f, 1.0f}, b{0.0f, 0.125f, 0.75f, 0.5f};
+  out.Fill(a);
+  in.Fill(b);
+  TransitionContext trc = MakeContext(32, 16, 0.5f);
+  trc.textures[0] = out.View();
+  trc.textures[1] = in.View();
+  // Slide to the right, bands 0.1 of the frame height, palette 1.
+  trc.constants.params0 = {0.0f, 0.0f, 2.0f, 0.1f};
+  trc.constants.params1 = {0.0f, 1.0f, 0.0f, 0.0f};
+  const float coverage = 0.75f;
+  auto at = [&](std::uint32_t x) { return shapeBand(trc, PixelCentre(x, 8), UvOf(trc, PixelCentre(x, 8))); };
+  ExpectNear4(at(15), b, 1e-6f, "behind the edge");
+  ExpectNear4(at(16), {0.0116f * coverage, 0.0144f * coverage, 0.0194f * coverage, coverage}, 1e-6f, "inner band");
+  ExpectNear4(at(18), {0.9131f * coverage, 0.8879f * coverage, 0.8228f * coverage, coverage}, 1e-6f, "outer band");
+  ExpectNear4(at(22), a, 1e-6f, "ahead of the bands");
+}
+
+TEST(TransitionShapeBandTest, CountIsClampedToTwoThroughTwentyFour) {
+  const TransitionFragment shapeBand = FindTransitionFragment("shapeBand");
+  HalfPicture out(16, 8), in(16, 8);
+  out.Pattern(0.2f);
+  in.Pattern(0.7f);
+  for (const float shape : {1.0f, 2.0f, 6.0f, 10.0f, 14.0f, 16.0f, 18.0f, 19.0f}) {
+    for (const auto& pair : {std::pair{1.0f, 2.0f}, std::pair{40.0f, 24.0f}}) {
+      TransitionContext trc = MakeContext(16, 8, 0.45f);
+      trc.textures[0] = out.View();
+      trc.textures[1] = in.View();
+      trc.constants.params1 = {0.004f, 0.0f, 0.5f, 0.0f};
+      for (std::uint32_t y = 0; y < 8; ++y) {
+        for (std::uint32_t x = 0; x < 16; ++x) {
+          const Float2 pixel = PixelCentre(x, y);
+          trc.constants.params0 = {shape, 0.3f, pair.first, 0.02f};
+          const Float4 clamped = shapeBand(trc, pixel, UvOf(trc, pixel));
+          trc.constants.params0 = {shape, 0.3f, pair.second, 0.02f};
+          const Float4 plain = shapeBand(trc, pixel, UvOf(trc, pixel));
+          ASSERT_EQ(clamped.r, plain.r) << shape << " count " << pair.first;
+          ASSERT_EQ(clamped.a, plain.a) << shape << " count " << pair.first;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace shaders::transitions
