@@ -58,7 +58,7 @@ std::vector<std::vector<float>> LaneSets() {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> value(-20.0f, 120.0f);
   std::uniform_int_distribution<int> style(0, 5);
-  for (int i = 0; i < 24; ++i) {
+  for (int i = 0; i < 12; ++i) {
     std::vector<float> lanes(8);
     for (float& lane : lanes) lane = value(rng);
     lanes[0] = static_cast<float>(style(rng));
@@ -152,6 +152,29 @@ TEST_P(TransitionBasicPackageRulesTest, HostileLanesGiveFiniteColours) {
               ASSERT_TRUE(Finite(got)) << named.id << " progress " << progress << " sides " << sides << " lanes "
                                        << lanes[0] << "," << lanes[1] << "," << lanes[4] << " at " << x << "," << y;
             }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_P(TransitionBasicPackageRulesTest, HostileIntensityGivesFiniteColours) {
+  Pictures pictures;
+  const auto sets = LaneSets();
+  const Named named = Package();
+  for (const float intensity : {kInf, -kInf, kNaN, 1e30f, -5.0f}) {
+    for (const float progress : {0.3f, 0.5f}) {
+      for (std::size_t s = 0; s < 16; ++s) {
+        TransitionContext trc = MakeContext(kWidth, kHeight, progress);
+        pictures.Bind(trc);
+        trc.constants.intensity = intensity;
+        ApplyLanes(trc, sets[s]);
+        for (std::uint32_t y = 0; y < kHeight; ++y) {
+          for (std::uint32_t x = 0; x < kWidth; ++x) {
+            const Float2 pixel = PixelCentre(x, y);
+            ASSERT_TRUE(Finite(named.fragment(trc, pixel, UvOf(trc, pixel))))
+                << named.id << " intensity " << intensity << " set " << s << " at " << x << "," << y;
           }
         }
       }

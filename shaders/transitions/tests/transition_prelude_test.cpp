@@ -260,12 +260,13 @@ TEST(TransitionPreludeTest, EndpointReturnsTheStoredHalfTexelBitForBit) {
   const std::uint16_t special[][4] = {
       {0x0001, 0x8000, 0x03FF, 0x3C00},  // smallest subnormal, -0, largest subnormal, 1
       {0x7BFF, 0xFBFF, 0x3555, 0x3800},  // 65504, -65504, 1/3, 0.5
-      {0x2E66, 0x0400, 0xBC00, 0x0000},
+      {0x7C00, 0x0400, 0xFC00, 0x0000},  // +infinity, smallest normal, -infinity, 0
   };
   for (std::uint32_t y = 0; y < 3; ++y)
     for (std::uint32_t x = 0; x < 5; ++x)
       for (int i = 0; i < 4; ++i)
-        out.At(x, y)[i] = static_cast<std::uint16_t>(special[(x + y) % 3][i] ^ ((x * 3 + y) & 1u ? 0x0010u : 0u));
+        out.At(x, y)[i] = static_cast<std::uint16_t>(
+            special[(x + y) % 3][i] ^ ((x * 3 + y) & 1u && (special[(x + y) % 3][i] & 0x7C00u) != 0x7C00u ? 0x0010u : 0u));
   TransitionContext trc = MakeContext(5, 3, 0.0f);
   trc.textures[0] = out.View();
   for (std::uint32_t y = 0; y < 3; ++y) {
