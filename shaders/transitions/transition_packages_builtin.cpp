@@ -32,8 +32,11 @@ Float4 SplitVariant(const TransitionContext& trc, Float2 uv, float e, float bell
   const Float2 inUv{inX, (uv.y - 0.5f) / Max(1.0f - bend * inNear, 0.05f) + 0.5f};
   const Float4 a = ScaleRgb(SideRead(trc, true, outUv), 1.0f - shade * outNear);
   const Float4 b = ScaleRgb(SideRead(trc, false, inUv), 1.0f - shade * inNear);
+  // The 1.5-texel seam runs from just beyond the right edge to just beyond
+  // the left one, so neither end shows a sliver of the other picture.
   const float half = 0.75f / Max(c.outputWidth, 1.0f);
-  return Mix(a, b, Smoothstep(split - half, split + half, uv.x));
+  const float seam = Mix(-half, 1.0f + half, split);
+  return Mix(a, b, Smoothstep(seam - half, seam + half, uv.x));
 }
 
 Float4 LensVariant(const TransitionContext& trc, Float2 uv, float e, float bell, float perspective, float softness) {
