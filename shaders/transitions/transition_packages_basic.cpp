@@ -11,7 +11,7 @@ struct BasicRow {
   TransitionFragment fragment;
 };
 
-constexpr std::array<BasicRow, 14> kBasicRows = {{
+constexpr std::array<BasicRow, 23> kBasicRows = {{
     {"glassSlide", &EditorialPixel},
     {"glassDissolve", &EditorialPixel},
     {"silverBurn", &EditorialPixel},
@@ -24,8 +24,17 @@ constexpr std::array<BasicRow, 14> kBasicRows = {{
     {"paperBurn", &MaterialBurnPixel},
     {"filmBurn", &MaterialBurnPixel},
     {"plasticBurn", &MaterialBurnPixel},
+    {"builtinSpatial", &BuiltinSpatialPixel},
+    {"builtinKinetic", &BuiltinKineticPixel},
     {"dissolve", &DissolvePixel},
     {"wipe", &WipePixel},
+    {"shapeBand", &ShapeBandPixel},
+    {"chromaBloom", &ChromaBloomPixel},
+    {"colorBridge", &ColorBridgePixel},
+    {"heatPass", &HeatPassPixel},
+    {"kaleidoscopeFold", &KaleidoscopeFoldPixel},
+    {"lumaDissolve", &LumaDissolvePixel},
+    {"melt", &MeltPixel},
 }};
 
 }  // namespace

@@ -58,9 +58,13 @@ Float4 GlassPlates(const TransitionContext& trc, Float2 uv, const EditorialLanes
   Float4 result = behind;
   float rimMask = 0.0f;
   if (slide) {
+    // The plates overlap where the travel is short; the leaving plate lies on
+    // top early and the arriving one late, so each end is one whole plate.
     const float maskA = PlateMask(c, uvA, corner), maskB = PlateMask(c, uvB, corner);
-    result = Mix(result, EditorialA(trc, uvA), maskA);
-    result = Mix(result, EditorialB(trc, uvB), maskB);
+    const Float4 a = EditorialA(trc, uvA), b = EditorialB(trc, uvB);
+    const Float4 aOnTop = Mix(Mix(result, b, maskB), a, maskA);
+    const Float4 bOnTop = Mix(Mix(result, a, maskA), b, maskB);
+    result = Mix(aOnTop, bOnTop, l.ease);
     rimMask = Max(maskA * (1.0f - PlateMask(c, (uvA - 0.5f) * 1.03f + 0.5f, corner)),
                   maskB * (1.0f - PlateMask(c, (uvB - 0.5f) * 1.03f + 0.5f, corner)));
   } else {

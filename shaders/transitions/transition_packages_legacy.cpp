@@ -55,9 +55,13 @@ float WipeField(const TransitionConstants& c, int shape, Float2 q, Float2 d, flo
       return Mix(-clearance, Length(TransitionAxis(c) * 0.5f) + clearance, t) - Length(q);
     case 3: {
       // Screen y runs down, so this turn is clockwise on screen from twelve.
+      // The hand runs from the clearance before the start to the clearance
+      // past a full turn, so the feather is off the frame at both ends as
+      // for the other shapes.
       const Float2 k = TransitionRotate(q, -angle);
       const float turn = Fract(std::atan2(k.x, -k.y) / kTransitionTwoPi + 1.0f);
-      return (t - turn) * kTransitionTwoPi * Max(Length(q), 0.0001f);
+      const float arc = kTransitionTwoPi * Max(Length(q), 0.0001f);
+      return Mix(-clearance, arc + clearance, t) - turn * arc;
     }
     default:
       return Mix(-r, r, t) - Dot(q, d);

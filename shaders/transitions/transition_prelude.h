@@ -19,8 +19,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
-#include "shaders/compositor/layer_read.h"
+#include "shaders/compositor/texel_io.h"
 #include "shaders/transitions/transition_fragment.h"
 
 namespace shaders::transitions {
@@ -225,11 +226,74 @@ inline float TransitionFrameMask(const TransitionConstants& c, Float2 uv) {
          tr::Smoothstep(-ty, ty, 1.0f - uv.y);
 }
 
+namespace detail {
+
+/// A half-float texel's four channels; zeros, the commonest non-normal
+/// values, stay inline.
+[[gnu::always_inline]] inline Float4 TransitionHalfTexel(const std::uint8_t* p) {
+  std::uint16_t h[4];
+  std::memcpy(h, p, 8);
+  float f[4];
+  for (int i = 0; i < 4; ++i) f[i] = (h[i] & 0x7FFFu) == 0 ? (h[i] != 0 ? -0.0f : 0.0f) : shaders::ui::HalfToFloatInline(h[i]);
+  return {f[0], f[1], f[2], f[3]};
+}
+
+inline Float4 TransitionAnyTexel(const KernelTexture& t, std::uint32_t x, std::uint32_t y) {
+  float v[4];
+  compositor::detail::LoadTexel(t, x, y, v);
+  return {v[0], v[1], v[2], v[3]};
+}
+
+[[gnu::always_inline]] inline Float4 TransitionLerp4(Float4 a, Float4 b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+}  // namespace detail
+
+/// A bilinear read of level 0 at a normalised coordinate, clamped to the edge:
+/// the taps and weights of the compositor's SampleLinearClamp, inline, with a
+/// direct path for half-float pictures. An unusable texture reads transparent.
+inline Float4 TransitionSampleLinear(const KernelTexture& t, float u, float v) {
+  if (!compositor::detail::Usable(t)) return {};
+  const float w = static_cast<float>(t.width), h = static_cast<float>(t.height);
+  // Saturated so that huge and NaN coordinates index safely.
+  const float px = tr::Clamp(u * w - 0.5f, -4.0f, w + 4.0f);
+  const float py = tr::Clamp(v * h - 0.5f, -4.0f, h + 4.0f);
+  const float fx0 = std::floor(px), fy0 = std::floor(py);
+  const float fx = px - fx0, fy = py - fy0;
+  const std::int32_t iw = static_cast<std::int32_t>(t.width), ih = static_cast<std::int32_t>(t.height);
+  auto clampIndex = [](std::int32_t i, std::int32_t n) { return static_cast<std::uint32_t>(i < 0 ? 0 : (i >= n ? n - 1 : i)); };
+  const std::int32_t x0 = static_cast<std::int32_t>(fx0), y0 = static_cast<std::int32_t>(fy0);
+  const std::uint32_t xa = clampIndex(x0, iw), xb = clampIndex(x0 + 1, iw);
+  const std::uint32_t ya = clampIndex(y0, ih), yb = clampIndex(y0 + 1, ih);
+  Float4 a, b, c, d;
+  if (t.format == zo::platform::SoftGpuPixelFormat::kRgba16Float) {
+    const std::uint8_t* rowA = t.texels + std::size_t{ya} * t.rowBytes;
+    const std::uint8_t* rowB = t.texels + std::size_t{yb} * t.rowBytes;
+    a = detail::TransitionHalfTexel(rowA + std::size_t{xa} * 8);
+    b = detail::TransitionHalfTexel(rowA + std::size_t{xb} * 8);
+    c = detail::TransitionHalfTexel(rowB + std::size_t{xa} * 8);
+    d = detail::TransitionHalfTexel(rowB + std::size_t{xb} * 8);
+  } else {
+    a = detail::TransitionAnyTexel(t, xa, ya);
+    b = detail::TransitionAnyTexel(t, xb, ya);
+    c = detail::TransitionAnyTexel(t, xa, yb);
+    d = detail::TransitionAnyTexel(t, xb, yb);
+  }
+  return detail::TransitionLerp4(detail::TransitionLerp4(a, b, fx), detail::TransitionLerp4(c, d, fx), fy);
+}
+
+/// One texel, the index clamped to the picture; transparent when unusable.
+inline Float4 TransitionLoadTexel(const KernelTexture& t, std::uint32_t x, std::uint32_t y) {
+  if (!compositor::detail::Usable(t)) return {};
+  return detail::TransitionAnyTexel(t, x < t.width ? x : t.width - 1, y < t.height ? y : t.height - 1);
+}
+
 /// A bilinear read at saturate(uv) (level 0 whatever `mip` says), faded by the
 /// frame mask unless `clampToEdge` is 1. An unbound texture reads transparent.
 inline Float4 TransitionFetch(const TransitionConstants& c, const KernelTexture& texture, Float2 uv, float /*mip*/,
                               float clampToEdge) {
-  const Float4 s = compositor::SampleLinearClamp(texture, tr::Sat(uv.x), tr::Sat(uv.y));
+  const Float4 s = TransitionSampleLinear(texture, tr::Sat(uv.x), tr::Sat(uv.y));
   return s * tr::Sat(tr::Max(TransitionFrameMask(c, uv), clampToEdge));
 }
 
@@ -312,13 +376,8 @@ inline Float4 TransitionEndpointFetch(const TransitionConstants& c, const Kernel
   if (!(present > 0.5f)) return {};
   const std::uint32_t w = tr::ToUint(tr::Max(c.outputWidth, 0.0f));
   const std::uint32_t h = tr::ToUint(tr::Max(c.outputHeight, 0.0f));
-  if (texture.width == w && texture.height == h) {
-    if (texture.Empty()) return {};
-    const std::uint32_t x = tr::ToUint(pixel.x), y = tr::ToUint(pixel.y);
-    return compositor::LoadTexelAt(texture, static_cast<std::int32_t>(x < w ? x : w - 1),
-                                   static_cast<std::int32_t>(y < h ? y : h - 1));
-  }
-  return compositor::SampleLinearClamp(texture, tr::Sat(uv.x), tr::Sat(uv.y));
+  if (texture.width == w && texture.height == h) return TransitionLoadTexel(texture, tr::ToUint(pixel.x), tr::ToUint(pixel.y));
+  return TransitionSampleLinear(texture, tr::Sat(uv.x), tr::Sat(uv.y));
 }
 
 /// The endpoint test every fragment starts with: at progress ≤ 0 the outgoing

@@ -53,7 +53,8 @@ inline EditorialLanes ReadEditorialLanes(const TransitionConstants& c) {
   l.p = tr::Sat(c.progress);
   l.ease = TransitionEase(l.p);
   const float q = l.p * (1.0f - l.p);
-  l.amount = TransitionScale(c) * 16.0f * q * q;
+  // An infinite intensity would turn the zero envelope at the ends into NaN.
+  l.amount = tr::Min(TransitionScale(c), 1e6f) * 16.0f * q * q;
   return l;
 }
 

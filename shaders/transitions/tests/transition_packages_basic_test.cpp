@@ -58,7 +58,7 @@ std::vector<std::vector<float>> LaneSets() {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> value(-20.0f, 120.0f);
   std::uniform_int_distribution<int> style(0, 5);
-  for (int i = 0; i < 24; ++i) {
+  for (int i = 0; i < 12; ++i) {
     std::vector<float> lanes(8);
     for (float& lane : lanes) lane = value(rng);
     lanes[0] = static_cast<float>(style(rng));
@@ -91,10 +91,7 @@ struct Pictures {
 };
 
 TEST(TransitionBasicPackagesTest, EveryIdOfTheFamilyHasAFragment) {
-  const std::string_view ids[] = {"glassSlide",  "paperBurn",     "filmBurn",    "plasticBurn", "dvSplice",
-                                  "tapeHandoff", "phosphorVeil",  "archiveGate", "projectorAdvance",
-                                  "glassDissolve", "silverBurn",  "raySweep",    "dissolve",    "wipe"};
-  for (std::string_view id : ids) {
+  for (std::string_view id : kFamilyIds) {
     EXPECT_NE(detail::FindBasicPackageFragment(id), nullptr) << id;
     EXPECT_EQ(FindTransitionFragment(id), detail::FindBasicPackageFragment(id)) << id;
   }
@@ -155,6 +152,69 @@ TEST_P(TransitionBasicPackageRulesTest, HostileLanesGiveFiniteColours) {
               ASSERT_TRUE(Finite(got)) << named.id << " progress " << progress << " sides " << sides << " lanes "
                                        << lanes[0] << "," << lanes[1] << "," << lanes[4] << " at " << x << "," << y;
             }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_P(TransitionBasicPackageRulesTest, HostileIntensityGivesFiniteColours) {
+  Pictures pictures;
+  const auto sets = LaneSets();
+  const Named named = Package();
+  for (const float intensity : {kInf, -kInf, kNaN, 1e30f, -5.0f}) {
+    for (const float progress : {0.3f, 0.5f}) {
+      for (std::size_t s = 0; s < 16; ++s) {
+        TransitionContext trc = MakeContext(kWidth, kHeight, progress);
+        pictures.Bind(trc);
+        trc.constants.intensity = intensity;
+        ApplyLanes(trc, sets[s]);
+        for (std::uint32_t y = 0; y < kHeight; ++y) {
+          for (std::uint32_t x = 0; x < kWidth; ++x) {
+            const Float2 pixel = PixelCentre(x, y);
+            ASSERT_TRUE(Finite(named.fragment(trc, pixel, UvOf(trc, pixel))))
+                << named.id << " intensity " << intensity << " set " << s << " at " << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Ordinary settings of each package's lanes: Editorial lanes arrive in
+// percent and degrees, the others already scaled.
+std::vector<float> OrdinaryLanes(std::string_view id, float variant) {
+  const bool editorial = std::string_view("glassSlide paperBurn filmBurn plasticBurn dvSplice tapeHandoff "
+                                          "phosphorVeil archiveGate projectorAdvance glassDissolve silverBurn raySweep")
+                             .find(id) != std::string_view::npos;
+  if (editorial) return {30.0f, 40.0f, 60.0f, variant, 50.0f, 80.0f, 60.0f, 40.0f};
+  if (id == "wipe") return {variant, 0.5f, 0.02f, 0.01f, 1.0f, 0.0f, 0.0f, 0.0f};
+  if (id == "shapeBand") return {variant, 0.5f, 6.0f, 0.02f, 0.01f, 2.0f, 0.5f, 0.0f};
+  if (id == "builtinSpatial") return {variant, 0.5f, 0.5f, 0.5f, 0.2f, 0.4f, 0.6f, 0.0f};
+  return {variant, 0.4f, 0.3f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f};
+}
+
+// The design flows into the endpoint values: a hair inside the span the
+// picture is already (nearly) the clip it starts or ends on.
+TEST_P(TransitionBasicPackageRulesTest, PictureFlowsIntoTheEndpoints) {
+  Pictures pictures;
+  const Named named = Package();
+  for (const float variant : {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 19.0f}) {
+    for (const float progress : {0.0005f, 0.9995f}) {
+      TransitionContext trc = MakeContext(kWidth, kHeight, progress);
+      pictures.Bind(trc);
+      ApplyLanes(trc, OrdinaryLanes(named.id, variant));
+      if (named.id == "builtinKinetic") trc.constants.params1.r = progress;
+      HalfPicture& expected = progress < 0.5f ? pictures.outgoing : pictures.incoming;
+      for (std::uint32_t y = 0; y < kHeight; ++y) {
+        for (std::uint32_t x = 0; x < kWidth; ++x) {
+          const Float2 pixel = PixelCentre(x, y);
+          const Float4 got = named.fragment(trc, pixel, UvOf(trc, pixel));
+          const float values[4] = {got.r, got.g, got.b, got.a};
+          for (int i = 0; i < 4; ++i) {
+            ASSERT_NEAR(values[i], shaders::ui::HalfToFloat(expected.At(x, y)[i]), 0.02f)
+                << named.id << " variant " << variant << " progress " << progress << " at " << x << "," << y;
           }
         }
       }

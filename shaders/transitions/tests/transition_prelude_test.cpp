@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "shaders/compositor/layer_read.h"
 #include "shaders/transitions/tests/transition_test_support.h"
@@ -202,6 +203,39 @@ TEST(TransitionPreludeTest, FetchFadesOffTheFrameOnlyForVoidReads) {
   ExpectNear4(TransitionOutgoingBoundary(f.trc, {0.5f, 0.5f}, 0.0f), {}, 0.0f);
 }
 
+TEST(TransitionPreludeTest, SamplerAgreesWithTheCompositorsOnEveryInputFormat) {
+  HalfPicture half(7, 5);
+  half.Pattern(0.4f);
+  BytePicture bytes(7, 5);
+  std::vector<std::uint32_t> words(7 * 5);
+  for (std::uint32_t i = 0; i < 35; ++i) {
+    bytes.Set(i % 7, i / 7, static_cast<std::uint8_t>(i * 37), static_cast<std::uint8_t>(i * 11),
+              static_cast<std::uint8_t>(255 - i * 5), static_cast<std::uint8_t>(128 + i));
+    words[i] = (i * 29u) | ((i * 97u % 1024u) << 10) | ((1023u - i * 13u) << 20) | ((i % 4u) << 30);
+  }
+  KernelTexture packed;
+  packed.texels = reinterpret_cast<std::uint8_t*>(words.data());
+  packed.width = 7;
+  packed.height = 5;
+  packed.rowBytes = 28;
+  packed.format = zo::platform::SoftGpuPixelFormat::kBgr10A2Unorm;
+  const KernelTexture textures[] = {half.View(), bytes.View(), packed};
+  const float coordinates[] = {0.0f, 0.07f, 0.5f, 0.93f, 1.0f, -0.3f, 1.7f, kNaN, 1e9f};
+  for (const KernelTexture& t : textures) {
+    for (float u : coordinates) {
+      for (float v : coordinates) {
+        const Float4 ours = TransitionSampleLinear(t, u, v);
+        const Float4 theirs = compositor::SampleLinearClamp(t, u, v);
+        ASSERT_EQ(ours.r, theirs.r) << u << "," << v;
+        ASSERT_EQ(ours.g, theirs.g) << u << "," << v;
+        ASSERT_EQ(ours.b, theirs.b) << u << "," << v;
+        ASSERT_EQ(ours.a, theirs.a) << u << "," << v;
+      }
+    }
+  }
+  EXPECT_EQ(TransitionSampleLinear(KernelTexture{}, 0.5f, 0.5f).a, 0.0f);
+}
+
 TEST(TransitionPreludeTest, BlurLineAndTrail) {
   PictureFixture f;
   const TransitionConstants& k = f.trc.constants;
@@ -260,12 +294,13 @@ TEST(TransitionPreludeTest, EndpointReturnsTheStoredHalfTexelBitForBit) {
   const std::uint16_t special[][4] = {
       {0x0001, 0x8000, 0x03FF, 0x3C00},  // smallest subnormal, -0, largest subnormal, 1
       {0x7BFF, 0xFBFF, 0x3555, 0x3800},  // 65504, -65504, 1/3, 0.5
-      {0x2E66, 0x0400, 0xBC00, 0x0000},
+      {0x7C00, 0x0400, 0xFC00, 0x0000},  // +infinity, smallest normal, -infinity, 0
   };
   for (std::uint32_t y = 0; y < 3; ++y)
     for (std::uint32_t x = 0; x < 5; ++x)
       for (int i = 0; i < 4; ++i)
-        out.At(x, y)[i] = static_cast<std::uint16_t>(special[(x + y) % 3][i] ^ ((x * 3 + y) & 1u ? 0x0010u : 0u));
+        out.At(x, y)[i] = static_cast<std::uint16_t>(
+            special[(x + y) % 3][i] ^ ((x * 3 + y) & 1u && (special[(x + y) % 3][i] & 0x7C00u) != 0x7C00u ? 0x0010u : 0u));
   TransitionContext trc = MakeContext(5, 3, 0.0f);
   trc.textures[0] = out.View();
   for (std::uint32_t y = 0; y < 3; ++y) {
