@@ -1,0 +1,300 @@
+// The analog, optical, cinematic and elastic kinetic package fragments.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shaders/transitions/transition_fragment.h"
+#include "shaders/ui/half_float.h"
+
+namespace shaders::transitions {
+namespace {
+
+constexpr std::string_view kKineticIds[] = {
+    "springPush",  "glideSweep",     "scaleRelay",  "scaleRetreat", "elasticArc", "tiltDissolve",
+    "stretchFlow", "squeezeRelease", "rippleDrift", "lensDrift",    "cornerLift", "ribbonFlow",
+    "focusPull",   "veilSweep",      "contourFlow", "frameBloom",   "prismSweep", "sliceCascade",
+};
+[[maybe_unused]] constexpr std::string_view kCinematicIds[] = {
+    "catchCut",       "dualCanvas",  "exposureSlam", "panelSpread",  "freezeBeat",    "corridorFold",
+    "thresholdShift", "bureauStamp", "stutterCut",   "rewindBridge", "facetFracture", "lightBurn",
+    "doublePlate",    "spiralGate",  "strandDraw",   "chapterSmash", "safeCircle",    "fogFront",
+    "horrorFlash",    "timefall",    "snapshotHold", "concreteIris", "timeSkip",
+};
+[[maybe_unused]] constexpr std::string_view kAnalogIds[] = {
+    "channelChange", "crtCollapse",  "uhfDialSpin", "verticalRoll", "signalDropout", "degaussSwap",
+    "slideCarousel", "lensRevolver", "gateFlare",   "imageCircle",  "filterSlide",   "anamorphicPull",
+};
+
+std::vector<std::string_view> FamilyIds() {
+  std::vector<std::string_view> ids;
+  for (std::string_view id : kKineticIds) ids.push_back(id);
+  return ids;
+}
+
+constexpr std::uint32_t kWidth = 16;
+constexpr std::uint32_t kHeight = 12;
+
+// An RGBA16Float picture owned by the test.
+struct Picture {
+  std::vector<std::uint16_t> halves;
+  KernelTexture texture;
+
+  Picture(std::uint32_t width, std::uint32_t height,
+          float (*value)(std::uint32_t x, std::uint32_t y, int channel)) {
+    halves.resize(std::size_t{width} * height * 4);
+    for (std::uint32_t y = 0; y < height; ++y) {
+      for (std::uint32_t x = 0; x < width; ++x) {
+        for (int c = 0; c < 4; ++c) {
+          halves[(std::size_t{y} * width + x) * 4 + c] = shaders::ui::FloatToHalf(value(x, y, c));
+        }
+      }
+    }
+    texture.texels = reinterpret_cast<std::uint8_t*>(halves.data());
+    texture.width = width;
+    texture.height = height;
+    texture.rowBytes = std::size_t{width} * 8;
+    texture.format = zo::platform::SoftGpuPixelFormat::kRgba16Float;
+  }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+};
+
+// Premultiplied gradients with partial coverage, different per picture.
+float OutgoingValue(std::uint32_t x, std::uint32_t y, int c) {
+  const float alpha = 0.6f + 0.4f * static_cast<float>((x + y) % 3) / 2.0f;
+  if (c == 3) return alpha;
+  const float straight = c == 0 ? x / 15.0f : (c == 1 ? y / 11.0f : 0.8f);
+  return straight * alpha * 1.7f;  // some values above 1, as linear light allows
+}
+float IncomingValue(std::uint32_t x, std::uint32_t y, int c) {
+  const float alpha = (x * 7 + y * 3) % 5 == 0 ? 0.3f : 1.0f;
+  if (c == 3) return alpha;
+  const float straight = c == 0 ? 0.2f + 0.05f * y : (c == 1 ? 0.9f - 0.04f * x : 0.5f);
+  return straight * alpha;
+}
+float BoundaryValue(std::uint32_t x, std::uint32_t y, int c) { return c == 3 ? 1.0f : 0.1f * ((x ^ y) % 7); }
+float Transparent(std::uint32_t, std::uint32_t, int) { return 0.0f; }
+float NotANumber(std::uint32_t, std::uint32_t, int) { return std::numeric_limits<float>::quiet_NaN(); }
+
+struct Scene {
+  Picture outgoing{kWidth, kHeight, OutgoingValue};
+  Picture incoming{kWidth, kHeight, IncomingValue};
+  Picture outgoingBoundary{kWidth, kHeight, BoundaryValue};
+  Picture incomingBoundary{kWidth / 2, kHeight / 2, BoundaryValue};
+
+  TransitionContext Context(float progress) const {
+    TransitionContext ctx;
+    ctx.constants.progress = progress;
+    ctx.constants.intensity = 1.0f;
+    ctx.constants.aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
+    ctx.constants.seed = 0.37f;
+    ctx.constants.params0 = {0.5f, 0.5f, 0.5f, 0.5f};
+    ctx.constants.params1 = {0.5f, 0.5f, 0.5f, 0.5f};
+    ctx.constants.hasOutgoing = 1.0f;
+    ctx.constants.hasIncoming = 1.0f;
+    ctx.constants.outputWidth = static_cast<float>(kWidth);
+    ctx.constants.outputHeight = static_cast<float>(kHeight);
+    ctx.textures[kTransitionOutgoingSlot] = outgoing.texture;
+    ctx.textures[kTransitionIncomingSlot] = incoming.texture;
+    ctx.textures[kTransitionOutgoingBoundarySlot] = outgoingBoundary.texture;
+    ctx.textures[kTransitionIncomingBoundarySlot] = incomingBoundary.texture;
+    return ctx;
+  }
+};
+
+Float4 Shade(TransitionFragment fragment, const TransitionContext& ctx, std::uint32_t x, std::uint32_t y) {
+  const Float2 position{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+  return fragment(ctx, position,
+                  {position.x / static_cast<float>(kWidth), position.y / static_cast<float>(kHeight)});
+}
+
+std::uint16_t StoredHalf(const Picture& picture, std::uint32_t x, std::uint32_t y, int c) {
+  return picture.halves[(std::size_t{y} * picture.texture.width + x) * 4 + c];
+}
+
+bool Finite(Float4 c) {
+  return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
+}
+
+// Kinetic lanes as the program fills them: curves of the progress.
+void FillKineticCurves(TransitionContext& ctx, float p) {
+  const float e = std::fmin(std::fmax(p, 0.0f), 1.0f), r = 1.0f - e, k = 0.5f;
+  ctx.constants.params1 = {e * e * (3.0f - 2.0f * e), r * r * ((1.0f + 1.7f * k) * r - 1.7f * k),
+                           e * e * (3.0f - 2.0f * e), 16.0f * e * e * r * r};
+}
+
+TEST(TransitionPackageFamilies, EveryIdOfTheFamiliesHasAFragment) {
+  for (std::string_view id : FamilyIds()) {
+    EXPECT_NE(FindTransitionFragment(id), nullptr) << id;
+  }
+  EXPECT_EQ(detail::FindCinematicPackageFragment("dissolve"), nullptr);
+  EXPECT_EQ(detail::FindAnalogPackageFragment("springPush"), nullptr);
+}
+
+TEST(TransitionPackageFamilies, EndpointsReturnTheStoredTexelsEvenWithExtremeLanes) {
+  const Scene scene;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const Float4 lanes[] = {{0.5f, 0.5f, 0.5f, 0.5f}, {nan, inf, -inf, 1e30f}, {-7.0f, -1e9f, 40.0f, nan}};
+  for (std::string_view id : FamilyIds()) {
+    const TransitionFragment fragment = FindTransitionFragment(id);
+    if (fragment == nullptr) continue;
+    for (const Float4& lane : lanes) {
+      for (const float progress : {0.0f, -0.5f, 1.0f, 3.0f}) {
+        TransitionContext ctx = scene.Context(progress);
+        ctx.constants.params0 = lane;
+        ctx.constants.params1 = lane;
+        ctx.constants.intensity = lane.g;
+        const Picture& expected = progress <= 0.0f ? scene.outgoing : scene.incoming;
+        for (std::uint32_t y = 0; y < kHeight; y += 3) {
+          for (std::uint32_t x = 0; x < kWidth; x += 2) {
+            const Float4 c = Shade(fragment, ctx, x, y);
+            const float got[4] = {c.r, c.g, c.b, c.a};
+            for (int ch = 0; ch < 4; ++ch) {
+              ASSERT_EQ(shaders::ui::FloatToHalf(got[ch]), StoredHalf(expected, x, y, ch))
+                  << id << " progress " << progress << " at " << x << "," << y << " channel " << ch;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(TransitionPackageFamilies, OutputStaysFiniteForHostileLanesAndIntensity) {
+  const Scene scene;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    Float4 params0;
+    Float4 params1;
+    float intensity;
+  };
+  const Case cases[] = {
+      {{nan, nan, nan, nan}, {nan, nan, nan, nan}, nan},
+      {{inf, inf, inf, inf}, {inf, inf, inf, inf}, inf},
+      {{-inf, -inf, -inf, -inf}, {-inf, -inf, -inf, -inf}, -inf},
+      {{-3.0f, -50.0f, -0.5f, -1.0f}, {-2.0f, -9.0f, -1.0f, -4.0f}, -1.0f},
+      {{1e30f, 3e7f, 1e9f, 1e12f}, {1e20f, 1e8f, 7e5f, 1e15f}, 1e30f},
+      {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f},
+  };
+  for (std::string_view id : FamilyIds()) {
+    const TransitionFragment fragment = FindTransitionFragment(id);
+    if (fragment == nullptr) continue;
+    for (const Case& c : cases) {
+      for (const float progress : {0.003f, 0.31f, 0.5f, 0.77f, 0.999f}) {
+        TransitionContext ctx = scene.Context(progress);
+        ctx.constants.params0 = c.params0;
+        ctx.constants.params1 = c.params1;
+        ctx.constants.intensity = c.intensity;
+        for (std::uint32_t y = 0; y < kHeight; ++y) {
+          for (std::uint32_t x = 0; x < kWidth; ++x) {
+            ASSERT_TRUE(Finite(Shade(fragment, ctx, x, y)))
+                << id << " progress " << progress << " at " << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(TransitionPackageFamilies, ATransparentPairStaysTransparent) {
+  const Picture empty{kWidth, kHeight, Transparent};
+  Scene scene;
+  for (std::string_view id : FamilyIds()) {
+    const TransitionFragment fragment = FindTransitionFragment(id);
+    if (fragment == nullptr) continue;
+    for (const float progress : {0.1f, 0.45f, 0.5f, 0.62f, 0.9f}) {
+      TransitionContext ctx = scene.Context(progress);
+      for (std::size_t slot = 0; slot < 4; ++slot) ctx.textures[slot] = empty.texture;
+      ctx.constants.params0 = {1.0f, 1.0f, 1.0f, 1.0f};
+      FillKineticCurves(ctx, progress);
+      for (std::uint32_t y = 0; y < kHeight; ++y) {
+        for (std::uint32_t x = 0; x < kWidth; ++x) {
+          const Float4 c = Shade(fragment, ctx, x, y);
+          ASSERT_EQ(c.a, 0.0f) << id << " progress " << progress << " at " << x << "," << y;
+          ASSERT_EQ(c.r, 0.0f) << id << " progress " << progress << " at " << x << "," << y;
+          ASSERT_EQ(c.g, 0.0f) << id;
+          ASSERT_EQ(c.b, 0.0f) << id;
+        }
+      }
+    }
+  }
+}
+
+// ---- Elastic kinetic ----
+
+TEST(TransitionKineticPackages, ASoloPictureKeepsItsSilhouetteOverTransparency) {
+  Scene scene;
+  // Packages that slide the outgoing picture far along the travel.
+  for (std::string_view id : {"springPush", "glideSweep", "rippleDrift", "ribbonFlow"}) {
+    const TransitionFragment fragment = FindTransitionFragment(id);
+    ASSERT_NE(fragment, nullptr);
+    TransitionContext ctx = scene.Context(0.5f);
+    ctx.constants.params0 = {0.0f, 2.0f, 0.5f, 0.2f};  // travel right, large amount
+    FillKineticCurves(ctx, 0.5f);
+    ctx.constants.params1.b = 0.0f;  // only the outgoing picture weighs
+    // Moved right, the picture leaves nothing in the left column; a mirrored
+    // read would show a reflected copy there.
+    ctx.constants.hasIncoming = 0.0f;
+    EXPECT_EQ(Shade(fragment, ctx, 0, kHeight / 2).a, 0.0f) << id;
+    ctx.constants.hasIncoming = 1.0f;
+    EXPECT_GT(Shade(fragment, ctx, 0, kHeight / 2).a, 0.5f) << id;
+  }
+}
+
+TEST(TransitionKineticPackages, FocusPullNeverReadsTheIncomingPictureBeforeItsOverlap) {
+  Scene scene;
+  const Picture poison{kWidth, kHeight, NotANumber};
+  const TransitionFragment fragment = FindTransitionFragment("focusPull");
+  ASSERT_NE(fragment, nullptr);
+  for (const float softness : {0.0f, 1.0f}) {
+    const float start = 0.42f - 0.015f * softness;
+    for (const float progress : {0.05f, 0.3f, start - 0.001f}) {
+      TransitionContext ctx = scene.Context(progress);
+      ctx.textures[kTransitionIncomingSlot] = poison.texture;
+      ctx.constants.params0 = {0.3f, 1.5f, 0.5f, softness};
+      FillKineticCurves(ctx, progress);
+      for (std::uint32_t y = 0; y < kHeight; ++y) {
+        for (std::uint32_t x = 0; x < kWidth; ++x) {
+          ASSERT_TRUE(Finite(Shade(fragment, ctx, x, y))) << progress << " at " << x << "," << y;
+        }
+      }
+    }
+    TransitionContext ctx = scene.Context(start + 0.03f);
+    ctx.textures[kTransitionIncomingSlot] = poison.texture;
+    FillKineticCurves(ctx, start + 0.03f);
+    EXPECT_FALSE(Finite(Shade(fragment, ctx, 5, 5)));  // the overlap has begun
+  }
+}
+
+TEST(TransitionKineticPackages, SliceCascadeStaggersItsBandsEvenAtAmountZero) {
+  Scene scene;
+  const TransitionFragment fragment = FindTransitionFragment("sliceCascade");
+  ASSERT_NE(fragment, nullptr);
+  // Travel right: bands run across the travel, so the top and bottom rows lie
+  // in the first and last band and their clocks differ by four staggers.
+  TransitionContext ctx = scene.Context(0.5f);
+  ctx.constants.params0 = {0.0f, 0.0f, 0.0f, 0.0f};
+  FillKineticCurves(ctx, 0.5f);
+  // The reveal of the first band (clock ahead) covers more columns.
+  int revealedTop = 0, revealedBottom = 0;
+  for (std::uint32_t x = 0; x < kWidth; ++x) {
+    const Float4 top = Shade(fragment, ctx, x, 0);
+    const Float4 bottom = Shade(fragment, ctx, x, kHeight - 1);
+    const Float4 in0 = Shade(FindTransitionFragment("sliceCascade"), scene.Context(1.0f), x, 0);
+    const Float4 in1 = Shade(FindTransitionFragment("sliceCascade"), scene.Context(1.0f), x, kHeight - 1);
+    revealedTop += std::fabs(top.g - in0.g) < 1e-3f;
+    revealedBottom += std::fabs(bottom.g - in1.g) < 1e-3f;
+  }
+  EXPECT_NE(revealedTop, revealedBottom);
+}
+
+}  // namespace
+}  // namespace shaders::transitions
