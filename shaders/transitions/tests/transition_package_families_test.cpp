@@ -20,7 +20,7 @@ constexpr std::string_view kKineticIds[] = {
     "stretchFlow", "squeezeRelease", "rippleDrift", "lensDrift",    "cornerLift", "ribbonFlow",
     "focusPull",   "veilSweep",      "contourFlow", "frameBloom",   "prismSweep", "sliceCascade",
 };
-[[maybe_unused]] constexpr std::string_view kCinematicIds[] = {
+constexpr std::string_view kCinematicIds[] = {
     "catchCut",       "dualCanvas",  "exposureSlam", "panelSpread",  "freezeBeat",    "corridorFold",
     "thresholdShift", "bureauStamp", "stutterCut",   "rewindBridge", "facetFracture", "lightBurn",
     "doublePlate",    "spiralGate",  "strandDraw",   "chapterSmash", "safeCircle",    "fogFront",
@@ -34,6 +34,7 @@ constexpr std::string_view kKineticIds[] = {
 std::vector<std::string_view> FamilyIds() {
   std::vector<std::string_view> ids;
   for (std::string_view id : kKineticIds) ids.push_back(id);
+  for (std::string_view id : kCinematicIds) ids.push_back(id);
   return ids;
 }
 
@@ -294,6 +295,76 @@ TEST(TransitionKineticPackages, SliceCascadeStaggersItsBandsEvenAtAmountZero) {
     revealedBottom += std::fabs(bottom.g - in1.g) < 1e-3f;
   }
   EXPECT_NE(revealedTop, revealedBottom);
+}
+
+// ---- Cinematic ----
+
+TEST(TransitionCinematicPackages, ASoloOutgoingPictureLeavesAsItWouldHaveArrived) {
+  Scene scene;
+  for (std::string_view id : {"dualCanvas", "bureauStamp"}) {
+    const TransitionFragment fragment = FindTransitionFragment(id);
+    ASSERT_NE(fragment, nullptr);
+    // Early in the span the outgoing picture is still (nearly) the whole
+    // frame; late it is a small card and most of the frame is empty.
+    TransitionContext ctx = scene.Context(0.02f);
+    ctx.constants.hasIncoming = 0.0f;
+    const Float4 early = Shade(fragment, ctx, 2, 2);
+    EXPECT_NEAR(early.a, shaders::ui::HalfToFloat(StoredHalf(scene.outgoing, 2, 2, 3)), 0.05f) << id;
+    ctx.constants.progress = 0.9f;
+    EXPECT_EQ(Shade(fragment, ctx, 2, 2).a, 0.0f) << id;
+    // The incoming picture alone arrives the other way round.
+    ctx = scene.Context(0.9f);
+    ctx.constants.hasOutgoing = 0.0f;
+    EXPECT_GT(Shade(fragment, ctx, 2, 2).a, 0.0f) << id;
+  }
+}
+
+TEST(TransitionCinematicPackages, TimeSkipChangesItsCutOnlyOnTheSteps) {
+  Scene scene;
+  const TransitionFragment fragment = FindTransitionFragment("timeSkip");
+  ASSERT_NE(fragment, nullptr);
+  const auto at = [&](float progress) {
+    TransitionContext ctx = scene.Context(progress);
+    ctx.textures[kTransitionOutgoingBoundarySlot] = scene.outgoing.texture;  // planned frames equal the clips
+    ctx.textures[kTransitionIncomingBoundarySlot] = scene.incoming.texture;
+    ctx.constants.params0 = {4.0f, 0.0f, 0.0f, 0.0f};
+    return Shade(fragment, ctx, 7, 5);
+  };
+  // Past each step's dip (16 % of the step), the picture holds until the next step.
+  const Float4 held = at(0.30f);
+  for (const float p : {0.35f, 0.40f, 0.49f}) {
+    const Float4 c = at(p);
+    EXPECT_FLOAT_EQ(c.g, held.g) << p;
+    EXPECT_FLOAT_EQ(c.a, held.a) << p;
+  }
+  EXPECT_NE(at(0.55f).g, held.g);
+}
+
+TEST(TransitionCinematicPackages, ChapterSmashLettersTheCardAtMidSpan) {
+  // On a 1920 x 1080 output the card holds at mid-span: the rule is red, the
+  // inside of the chapter number lettered, the dark ink elsewhere.
+  const Picture white{64, 36, [](std::uint32_t, std::uint32_t, int) { return 1.0f; }};
+  const TransitionFragment fragment = FindTransitionFragment("chapterSmash");
+  ASSERT_NE(fragment, nullptr);
+  TransitionContext ctx;
+  ctx.constants.progress = 0.5f;
+  ctx.constants.intensity = 1.0f;
+  ctx.constants.aspect = 16.0f / 9.0f;
+  ctx.constants.hasOutgoing = ctx.constants.hasIncoming = 1.0f;
+  ctx.constants.outputWidth = 1920.0f;
+  ctx.constants.outputHeight = 1080.0f;
+  ctx.textures[0] = ctx.textures[1] = white.texture;
+  const auto shade = [&](float x, float y) { return fragment(ctx, {x, y}, {x / 1920.0f, y / 1080.0f}); };
+  const Float4 rule = shade(960.5f, 623.5f);
+  EXPECT_GT(rule.r, 0.5f);
+  EXPECT_LT(rule.g, 0.1f);
+  const Float4 stroke = shade(802.0f + 11.0f, 500.5f);  // the left stroke of "0"
+  EXPECT_GT(stroke.g, 0.8f);
+  const Float4 hole = shade(802.0f + 77.0f, 490.5f);  // inside the "0"
+  EXPECT_LT(hole.g, 0.01f);
+  EXPECT_FLOAT_EQ(hole.a, 1.0f);
+  const Float4 strip = shade(960.5f, 20.5f);  // the top strip repeats the picture at 18 %
+  EXPECT_NEAR(strip.g, 0.18f, 1e-4f);
 }
 
 }  // namespace
