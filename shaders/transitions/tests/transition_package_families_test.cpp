@@ -26,7 +26,7 @@ constexpr std::string_view kCinematicIds[] = {
     "doublePlate",    "spiralGate",  "strandDraw",   "chapterSmash", "safeCircle",    "fogFront",
     "horrorFlash",    "timefall",    "snapshotHold", "concreteIris", "timeSkip",
 };
-[[maybe_unused]] constexpr std::string_view kAnalogIds[] = {
+constexpr std::string_view kAnalogIds[] = {
     "channelChange", "crtCollapse",  "uhfDialSpin", "verticalRoll", "signalDropout", "degaussSwap",
     "slideCarousel", "lensRevolver", "gateFlare",   "imageCircle",  "filterSlide",   "anamorphicPull",
 };
@@ -35,6 +35,7 @@ std::vector<std::string_view> FamilyIds() {
   std::vector<std::string_view> ids;
   for (std::string_view id : kKineticIds) ids.push_back(id);
   for (std::string_view id : kCinematicIds) ids.push_back(id);
+  for (std::string_view id : kAnalogIds) ids.push_back(id);
   return ids;
 }
 
