@@ -19,7 +19,8 @@ Vec2 KNormal(Vec2 d) { return {-d.y, d.x}; }
 Vec2 KMoveAbout(Vec2 uv, Vec2 translation, float scale, float angle, float aspect, Vec2 pivot) {
   const Vec2 fix{aspect, 1.0f};
   Vec2 c = (uv - translation - pivot) * fix;
-  c = Rotate(c, -angle) / Max(scale, 0.2f);
+  if (angle != 0.0f) c = Rotate(c, -angle);
+  c = c / Max(scale, 0.2f);
   return c / fix + pivot;
 }
 Vec2 KMove(Vec2 uv, Vec2 translation, float scale, float angle, float aspect) {

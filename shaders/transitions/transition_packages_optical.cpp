@@ -171,7 +171,9 @@ Vec4 LensRevolver(const TransitionContext& ctx, Vec2 uv) {
   const Vec2 c = Centered(ctx, uv);
   Vec4 picture{0.016f, 0.018f, 0.022f, 1.0f};  // the housing between the lenses
   // The seated lens leaves along an arc; the next arrives along its mirror.
-  for (int lens = 0; lens < 2; ++lens) {
+  // The lens nearer the middle is drawn last, over the other.
+  for (int order = 0; order < 2; ++order) {
+    const int lens = t < 0.5f ? 1 - order : order;
     const float share = lens == 0 ? t : t - 1.0f;
     const float lensSlot = slot + static_cast<float>(lens);
     if (lens == 1 && !(t > 0.0f)) continue;

@@ -368,5 +368,153 @@ TEST(TransitionCinematicPackages, ChapterSmashLettersTheCardAtMidSpan) {
   EXPECT_NEAR(strip.g, 0.18f, 1e-4f);
 }
 
+// ---- Analog and optical ----
+
+float Opaque(std::uint32_t x, std::uint32_t y, int c) {
+  return c == 3 ? 1.0f : OutgoingValue(x, y, c) / 1.7f;
+}
+float OpaqueIncoming(std::uint32_t x, std::uint32_t y, int c) {
+  return c == 3 ? 1.0f : IncomingValue(x, y, c);
+}
+
+// Runs `fragment` over the frame with two lane sets and reports whether every
+// pixel agrees.
+bool SamePicture(TransitionFragment fragment, TransitionContext ctx, Float4 params0, Float4 otherParams0) {
+  for (std::uint32_t y = 0; y < kHeight; ++y) {
+    for (std::uint32_t x = 0; x < kWidth; ++x) {
+      ctx.constants.params0 = params0;
+      const Float4 first = Shade(fragment, ctx, x, y);
+      ctx.constants.params0 = otherParams0;
+      const Float4 second = Shade(fragment, ctx, x, y);
+      if (first.r != second.r || first.g != second.g || first.b != second.b || first.a != second.a)
+        return false;
+    }
+  }
+  return true;
+}
+
+TEST(TransitionAnalogPackages, CountsAndHandoversAreHeldToTheirRanges) {
+  Scene scene;
+  struct Case {
+    std::string_view id;
+    Float4 lanes;
+    Float4 equivalent;
+    Float4 different;
+  };
+  const Case cases[] = {
+      // The channel change hands over at 0.05..0.95 of the span.
+      {"channelChange", {0.5f, 0.5f, 0.5f, 0.02f}, {0.5f, 0.5f, 0.5f, 0.05f}, {0.5f, 0.5f, 0.5f, 0.3f}},
+      {"channelChange", {0.5f, 0.5f, 0.5f, 0.99f}, {0.5f, 0.5f, 0.5f, 0.95f}, {0.5f, 0.5f, 0.5f, 0.7f}},
+      // The lens wheel turns one to eight lenses.
+      {"lensRevolver", {0.5f, 0.5f, 0.0f, 0.0f}, {0.5f, 0.5f, 1.0f, 0.0f}, {0.5f, 0.5f, 3.0f, 0.0f}},
+      {"lensRevolver", {0.5f, 0.5f, 20.0f, 0.0f}, {0.5f, 0.5f, 8.0f, 0.0f}, {0.5f, 0.5f, 5.0f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    const TransitionFragment fragment = FindTransitionFragment(c.id);
+    ASSERT_NE(fragment, nullptr);
+    for (const float progress : {0.2f, 0.5f, 0.62f, 0.83f, 0.97f}) {
+      const TransitionContext ctx = scene.Context(progress);
+      EXPECT_TRUE(SamePicture(fragment, ctx, c.lanes, c.equivalent)) << c.id << " at " << progress;
+    }
+    bool differs = false;
+    for (const float progress : {0.2f, 0.5f, 0.62f, 0.83f, 0.97f}) {
+      differs = differs || !SamePicture(fragment, scene.Context(progress), c.lanes, c.different);
+    }
+    EXPECT_TRUE(differs) << c.id;
+  }
+}
+
+TEST(TransitionAnalogPackages, LensRevolverShowsTheSeatedLensFirstAndTheNextOneLast) {
+  Scene scene;
+  const TransitionFragment fragment = FindTransitionFragment("lensRevolver");
+  ASSERT_NE(fragment, nullptr);
+  // One click: early in the span the seated (outgoing) lens fills the middle,
+  // late the arriving (incoming) one does, although both are frame-sized.
+  TransitionContext ctx = scene.Context(0.1f);
+  ctx.constants.params0 = {0.0f, 0.0f, 1.0f, 0.0f};
+  const Float4 early = Shade(fragment, ctx, kWidth / 2, kHeight / 2);
+  ctx.constants.progress = 0.9f;
+  const Float4 late = Shade(fragment, ctx, kWidth / 2, kHeight / 2);
+  const float outgoingBlue = shaders::ui::HalfToFloat(StoredHalf(scene.outgoing, kWidth / 2, kHeight / 2, 2));
+  const float incomingBlue = shaders::ui::HalfToFloat(StoredHalf(scene.incoming, kWidth / 2, kHeight / 2, 2));
+  EXPECT_GT(std::fabs(early.b - incomingBlue), std::fabs(early.b - outgoingBlue) + 0.05f);
+  EXPECT_GT(std::fabs(late.b - outgoingBlue), std::fabs(late.b - incomingBlue) + 0.05f);
+}
+
+TEST(TransitionAnalogPackages, CrtCollapseStillCollapsesAtIntensityZero) {
+  const Picture outgoing{kWidth, kHeight, Opaque};
+  const Picture incoming{kWidth, kHeight, OpaqueIncoming};
+  Scene scene;
+  const TransitionFragment fragment = FindTransitionFragment("crtCollapse");
+  ASSERT_NE(fragment, nullptr);
+  TransitionContext ctx = scene.Context(0.45f);
+  ctx.textures[kTransitionOutgoingSlot] = outgoing.texture;
+  ctx.textures[kTransitionIncomingSlot] = incoming.texture;
+  ctx.constants.intensity = 0.0f;
+  ctx.constants.params0 = {0.5f, 0.5f, 0.5f, 0.5f};
+  // Near the hand-over the raster is a thin line: rows away from the middle
+  // show no picture.
+  const Float4 top = Shade(fragment, ctx, kWidth / 2, 1);
+  EXPECT_LT(top.g, 0.02f);
+  EXPECT_GT(shaders::ui::HalfToFloat(StoredHalf(outgoing, kWidth / 2, 1, 1)), 0.05f);
+}
+
+TEST(TransitionAnalogPackages, SignalDropoutWithFullSnapLocksAfterEightPercentOfTheTail) {
+  const Picture outgoing{kWidth, kHeight, Opaque};
+  const Picture incoming{kWidth, kHeight, OpaqueIncoming};
+  Scene scene;
+  const TransitionFragment fragment = FindTransitionFragment("signalDropout");
+  ASSERT_NE(fragment, nullptr);
+  TransitionContext ctx = scene.Context(0.72f + 0.28f * 0.085f);
+  ctx.textures[kTransitionOutgoingSlot] = outgoing.texture;
+  ctx.textures[kTransitionIncomingSlot] = incoming.texture;
+  for (std::uint32_t y = 0; y < kHeight; y += 3) {
+    for (std::uint32_t x = 0; x < kWidth; x += 3) {
+      ctx.constants.params0 = {0.5f, 0.5f, 1.0f, 1.0f};
+      const Float4 locked = Shade(fragment, ctx, x, y);
+      EXPECT_NEAR(locked.g, shaders::ui::HalfToFloat(StoredHalf(incoming, x, y, 1)), 1e-5f) << x << "," << y;
+      EXPECT_NEAR(locked.a, 1.0f, 1e-6f);
+    }
+  }
+  // A softer snap still shows snow there.
+  ctx.constants.params0 = {0.5f, 0.5f, 1.0f, 0.5f};
+  bool snowy = false;
+  for (std::uint32_t x = 0; x < kWidth; ++x) {
+    snowy = snowy || std::fabs(Shade(fragment, ctx, x, 4).g -
+                               shaders::ui::HalfToFloat(StoredHalf(incoming, x, 4, 1))) > 1e-3f;
+  }
+  EXPECT_TRUE(snowy);
+}
+
+TEST(TransitionAnalogPackages, UhfDialSpinWithOneStationCutsThroughOneBandOfSnow) {
+  const Picture outgoing{kWidth, kHeight, Opaque};
+  const Picture incoming{kWidth, kHeight, OpaqueIncoming};
+  Scene scene;
+  const TransitionFragment fragment = FindTransitionFragment("uhfDialSpin");
+  ASSERT_NE(fragment, nullptr);
+  const auto at = [&](float progress) {
+    TransitionContext ctx = scene.Context(progress);
+    ctx.textures[kTransitionOutgoingSlot] = outgoing.texture;
+    ctx.textures[kTransitionIncomingSlot] = incoming.texture;
+    ctx.constants.params0 = {1.0f, 0.0f, 1.0f, 1.0f};  // one station, no ghost, full snow
+    return Shade(fragment, ctx, 5, 6);
+  };
+  // Outside the click the picture is a station that is never detuned (red
+  // and blue come back exactly; green is rebuilt from the chroma pair);
+  // inside it, snow.
+  for (int channel : {0, 2}) {
+    const float before[4] = {at(0.3f).r, at(0.3f).g, at(0.3f).b, at(0.3f).a};
+    const float after[4] = {at(0.9f).r, at(0.9f).g, at(0.9f).b, at(0.9f).a};
+    EXPECT_NEAR(before[channel], shaders::ui::HalfToFloat(StoredHalf(outgoing, 5, 6, channel)), 1e-5f);
+    EXPECT_NEAR(after[channel], shaders::ui::HalfToFloat(StoredHalf(incoming, 5, 6, channel)), 1e-5f);
+  }
+  int snowy = 0;
+  for (float p = 0.55f; p < 0.75f; p += 0.01f) {
+    const Float4 c = at(p);
+    snowy += std::fabs(c.g - c.b) < 0.05f && std::fabs(c.r - c.g) < 0.05f;  // grey static
+  }
+  EXPECT_GT(snowy, 3);
+}
+
 }  // namespace
 }  // namespace shaders::transitions
