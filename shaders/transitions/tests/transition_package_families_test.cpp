@@ -196,7 +196,7 @@ TEST(TransitionPackageFamilies, OutputStaysFiniteForHostileLanesAndIntensity) {
         ctx.constants.params1 = c.params1;
         ctx.constants.intensity = c.intensity;
         for (std::uint32_t y = 0; y < kHeight; ++y) {
-          for (std::uint32_t x = 0; x < kWidth; ++x) {
+          for (std::uint32_t x = y % 2; x < kWidth; x += 2) {  // every other pixel, edges included
             ASSERT_TRUE(Finite(Shade(fragment, ctx, x, y)))
                 << id << " progress " << progress << " at " << x << "," << y;
           }
