@@ -8,6 +8,6 @@ namespace shaders::transitions::detail {
 
 /// Coverage (0..1) of the card's lettering at `refPixel` (reference pixels),
 /// antialiased over `aa` reference pixels.
-float ChapterCardLettering(pkg::Vec2 refPixel, float aa);
+float ChapterCardLettering(Float2 refPixel, float aa);
 
 }  // namespace shaders::transitions::detail

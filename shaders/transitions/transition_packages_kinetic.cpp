@@ -11,24 +11,24 @@ namespace {
 
 using namespace pkg;  // NOLINT
 
-Vec2 KDirection(float angle) { return {std::cos(angle), -std::sin(angle)}; }
-Vec2 KNormal(Vec2 d) { return {-d.y, d.x}; }
+Float2 KDirection(float angle) { return {std::cos(angle), -std::sin(angle)}; }
+Float2 KNormal(Float2 d) { return {-d.y, d.x}; }
 
 /// Translate, rotate about `pivot` in aspect-corrected space and divide by
 /// the scale: the source position for output `uv`.
-Vec2 KMoveAbout(Vec2 uv, Vec2 translation, float scale, float angle, float aspect, Vec2 pivot) {
-  const Vec2 fix{aspect, 1.0f};
-  Vec2 c = (uv - translation - pivot) * fix;
-  if (angle != 0.0f) c = Rotate(c, -angle);
+Float2 KMoveAbout(Float2 uv, Float2 translation, float scale, float angle, float aspect, Float2 pivot) {
+  const Float2 fix{aspect, 1.0f};
+  Float2 c = (uv - translation - pivot) * fix;
+  if (angle != 0.0f) c = TransitionRotate(c, -angle);
   c = c / Max(scale, 0.2f);
   return c / fix + pivot;
 }
-Vec2 KMove(Vec2 uv, Vec2 translation, float scale, float angle, float aspect) {
+Float2 KMove(Float2 uv, Float2 translation, float scale, float angle, float aspect) {
   return KMoveAbout(uv, translation, scale, angle, aspect, {0.5f, 0.5f});
 }
-Vec2 KStretch(Vec2 uv, Vec2 d, float s, float aspect) {
-  const Vec2 fix{aspect, 1.0f};
-  Vec2 c = (uv - 0.5f) * fix;
+Float2 KStretch(Float2 uv, Float2 d, float s, float aspect) {
+  const Float2 fix{aspect, 1.0f};
+  Float2 c = (uv - 0.5f) * fix;
   const float along = Dot(c, d);
   c = c - d * (along * s / Max(0.2f, 1.0f + s));
   return c / fix + 0.5f;
@@ -38,8 +38,8 @@ struct Kinetic {
   float p = 0.0f;
   float q = 0.0f;
   float aspect = 1.0f;
-  Vec2 d;
-  Vec2 n;
+  Float2 d;
+  Float2 n;
   float amount = 0.0f;
   float s = 0.0f;
   float o = 0.0f;
@@ -47,7 +47,7 @@ struct Kinetic {
   float blend = 0.0f;
   float env = 0.0f;
   bool paired = false;
-  Vec2 axis{1.0f, 1.0f};
+  Float2 axis{1.0f, 1.0f};
 };
 
 Kinetic ReadKinetic(const TransitionContext& ctx, bool capped) {
@@ -72,28 +72,28 @@ Kinetic ReadKinetic(const TransitionContext& ctx, bool capped) {
 
 // A picture of a paired move is mirror-repeated (reflected overscan); a solo
 // picture keeps its silhouette over transparency.
-Vec4 KA(const TransitionContext& ctx, Vec2 uv, float mip = 0.0f) {
-  return HasIn(ctx) ? Out(ctx, MirrorUv(uv), mip) : OutVoid(ctx, uv, mip);
+Float4 KA(const TransitionContext& ctx, Float2 uv, float mip = 0.0f) {
+  return HasIn(ctx) ? Out(ctx, TransitionMirrorUv(uv), mip) : OutVoid(ctx, uv, mip);
 }
-Vec4 KB(const TransitionContext& ctx, Vec2 uv, float mip = 0.0f) {
-  return HasOut(ctx) ? In(ctx, MirrorUv(uv), mip) : InVoid(ctx, uv, mip);
+Float4 KB(const TransitionContext& ctx, Float2 uv, float mip = 0.0f) {
+  return HasOut(ctx) ? In(ctx, TransitionMirrorUv(uv), mip) : InVoid(ctx, uv, mip);
 }
 
-float MAlong(Vec2 uv, Vec2 d, Vec2 axis) {
+float MAlong(Float2 uv, Float2 d, Float2 axis) {
   return Dot((uv - 0.5f) * axis, d) / Max(Dot(Abs(d), axis), 0.0001f);
 }
 float MSweep(float coordinate, float clock, float feather) {
   const float edge = Mix(-0.5f - feather, 0.5f + feather, clock);
-  return 1.0f - SmoothStep(edge - feather, edge + feather, coordinate);
+  return 1.0f - Smoothstep(edge - feather, edge + feather, coordinate);
 }
 float MSoloReveal(float mask, float clock, bool paired) { return paired ? mask : 0.8f * mask + 0.2f * clock; }
-Vec4 MBlur(const TransitionContext& ctx, bool outgoing, Vec2 uv, float radius, Vec2 axis) {
-  const Vec2 step = Vec2{radius, radius} / axis;
-  Vec4 sum;
+Float4 MBlur(const TransitionContext& ctx, bool outgoing, Float2 uv, float radius, Float2 axis) {
+  const Float2 step = Float2{radius, radius} / axis;
+  Float4 sum;
   for (int y = -1; y <= 1; ++y) {
     for (int x = -1; x <= 1; ++x) {
       const float w = (x == 0 ? 0.5f : 0.25f) * (y == 0 ? 0.5f : 0.25f);
-      const Vec2 at = uv + Vec2{static_cast<float>(x), static_cast<float>(y)} * step;
+      const Float2 at = uv + Float2{static_cast<float>(x), static_cast<float>(y)} * step;
       sum = sum + (outgoing ? KA(ctx, at) : KB(ctx, at)) * w;
     }
   }
@@ -101,50 +101,51 @@ Vec4 MBlur(const TransitionContext& ctx, bool outgoing, Vec2 uv, float radius, V
 }
 
 // The first twelve: both pictures moved, then mixed by the blend.
-Vec4 Paired(const TransitionContext& ctx, Vec2 uvA, Vec2 uvB, float blend) {
+Float4 Paired(const TransitionContext& ctx, Float2 uvA, Float2 uvB, float blend) {
   return Mix(KA(ctx, uvA), KB(ctx, uvB), Sat(blend));
 }
 
-Vec4 SpringPush(const TransitionContext& ctx, Vec2 uv) {
+Float4 SpringPush(const TransitionContext& ctx, Float2 uv) {
   const Kinetic k = ReadKinetic(ctx, false);
   return Paired(ctx, KMove(uv, k.d * (0.28f * k.amount * k.o), 1.0f, 0.0f, k.aspect),
                 KMove(uv, k.d * (-0.34f * k.amount * k.i), 1.0f, 0.0f, k.aspect), k.blend);
 }
 
-Vec4 GlideSweep(const TransitionContext& ctx, Vec2 uv) {
+Float4 GlideSweep(const TransitionContext& ctx, Float2 uv) {
   const Kinetic k = ReadKinetic(ctx, false);
-  const Vec2 uvA = KMove(uv, k.d * (0.10f * k.amount * k.o), 1.0f + 0.05f * k.amount * k.o, 0.0f, k.aspect);
-  const Vec2 uvB = KMove(uv, k.d * (-0.16f * k.amount * k.i), 1.0f + 0.06f * k.amount * k.i, 0.0f, k.aspect);
+  const Float2 uvA = KMove(uv, k.d * (0.10f * k.amount * k.o), 1.0f + 0.05f * k.amount * k.o, 0.0f, k.aspect);
+  const Float2 uvB =
+      KMove(uv, k.d * (-0.16f * k.amount * k.i), 1.0f + 0.06f * k.amount * k.i, 0.0f, k.aspect);
   const float width = 0.16f + 0.5f * k.s;
   const float along = Dot(Centered(ctx, uv), k.d);
   const float edge = Mix(-HalfExtent(k.d, k.axis) - width, HalfExtent(k.d, k.axis) + width, k.o);
-  const float reveal = 1.0f - SmoothStep(edge - width * 0.5f, edge + width * 0.5f, along);
+  const float reveal = 1.0f - Smoothstep(edge - width * 0.5f, edge + width * 0.5f, along);
   return Paired(ctx, uvA, uvB, reveal);
 }
 
-Vec4 ScaleRelay(const TransitionContext& ctx, Vec2 uv) {
+Float4 ScaleRelay(const TransitionContext& ctx, Float2 uv) {
   const Kinetic k = ReadKinetic(ctx, false);
   return Paired(
       ctx, KMove(uv, k.d * (0.045f * k.amount * k.o), 1.0f + 0.38f * k.amount * k.o, 0.0f, k.aspect),
       KMove(uv, k.d * (-0.04f * k.amount * k.i), 1.0f - 0.22f * k.amount * k.i, 0.0f, k.aspect), k.blend);
 }
 
-Vec4 ScaleRetreat(const TransitionContext& ctx, Vec2 uv) {
+Float4 ScaleRetreat(const TransitionContext& ctx, Float2 uv) {
   const Kinetic k = ReadKinetic(ctx, false);
   return Paired(ctx, KMove(uv, k.d * (0.04f * k.amount * k.o), 1.0f - 0.24f * k.amount * k.o, 0.0f, k.aspect),
                 KMove(uv, k.d * (-0.06f * k.amount * k.i), 1.0f + 0.42f * k.amount * k.i, 0.0f, k.aspect),
                 k.blend);
 }
 
-Vec4 ElasticArc(const TransitionContext& ctx, Vec2 uv) {
+Float4 ElasticArc(const TransitionContext& ctx, Float2 uv) {
   const Kinetic k = ReadKinetic(ctx, false);
-  const Vec2 tA = (k.d * (0.16f * k.o) + k.n * (0.10f * k.env)) * k.amount;
-  const Vec2 tB = (k.d * (-0.22f * k.i) - k.n * (0.07f * k.env)) * k.amount;
+  const Float2 tA = (k.d * (0.16f * k.o) + k.n * (0.10f * k.env)) * k.amount;
+  const Float2 tB = (k.d * (-0.22f * k.i) - k.n * (0.07f * k.env)) * k.amount;
   return Paired(ctx, KMove(uv, tA, 1.0f + 0.06f * k.amount * k.env, 0.06f * k.amount * k.o, k.aspect),
                 KMove(uv, tB, 1.0f + 0.08f * k.amount * k.i, -0.07f * k.amount * k.i, k.aspect), k.blend);
 }
 
-Vec4 TiltDissolve(const TransitionContext& ctx, Vec2 uv) {
+Float4 TiltDissolve(const TransitionContext& ctx, Float2 uv) {
   const Kinetic k = ReadKinetic(ctx, false);
   const float tilt = k.amount * (k.d.x + 0.5f * k.d.y);
   return Paired(
@@ -155,47 +156,47 @@ Vec4 TiltDissolve(const TransitionContext& ctx, Vec2 uv) {
       k.blend);
 }
 
-Vec4 StretchPair(const TransitionContext& ctx, Vec2 uv, const Kinetic& k, float shiftA, float stretchA,
-                 float shiftB, float stretchB) {
-  const Vec2 uvA =
+Float4 StretchPair(const TransitionContext& ctx, Float2 uv, const Kinetic& k, float shiftA, float stretchA,
+                   float shiftB, float stretchB) {
+  const Float2 uvA =
       KStretch(KMove(uv, k.d * (shiftA * k.amount * k.o), 1.0f, 0.0f, k.aspect), k.d, stretchA, k.aspect);
-  const Vec2 uvB =
+  const Float2 uvB =
       KStretch(KMove(uv, k.d * (-shiftB * k.amount * k.i), 1.0f, 0.0f, k.aspect), k.d, stretchB, k.aspect);
   return Paired(ctx, uvA, uvB, k.blend);
 }
 
-Vec4 StretchFlow(const TransitionContext& ctx, Vec2 uv) {
+Float4 StretchFlow(const TransitionContext& ctx, Float2 uv) {
   const Kinetic k = ReadKinetic(ctx, false);
   return StretchPair(ctx, uv, k, 0.12f, 0.65f * k.amount * k.env, 0.18f, 0.36f * k.amount * k.i);
 }
 
-Vec4 SqueezeRelease(const TransitionContext& ctx, Vec2 uv) {
+Float4 SqueezeRelease(const TransitionContext& ctx, Float2 uv) {
   const Kinetic k = ReadKinetic(ctx, false);
   return StretchPair(ctx, uv, k, 0.07f, -0.20f * k.amount * k.env, 0.14f, -0.25f * k.amount * k.i);
 }
 
-Vec4 RippleDrift(const TransitionContext& ctx, Vec2 uv) {
+Float4 RippleDrift(const TransitionContext& ctx, Float2 uv) {
   const Kinetic k = ReadKinetic(ctx, false);
   const float along = Dot(Centered(ctx, uv), k.d);
-  const Vec2 wave = k.n * (std::sin(4.0f * along - 4.0f * k.p) * 0.06f * k.amount * k.env);
+  const Float2 wave = k.n * (std::sin(4.0f * along - 4.0f * k.p) * 0.06f * k.amount * k.env);
   return Paired(ctx, KMove(uv, k.d * (0.14f * k.amount * k.o) + wave, 1.0f, 0.0f, k.aspect),
                 KMove(uv, k.d * (-0.17f * k.amount * k.i) - wave * 0.65f, 1.0f, 0.0f, k.aspect), k.blend);
 }
 
-Vec4 LensDrift(const TransitionContext& ctx, Vec2 uv) {
+Float4 LensDrift(const TransitionContext& ctx, Float2 uv) {
   const Kinetic k = ReadKinetic(ctx, false);
-  const Vec2 fix{k.aspect, 1.0f};
-  const Vec2 centre = Vec2{0.5f, 0.5f} + k.d * (0.12f * k.env) / fix;
-  const Vec2 c = (uv - centre) * fix;
-  const Vec2 warped = centre + c * (1.0f + 0.12f * k.amount * k.env * Dot(c, c)) / fix;
+  const Float2 fix{k.aspect, 1.0f};
+  const Float2 centre = Float2{0.5f, 0.5f} + k.d * (0.12f * k.env) / fix;
+  const Float2 c = (uv - centre) * fix;
+  const Float2 warped = centre + c * (1.0f + 0.12f * k.amount * k.env * Dot(c, c)) / fix;
   return Paired(
       ctx, KMove(warped, k.d * (0.09f * k.amount * k.o), 1.0f + 0.16f * k.amount * k.o, 0.0f, k.aspect),
       KMove(warped, k.d * (-0.12f * k.amount * k.i), 1.0f + 0.12f * k.amount * k.i, 0.0f, k.aspect), k.blend);
 }
 
-Vec4 CornerLift(const TransitionContext& ctx, Vec2 uv) {
+Float4 CornerLift(const TransitionContext& ctx, Float2 uv) {
   const Kinetic k = ReadKinetic(ctx, false);
-  const Vec2 pivot = Vec2{0.5f, 0.5f} - k.d * 0.42f;
+  const Float2 pivot = Float2{0.5f, 0.5f} - k.d * 0.42f;
   return Paired(ctx,
                 KMoveAbout(uv, k.d * (0.06f * k.amount * k.o), 1.0f + 0.23f * k.amount * k.o,
                            0.07f * k.amount * k.o, k.aspect, pivot),
@@ -204,31 +205,31 @@ Vec4 CornerLift(const TransitionContext& ctx, Vec2 uv) {
                 k.blend);
 }
 
-Vec4 RibbonFlow(const TransitionContext& ctx, Vec2 uv) {
+Float4 RibbonFlow(const TransitionContext& ctx, Float2 uv) {
   const Kinetic k = ReadKinetic(ctx, false);
   const float across = Dot(Centered(ctx, uv), k.n);
   const float r = std::sin(7.0f * across + 2.0f * k.p);
-  const Vec2 uvA = KMove(uv, k.d * (k.amount * (0.12f * k.o + 0.06f * r * k.env)), 1.0f, 0.0f, k.aspect);
-  const Vec2 uvB = KMove(uv, k.d * (-k.amount * (0.17f * k.i - 0.04f * r * k.env)), 1.0f, 0.0f, k.aspect);
+  const Float2 uvA = KMove(uv, k.d * (k.amount * (0.12f * k.o + 0.06f * r * k.env)), 1.0f, 0.0f, k.aspect);
+  const Float2 uvB = KMove(uv, k.d * (-k.amount * (0.17f * k.i - 0.04f * r * k.env)), 1.0f, 0.0f, k.aspect);
   return Paired(ctx, uvA, uvB, Sat(k.blend + 0.16f * r * k.env * k.amount));
 }
 
 // The last six work in minor-axis units (offsets divided by the axis) and
 // read their pictures only where the pictures' weights are above zero.
 
-Vec4 FocusPull(const TransitionContext& ctx, Vec2 uv) {
+Float4 FocusPull(const TransitionContext& ctx, Float2 uv) {
   const Kinetic k = ReadKinetic(ctx, true);
-  const Vec2 anchor = Vec2{0.5f, 0.5f} + k.d * 0.18f / k.axis;
-  const float blend = k.paired ? SmoothStep(0.42f - 0.015f * k.s, 0.58f + 0.015f * k.s, k.p) : Sat(k.o);
+  const Float2 anchor = Float2{0.5f, 0.5f} + k.d * 0.18f / k.axis;
+  const float blend = k.paired ? Smoothstep(0.42f - 0.015f * k.s, 0.58f + 0.015f * k.s, k.p) : Sat(k.o);
   const float radius = (0.0004f + (0.0010f + 0.0018f * k.s) * k.amount) * k.env;
-  const Vec2 tap = Vec2{radius, radius} / k.axis;
-  const auto defocus = [&](bool outgoing, Vec2 at) {
-    const Vec2 offsets[4] = {{tap.x, 0.0f}, {-tap.x, 0.0f}, {0.0f, tap.y}, {0.0f, -tap.y}};
-    Vec4 sum = (outgoing ? KA(ctx, at) : KB(ctx, at)) * 0.4f;
-    for (const Vec2& o : offsets) sum = sum + (outgoing ? KA(ctx, at + o) : KB(ctx, at + o)) * 0.15f;
+  const Float2 tap = Float2{radius, radius} / k.axis;
+  const auto defocus = [&](bool outgoing, Float2 at) {
+    const Float2 offsets[4] = {{tap.x, 0.0f}, {-tap.x, 0.0f}, {0.0f, tap.y}, {0.0f, -tap.y}};
+    Float4 sum = (outgoing ? KA(ctx, at) : KB(ctx, at)) * 0.4f;
+    for (const Float2& o : offsets) sum = sum + (outgoing ? KA(ctx, at + o) : KB(ctx, at + o)) * 0.15f;
     return sum;
   };
-  Vec4 result;
+  Float4 result;
   if (blend < 1.0f) {
     result = defocus(true, KMoveAbout(uv, {}, 1.0f + 0.055f * k.amount * k.o, 0.0f, k.aspect, anchor)) *
              (1.0f - blend);
@@ -241,7 +242,7 @@ Vec4 FocusPull(const TransitionContext& ctx, Vec2 uv) {
   return result;
 }
 
-Vec4 VeilSweep(const TransitionContext& ctx, Vec2 uv) {
+Float4 VeilSweep(const TransitionContext& ctx, Float2 uv) {
   const Kinetic k = ReadKinetic(ctx, true);
   const float along = MAlong(uv, k.d, k.axis);
   const float across = MAlong(uv, k.n, k.axis);
@@ -249,17 +250,17 @@ Vec4 VeilSweep(const TransitionContext& ctx, Vec2 uv) {
   const float r = MSweep(along + (across * across - 0.08f) * 0.55f * k.amount * k.env, k.o, feather);
   const float edge = 4.0f * r * (1.0f - r);
   const float reveal = MSoloReveal(r, k.o, k.paired);
-  Vec4 result;
+  Float4 result;
   if (reveal < 1.0f) {
-    const Vec2 uvA = uv + k.d * (0.09f * k.amount * edge) / k.axis;
-    const Vec4 a = MBlur(ctx, true, uvA, 0.003f * k.amount * edge, k.axis);
-    result = WithRgbScaled(a, 1.0f - 0.10f * edge) * (1.0f - reveal);
+    const Float2 uvA = uv + k.d * (0.09f * k.amount * edge) / k.axis;
+    const Float4 a = MBlur(ctx, true, uvA, 0.003f * k.amount * edge, k.axis);
+    result = ScaleRgb(a, 1.0f - 0.10f * edge) * (1.0f - reveal);
   }
   if (reveal > 0.0f) result = result + KB(ctx, uv - k.d * (0.045f * k.amount * k.i) / k.axis) * reveal;
   return result;
 }
 
-Vec4 ContourFlow(const TransitionContext& ctx, Vec2 uv) {
+Float4 ContourFlow(const TransitionContext& ctx, Float2 uv) {
   const Kinetic k = ReadKinetic(ctx, true);
   const float across = MAlong(uv, k.n, k.axis);
   const float contour =
@@ -267,26 +268,26 @@ Vec4 ContourFlow(const TransitionContext& ctx, Vec2 uv) {
   const float r = MSweep(MAlong(uv, k.d, k.axis) + contour, k.o, 0.006f + 0.07f * k.s);
   const float edge = 4.0f * r * (1.0f - r);
   const float reveal = MSoloReveal(r, k.o, k.paired);
-  Vec4 result;
+  Float4 result;
   if (reveal < 1.0f) result = KA(ctx, uv - k.n * (0.035f * contour) / k.axis) * (1.0f - reveal);
   if (reveal > 0.0f) {
-    const Vec2 shift = k.d * (-0.04f * k.i) + k.n * (0.025f * contour * edge);
+    const Float2 shift = k.d * (-0.04f * k.i) + k.n * (0.025f * contour * edge);
     result = result + KB(ctx, uv - shift / k.axis) * reveal;
   }
   return result;
 }
 
-Vec4 FrameBloom(const TransitionContext& ctx, Vec2 uv) {
+Float4 FrameBloom(const TransitionContext& ctx, Float2 uv) {
   const Kinetic k = ReadKinetic(ctx, true);
-  const Vec2 c = Centered(ctx, uv) - k.d * (0.16f * k.amount * (1.0f - k.o));
-  const Vec2 half = (k.axis * 0.56f + 0.20f) * Max(k.o, 0.0f);
+  const Float2 c = Centered(ctx, uv) - k.d * (0.16f * k.amount * (1.0f - k.o));
+  const Float2 half = (k.axis * 0.56f + 0.20f) * Max(k.o, 0.0f);
   const float radius = Min(0.12f * Max(1.0f - k.o, 0.0f), Min(half.x, half.y));
-  const Vec2 qd = Abs(c) - half + radius;
-  const Vec2 outside{Max(qd.x, 0.0f), Max(qd.y, 0.0f)};
+  const Float2 qd = Abs(c) - half + radius;
+  const Float2 outside{Max(qd.x, 0.0f), Max(qd.y, 0.0f)};
   const float distance = Length(outside) + Min(Max(qd.x, qd.y), 0.0f) - radius;
   const float feather = 0.002f + 0.024f * k.s;
-  const float reveal = MSoloReveal(1.0f - SmoothStep(-feather, feather, distance), k.o, k.paired);
-  Vec4 result;
+  const float reveal = MSoloReveal(1.0f - Smoothstep(-feather, feather, distance), k.o, k.paired);
+  Float4 result;
   if (reveal < 1.0f)
     result = KA(ctx, KMove(uv, {}, 1.0f + 0.022f * k.amount * k.env, 0.0f, k.aspect)) * (1.0f - reveal);
   if (reveal > 0.0f)
@@ -294,7 +295,7 @@ Vec4 FrameBloom(const TransitionContext& ctx, Vec2 uv) {
   return result;
 }
 
-Vec4 PrismSweep(const TransitionContext& ctx, Vec2 uv) {
+Float4 PrismSweep(const TransitionContext& ctx, Float2 uv) {
   const Kinetic k = ReadKinetic(ctx, true);
   const float along = MAlong(uv, k.d, k.axis);
   const float width = 0.075f + 0.07f * k.s;
@@ -302,16 +303,16 @@ Vec4 PrismSweep(const TransitionContext& ctx, Vec2 uv) {
   const float centre = Mix(-0.5f - feather, 0.5f + feather, k.o);
   const float x = Clamp((along - centre) / width, -1.0f, 1.0f);
   const float g = (1.0f - x * x) * (1.0f - x * x) * k.env;
-  const Vec2 bend = k.d * ((0.07f * x + 0.012f) * g * k.amount) / k.axis;
+  const Float2 bend = k.d * ((0.07f * x + 0.012f) * g * k.amount) / k.axis;
   const float lift = 1.0f + 0.035f * g * Min(k.amount, 1.0f);
   const float reveal = MSoloReveal(MSweep(along, k.o, feather), k.o, k.paired);
-  Vec4 result;
+  Float4 result;
   if (reveal < 1.0f) result = KA(ctx, uv - bend) * (1.0f - reveal);
   if (reveal > 0.0f) result = result + KB(ctx, uv - bend - k.d * (0.018f * k.amount * k.i) / k.axis) * reveal;
-  return WithRgbScaled(result, lift);
+  return ScaleRgb(result, lift);
 }
 
-Vec4 SliceCascade(const TransitionContext& ctx, Vec2 uv) {
+Float4 SliceCascade(const TransitionContext& ctx, Float2 uv) {
   const Kinetic k = ReadKinetic(ctx, true);
   const float stagger = 0.035f + 0.035f * Clamp(k.amount, 0.0f, 2.0f);
   const float band = Clamp(std::floor((MAlong(uv, k.n, k.axis) + 0.5f) * 5.0f), 0.0f, 4.0f);
@@ -319,7 +320,7 @@ Vec4 SliceCascade(const TransitionContext& ctx, Vec2 uv) {
   const float push = 4.0f * clock * (1.0f - clock);
   const float r = MSweep(MAlong(uv, k.d, k.axis), clock, 0.025f + 0.12f * k.s);
   const float reveal = MSoloReveal(r, clock, k.paired);
-  Vec4 result;
+  Float4 result;
   if (reveal < 1.0f) result = KA(ctx, uv - k.d * (0.045f * k.amount * push) / k.axis) * (1.0f - reveal);
   if (reveal > 0.0f) {
     result = result + KB(ctx, uv + k.d * (k.amount * (0.06f * push + 0.035f * k.i)) / k.axis) * reveal;
