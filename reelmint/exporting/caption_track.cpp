@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "reelmint/exporting/render_settings_validation.h"
 #include "zo/core/text.h"
 
 namespace rmt::exporting {
@@ -290,8 +291,10 @@ bool ParseSrtCaptions(std::string_view bytes, CaptionTrack* track, std::string* 
 
 bool LoadSrtCaptions(const fs::path& path, CaptionTrack* track, std::string* error, SrtParseReport* report) {
   if (track == nullptr) return Fail(error, kNoDestination);
+  // The same judgement as every other input the export settings name: a
+  // folder, a device, a pipe or a link to one is not a caption file.
   std::error_code code;
-  if (!fs::is_regular_file(fs::status(path, code))) return Fail(error, kMissingFile);
+  if (path.empty() || !fs::exists(path, code) || !IsUsableInputFile(path)) return Fail(error, kMissingFile);
   if (PathLooksLikeWebVtt(path)) return Fail(error, kWebVtt);
   const uintmax_t size = fs::file_size(path, code);
   if (code || size == 0 || size > kLargestFileBytes) return Fail(error, kBadSize);

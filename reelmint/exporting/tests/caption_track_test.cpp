@@ -1,6 +1,7 @@
 #include "reelmint/exporting/caption_track.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <random>
@@ -217,6 +218,8 @@ TEST(SrtLoadingTest, FileChecksComeBeforeReading) {
   WriteBytes(dir / "empty.srt", "");
   std::filesystem::create_directory(dir / "folder.srt");
   std::filesystem::create_symlink(dir / "good.srt", dir / "link.srt");
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.srt");
+  ASSERT_EQ(::mkfifo((dir / "pipe.srt").c_str(), 0600), 0);
   {
     std::ofstream big(dir / "big.srt", std::ios::binary);
   }
@@ -231,6 +234,8 @@ TEST(SrtLoadingTest, FileChecksComeBeforeReading) {
       {"link.srt", ""},
       {"missing.srt", "The SubRip caption file does not exist."},
       {"folder.srt", "The SubRip caption file does not exist."},
+      {"zero.srt", "The SubRip caption file does not exist."},  // a device is never read
+      {"pipe.srt", "The SubRip caption file does not exist."},  // nor is a pipe opened
       {"captions.VTT", "WebVTT is not supported. Use SRT."},
       {"empty.srt", "The SubRip caption file is empty or larger than 16 MiB."},
       {"big.srt", "The SubRip caption file is empty or larger than 16 MiB."},
