@@ -161,6 +161,15 @@ TEST(CaptionDeliveryTest, ChoicesByContainer) {
   EXPECT_TRUE(CaptionDeliveriesFor(ExportContainer::ImageSequence).empty());
 
   EXPECT_EQ(CaptionDeliveryFor(F::Embedded, ExportContainer::Mp4).embeddedTrack, 1);
+  EXPECT_EQ(CaptionDeliveryFor(F::Embedded, ExportContainer::QuickTime).explanation,
+            L"Timed Text carries text and timing. The style, the placement, and Spoken Word are not in the file, "
+            L"and some players do not show it.");
+  EXPECT_EQ(CaptionDeliveryFor(F::SubRip, ExportContainer::Mxf).explanation,
+            L"SubRip carries text and timing only. The style, the placement, and Spoken Word are not in the file.");
+  EXPECT_EQ(CaptionDeliveryFor(F::WebVtt, ExportContainer::Mp4).explanation,
+            L"WebVTT carries text and timing. The style, the placement, and Spoken Word are not in the file.");
+  EXPECT_EQ(CaptionDeliveryFor(F::Embedded, ExportContainer::Mxf).explanation,
+            L"This container cannot carry a subtitle track. Choose MP4, MOV, or MKV, or write a sidecar.");
   EXPECT_EQ(CaptionDeliveryFor(F::Embedded, ExportContainer::Matroska).embeddedTrack, 2);
   const CaptionDelivery webm = CaptionDeliveryFor(F::Embedded, ExportContainer::WebM);
   EXPECT_FALSE(webm.supported);
