@@ -6,8 +6,10 @@
 #include <string>
 #include <utility>
 
+#include "reelmint/engine/caption_picture.h"
 #include "reelmint/engine/frame_plan_features.h"
 #include "reelmint/engine/program_prefetch.h"
+#include "reelmint/project/caption_schedule.h"
 #include "reelmint/project/clip_timing.h"
 #include "reelmint/project/display_geometry.h"
 #include "reelmint/project/graphic_definition.h"
@@ -104,10 +106,7 @@ class PlanBuilder {
         TransitionStep(frame, *track, *transition, depth);
       }
     }
-    // Captions (the caption track and Captions effects) are drawn by the
-    // caption picture builder, which this engine does not have yet;
-    // `includeCaptions` is accepted for when it does.
-    (void)includeCaptions;
+    if (includeCaptions) CaptionTrackStep(frame);
     for (ProgramVideoLayerPlan& layer : plan.layers) layer.role = RoleOf(layer);
     plan.frameClass = ClassifyProgramFrame(plan);
     return plan;
@@ -325,6 +324,7 @@ class PlanBuilder {
 
     ProgramVideoLayerPlan layer;
     layer.clip = *clip;
+    AppendCaptionEffectFrames(project_, frame.sequence, *clip, frame.time, layer);
     if (project::ClipDrawsAudio(*clip)) {
       const project::MediaItem* media = project_.FindMedia(clip->sourceId);
       if (media != nullptr && media->audioStreams >= 1) {
@@ -405,9 +405,54 @@ class PlanBuilder {
         layer.sourceTime = clip->SourceTicksAt(picture);
         Append(frame, std::move(layer));
         return true;
-      case ClipKind::Caption: return false;  // drawn by the caption picture builder (not available yet)
+      case ClipKind::Caption: return CaptionClipStep(frame, std::move(layer), *clip, t);
       default: return MediaStep(frame, std::move(layer), *clip, t, picture);
     }
+  }
+
+  // The output size a caption is laid out for, each side falling back to
+  // the render size.
+  static std::pair<int32_t, int32_t> CaptionCanvas(const ProgramFramePlan& plan) {
+    return {plan.outputWidth >= 1 ? plan.outputWidth : plan.renderWidth,
+            plan.outputHeight >= 1 ? plan.outputHeight : plan.renderHeight};
+  }
+
+  // A caption clip shows the words of a transcript clip of the same sequence
+  // that is enabled and lies on an enabled track.
+  bool CaptionClipStep(Frame& frame, ProgramVideoLayerPlan&& layer, const Clip& clip, long long t) {
+    const project::Track* track = frame.sequence.FindTrackOfClip(clip.transcriptClip);
+    const Clip* transcript = track == nullptr ? nullptr : track->FindClip(clip.transcriptClip);
+    if (transcript == nullptr || transcript->kind != ClipKind::Transcript || !transcript->enabled ||
+        !track->Fields().enabled) {
+      return false;
+    }
+    const project::CaptionStyle* own = clip.style != 0 ? project_.FindCaptionStyle(clip.style) : nullptr;
+    const project::CaptionStyle& style = own != nullptr ? *own : project::CaptionStyleFor(project_, frame.sequence);
+    const auto [width, height] = CaptionCanvas(frame.plan);
+    const CaptionPicture picture =
+        BuildCaptionPicture(frame.sequence, *transcript, style, t, width, height, nullptr, nullptr, true);
+    if (!picture.valid) return false;
+    layer.title = true;
+    layer.clip.title = picture.title;
+    layer.clip.timelineStart = picture.cueStart;
+    layer.clip.timelineDuration = picture.cueDuration;
+    if (picture.spokenState)
+      layer.spokenState = std::make_shared<const project::CaptionSpokenState>(*picture.spokenState);
+    layer.transitionOpacity = static_cast<float>(layer.transitionOpacity * picture.opacityPercent / 100.0);
+    Append(frame, std::move(layer));
+    return true;
+  }
+
+  // The sequence's caption track, on top of every track.
+  void CaptionTrackStep(Frame& frame) {
+    const auto [width, height] = CaptionCanvas(frame.plan);
+    if (width < 1 || height < 1) return;
+    const Clip* clip = project::CaptionClipAt(frame.sequence, frame.time);
+    if (clip == nullptr) return;
+    const CaptionPicture picture =
+        BuildCaptionPicture(frame.sequence, *clip, project::CaptionStyleFor(project_, frame.sequence), frame.time,
+                            width, height, nullptr, nullptr, true);
+    if (picture.valid) Append(frame, CaptionLayerForPicture(picture, width, height));
   }
 
   void AddGraphicSlots(ProgramVideoLayerPlan& layer, const project::GraphicDefinition& definition, const Clip& clip) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "reelmint/engine/caption_picture.h"
 #include "reelmint/engine/layer_placement.h"
 #include "reelmint/engine/program_prefetch.h"
 #include "reelmint/project/graphic_definition.h"
@@ -462,7 +463,7 @@ class PlanRenderStep {
   // --- Step TT.
   bool RenderTitle(const ProgramVideoLayerPlan& layer) {
     if (layer.clip.id == 0 || caches_() == nullptr) return true;
-    TitleState& entry = caches_()->titles[layer.clip.id];
+    TitleState& entry = caches_()->titles[TitleSurfaceCacheKey(layer, plan_)];
     entry.lastUsed = env_.frameSerial;
     const long long titleTime = layer.titleTime.value_or(std::max(plan_.time - layer.clip.timelineStart, 0LL));
     const long long length = layer.clip.timelineDuration;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "reelmint/engine/offline_audio_mixer.h"
+#include "reelmint/exporting/caption_sidecar.h"
 #include "reelmint/exporting/gpu_render_telemetry.h"
 #include "reelmint/exporting/xmp_sidecar.h"
 #include "reelmint/gfx/video_compositor.h"
@@ -218,11 +219,15 @@ bool ExportEncodingPass::FillSettings(const fs::path& target, int32_t startNumbe
   }
   if (request.caption.exportMode == CaptionExportMode::Embed) {
     if (!request.captionTrack) return Fail("The embedded caption track is unavailable.");
-    if (CaptionStreamKind(request.container) == 0) {
+    const std::vector<CaptionCue> cues =
+        CaptionCuesForDelivery(*request.captionTrack, context_.rangeStart, context_.rangeEnd, context_.frameRate);
+    s.subtitleCodec = CaptionStreamKind(request.container);
+    if (s.subtitleCodec == 0 || cues.empty()) {
       return Fail("No caption cues can be embedded in the selected output range and format.");
     }
-    // The cue list of a caption track is not readable in this build.
-    return Fail("Embedding captions is not available in this build.");
+    s.subtitleCues.clear();
+    s.subtitleCues.reserve(cues.size());
+    for (const CaptionCue& cue : cues) s.subtitleCues.push_back({cue.start, cue.end, cue.text});
   }
   return true;
 }

@@ -20,7 +20,7 @@ struct CubeLut;
 
 namespace rmt::exporting {
 
-class CaptionTrack;
+struct CaptionTrack;
 
 struct ExportRequest {
   ExportRequest() = default;

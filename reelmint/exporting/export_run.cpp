@@ -8,6 +8,7 @@
 #include "reelmint/engine/audio_plan.h"
 #include "reelmint/engine/feature_store.h"
 #include "reelmint/engine/offline_audio_mixer.h"
+#include "reelmint/exporting/caption_sidecar.h"
 #include "reelmint/exporting/export_frame_finishing.h"
 #include "reelmint/exporting/image_sequence_output.h"
 #include "reelmint/exporting/loudness_normalization.h"
@@ -424,8 +425,10 @@ ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host,
         AppendExportWarning(record, "The XMP sidecar could not be installed.");
       }
     }
-    if (request.caption.exportMode == CaptionExportMode::Sidecar) {
-      // Caption sidecars cannot be written by this build.
+    if (request.caption.exportMode == CaptionExportMode::Sidecar &&
+        (!request.captionTrack ||
+         !WriteCaptionSidecarAs(request.outputPath, *request.captionTrack, context.rangeStart, context.rangeEnd,
+                                request.caption.sidecarFormat, context.frameRate, &record.error))) {
       AppendExportWarning(record, "The caption sidecar could not be installed.");
     }
     if (context.loudnessPass && request.loudness.writeReport) {

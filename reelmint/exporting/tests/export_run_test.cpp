@@ -24,6 +24,7 @@
 
 #include "reelmint/engine/program_frame_queue.h"
 #include "reelmint/engine/program_plan_renderer.h"
+#include "reelmint/exporting/caption_track.h"
 #include "reelmint/exporting/gpu_render_telemetry.h"
 #include "reelmint/exporting/tests/scratch_dir.h"
 #include "reelmint/media/ffmpeg_probe.h"
@@ -988,6 +989,111 @@ TEST(ExportRun, EndToEndCancellationKeepsTheEarlierExport) {
   EXPECT_EQ(record.error, "Export canceled.");
   EXPECT_EQ(ReadAll(output), before);
   EXPECT_EQ(Listing(cut.outDir), std::set<std::string>{"out.mp4"});
+}
+
+
+// Two cues over the middle of the fixture's 2 s; exports start 0.4 s in, so
+// the delivered times are shifted by 0.4 s and moved up to 25 fps frames.
+std::shared_ptr<const CaptionTrack> TwoCaptionCues(const wchar_t* second = L"Second & <b>") {
+  auto track = std::make_shared<CaptionTrack>();
+  track->cues = {{kSecond / 2, kSecond, std::wstring(L"First line\n") + second},
+                 {kSecond * 102 / 100, kSecond * 3 / 2, L"Bye"}};
+  return track;
+}
+
+// The text without carriage returns and without the font size that the
+// timed-text decoder adds around every cue.
+std::string PlainSrt(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  for (const std::string tag : {"<font size=\"3\">", "</font>"}) {
+    for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag)) text.erase(at, tag.size());
+  }
+  return text;
+}
+
+TEST(ExportRun, EmbeddedCaptionsBecomeASubtitleStream) {
+  if (!EndToEndToolsReady()) GTEST_SKIP() << "ffmpeg or ffprobe is missing";
+  const fs::path dir = testing::ScratchDir("export-run");
+  Fixture f;
+  TestHost host;
+  host.device = SoftDevice();
+  const fs::path output = dir / "out.mp4";
+  ExportRequest request = f.Request(output);
+  request.rangeStart = kSecond * 4 / 10;
+  request.rangeEnd = kSecond * 12 / 10;
+  request.caption.exportMode = CaptionExportMode::Embed;
+  request.captionTrack = TwoCaptionCues(L"Second & caf\u00e9");
+  ExportQueue::Completed record = RunExport(std::move(request), host, Scripted(&host));
+  ASSERT_TRUE(record.ok) << record.error;
+  EXPECT_TRUE(record.warnings.empty()) << record.warnings;
+  const auto fields = ProbeFields(output, {"-select_streams", "s", "-show_entries", "stream=codec_name"});
+  EXPECT_EQ(Field(fields, "codec_name"), "mov_text");
+  // The cues as a player reads them back.
+  const std::string cues = RunTool({"ffmpeg", "-v", "error", "-i", output.string(), "-map", "0:s:0", "-f", "srt", "-"});
+  EXPECT_EQ(PlainSrt(cues),
+            "1\n00:00:00,120 --> 00:00:00,600\nFirst line\nSecond & caf\xC3\xA9\n\n"
+            "2\n00:00:00,640 --> 00:00:00,800\nBye\n\n");
+
+  // Nothing in the range, or no track at all, fails before the file is made.
+  ExportRequest empty = f.Request(dir / "empty.mp4");
+  empty.caption.exportMode = CaptionExportMode::Embed;
+  empty.captionTrack = TwoCaptionCues();
+  empty.rangeStart = kSecond * 16 / 10;
+  record = RunExport(std::move(empty), host, Scripted(&host));
+  EXPECT_FALSE(record.ok);
+  EXPECT_EQ(record.error, "No caption cues can be embedded in the selected output range and format.");
+  ExportRequest missing = f.Request(dir / "missing.mp4");
+  missing.caption.exportMode = CaptionExportMode::Embed;
+  record = RunExport(std::move(missing), host, Scripted(&host));
+  EXPECT_EQ(record.error, "The embedded caption track is unavailable.");
+  EXPECT_EQ(Listing(dir), std::set<std::string>{"out.mp4"});
+  fs::remove_all(dir);
+}
+
+TEST(ExportRun, CaptionSidecarIsWrittenBesideTheExport) {
+  const fs::path dir = testing::ScratchDir("export-run");
+  Fixture f;
+  TestHost host;
+  host.device = SoftDevice();
+  ExportRequest request = f.Request(dir / "film.mp4");
+  request.rangeStart = kSecond * 4 / 10;
+  request.caption.exportMode = CaptionExportMode::Sidecar;
+  request.captionTrack = TwoCaptionCues();
+  ExportQueue::Completed record = RunExport(std::move(request), host, Scripted(&host));
+  ASSERT_TRUE(record.ok) << record.error;
+  EXPECT_TRUE(record.warnings.empty()) << record.warnings;
+  EXPECT_EQ(ReadAll(dir / "film.srt"),
+            "1\r\n00:00:00,120 --> 00:00:00,600\r\nFirst line\r\nSecond & &lt;b>\r\n\r\n"
+            "2\r\n00:00:00,640 --> 00:00:01,120\r\nBye\r\n\r\n");
+
+  // A link planted where the sidecar goes is replaced, never written through.
+  const fs::path elsewhere = dir / "elsewhere.txt";
+  {
+    std::ofstream(elsewhere) << "keep";
+  }
+  fs::remove(dir / "film.srt");
+  fs::create_symlink(elsewhere, dir / "film.srt");
+  request = f.Request(dir / "film.mp4");
+  request.caption.exportMode = CaptionExportMode::Sidecar;
+  request.caption.sidecarFormat = CaptionSidecarFormat::WebVtt;
+  request.captionTrack = TwoCaptionCues();
+  record = RunExport(std::move(request), host, Scripted(&host));
+  ASSERT_TRUE(record.ok) << record.error;
+  EXPECT_EQ(ReadAll(dir / "film.vtt"),
+            "WEBVTT\n\n00:00:00.520 --> 00:00:01.000\nFirst line\nSecond &amp; &lt;b&gt;\n\n"
+            "00:00:01.040 --> 00:00:01.520\nBye\n");
+  EXPECT_EQ(ReadAll(elsewhere), "keep");
+
+  // A range without cues still exports, with the writer's sentence as a warning.
+  request = f.Request(dir / "late.mp4");
+  request.rangeStart = kSecond * 16 / 10;
+  request.caption.exportMode = CaptionExportMode::Sidecar;
+  request.captionTrack = TwoCaptionCues();
+  record = RunExport(std::move(request), host, Scripted(&host));
+  EXPECT_TRUE(record.ok) << record.error;
+  EXPECT_EQ(record.warnings, "No caption cues intersect the exported range.");
+  EXPECT_FALSE(fs::exists(dir / "late.srt"));
+  fs::remove_all(dir);
 }
 
 }  // namespace
