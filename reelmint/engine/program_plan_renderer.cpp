@@ -7,6 +7,7 @@
 #include "reelmint/engine/layer_effect_builder.h"
 #include "reelmint/engine/plan_renderer_compositor.h"
 #include "reelmint/engine/program_prefetch.h"
+#include "reelmint/engine/title_requests_pictures.h"
 #include "reelmint/gfx/video_compositor.h"
 #include "reelmint/media/graphics_surface_device.h"
 #include "reelmint/media/video_frame.h"
@@ -100,14 +101,16 @@ class DecodingLayerSource final : public VideoLayerSource {
 };
 
 // The worker's renderer: media layers decoded, effect stacks built and the
-// frame composited on the shared graphics device. Titles, generated plates,
-// graphics and Smart Transitions have no renderer in this build yet; layers
-// that need one are reported by the plan renderer, never drawn as stand-ins.
+// frame composited on the shared graphics device; titles drawn by the worker's
+// own title rasteriser. Generated plates, graphics and Smart Transitions have
+// no renderer in this build yet; layers that need one are reported by the plan
+// renderer, never drawn as stand-ins.
 class CompositingPlanRenderer final : public ProgramPlanRenderer {
  public:
   void ConfigureDevice(const std::shared_ptr<zo::ui::GraphicsDevice>& device) override {
     device_ = device;
     compositor_.Configure(device);
+    titles_.Configure(device);
     video_.Reset(device);
     caches_ = PlanRenderCaches{};
   }
@@ -134,6 +137,8 @@ class CompositingPlanRenderer final : public ProgramPlanRenderer {
     environment.services.frameCompositor = &compositorSeam_;
     environment.services.effects = &ProgramLayerEffectBuilder();
     environment.services.videoLayers = &video_;
+    environment.services.titles = &titles_;
+    titles_.SetReferenceGraphics(worker.referenceGraphics);
     environment.services.device = device_;
     environment.caches = &caches_;
     environment.counters = &counters_;
@@ -187,6 +192,7 @@ class CompositingPlanRenderer final : public ProgramPlanRenderer {
   gfx::VideoCompositor compositor_;
   VideoCompositorSeam compositorSeam_{compositor_};
   DecodingLayerSource video_;
+  TitleRequestPictures titles_;
   PlanRenderCaches caches_;
   PlanRenderCounters counters_;
 };
