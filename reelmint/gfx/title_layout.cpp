@@ -43,15 +43,21 @@ zo::ui::Font TitleFont(const TitleRenderRequest& request, const std::wstring& fa
   return font;
 }
 
-// The character advances of the text laid out whole; line breaking sums them.
-struct Advances {
-  std::vector<float> of;  // per character
-  float SumTrimmed(const std::u32string& text, std::size_t begin, std::size_t end, float tracking) const {
-    while (end > begin && IsTitleSpace(text[end - 1])) --end;
-    double sum = 0;
-    for (std::size_t i = begin; i < end; ++i) sum += of[i] + tracking;
-    return static_cast<float>(sum);
+// The character advances of the text laid out whole, summed from the start,
+// tracking included; line breaking measures candidate lines with them.
+class Advances {
+ public:
+  Advances(const std::vector<float>& advances, float tracking) : sums_(advances.size() + 1, 0.0) {
+    for (std::size_t i = 0; i < advances.size(); ++i) sums_[i + 1] = sums_[i] + advances[i] + tracking;
   }
+  // The width of [begin, end) without its trailing white space.
+  double SumTrimmed(const std::u32string& text, std::size_t begin, std::size_t end) const {
+    while (end > begin && IsTitleSpace(text[end - 1])) --end;
+    return sums_[end] - sums_[begin];
+  }
+
+ private:
+  std::vector<double> sums_;
 };
 
 struct LineSpan {
@@ -59,8 +65,7 @@ struct LineSpan {
   std::size_t end = 0;
 };
 
-std::vector<LineSpan> BreakLines(const std::u32string& text, const Advances& advances, bool wrap, double wrapWidth,
-                                 float tracking) {
+std::vector<LineSpan> BreakLines(const std::u32string& text, const Advances& advances, bool wrap, double wrapWidth) {
   std::vector<LineSpan> lines;
   if (text.empty()) return lines;
   const std::vector<zo::ui::LineBreakOpportunity> breaks = zo::ui::LineBreakOpportunities(text);
@@ -75,10 +80,10 @@ std::vector<LineSpan> BreakLines(const std::u32string& text, const Advances& adv
     while (hard < breaks.size() && !breaks[hard].hard && breaks[hard].position < text.size()) ++hard;
     const std::size_t paragraphEnd = hard < breaks.size() ? breaks[hard].position : text.size();
     std::size_t end = paragraphEnd;
-    if (wrap && advances.SumTrimmed(text, start, paragraphEnd, tracking) > limit) {
+    if (wrap && advances.SumTrimmed(text, start, paragraphEnd) > limit) {
       std::size_t fitting = 0;
       for (std::size_t k = next; k <= hard && k < breaks.size(); ++k) {
-        if (advances.SumTrimmed(text, start, breaks[k].position, tracking) > limit) break;
+        if (advances.SumTrimmed(text, start, breaks[k].position) > limit) break;
         fitting = breaks[k].position;
       }
       if (fitting == 0) {
@@ -89,7 +94,7 @@ std::vector<LineSpan> BreakLines(const std::u32string& text, const Advances& adv
         while (cut < wordEnd && !graphemes[cut]) ++cut;
         for (std::size_t k = cut + 1; k <= wordEnd; ++k) {
           if (!graphemes[k]) continue;
-          if (advances.SumTrimmed(text, start, k, tracking) > limit) break;
+          if (advances.SumTrimmed(text, start, k) > limit) break;
           cut = k;
         }
         fitting = cut;
@@ -102,26 +107,63 @@ std::vector<LineSpan> BreakLines(const std::u32string& text, const Advances& adv
   return lines;
 }
 
-void FillLine(TitleFrameLine& line, const std::u32string& text, const zo::ui::Font& font, float tracking) {
+// Lays one line out. `justifyTo` above 0 stretches the line's visible part
+// to that width: the extra room goes to its spaces, or between its glyphs
+// when it has none.
+void FillLine(TitleFrameLine& line, const std::u32string& text, const zo::ui::Font& font, float tracking,
+              double justifyTo) {
   std::size_t layoutEnd = line.end;
   while (layoutEnd > line.begin && IsLineBreakCharacter(text[layoutEnd - 1])) --layoutEnd;
   std::wstring characters(text.begin() + line.begin, text.begin() + static_cast<std::ptrdiff_t>(layoutEnd));
   line.layout = zo::ui::TextLayout::Create(characters, font);
-  line.tracking = tracking;
+  std::size_t visible = layoutEnd;
+  while (visible > line.begin && IsTitleSpace(text[visible - 1])) --visible;
+  const std::size_t visibleLocal = visible - line.begin;
+  const std::vector<float>& advances = line.layout.CharacterAdvances();
+
   // Tracking adds its advance after every glyph, in visual order.
+  std::size_t visibleGlyphs = 0;
+  std::size_t spaces = 0;
+  double visibleWidth = 0;
+  for (const zo::ui::GlyphRun& run : line.layout.Runs()) {
+    for (std::uint32_t cluster : run.clusters) {
+      if (cluster >= visibleLocal) continue;
+      ++visibleGlyphs;
+      if (IsTitleSpace(text[line.begin + cluster])) ++spaces;
+    }
+  }
+  for (std::size_t i = 0; i < visibleLocal; ++i) visibleWidth += advances[i];
+  visibleWidth += tracking * static_cast<double>(visibleGlyphs);
+  double perSpace = 0;
+  double perGlyph = 0;
+  if (justifyTo > visibleWidth && visibleGlyphs > 0) {
+    if (spaces > 0) {
+      perSpace = (justifyTo - visibleWidth) / static_cast<double>(spaces);
+    } else if (visibleGlyphs > 1) {
+      perGlyph = (justifyTo - visibleWidth) / static_cast<double>(visibleGlyphs - 1);
+    }
+  }
+  line.increments.clear();
   line.shifts.clear();
-  float shift = 0;
+  double shift = 0;
+  std::size_t visibleSeen = 0;
   for (const zo::ui::GlyphRun& run : line.layout.Runs()) {
     std::vector<float>& shifts = line.shifts.emplace_back();
+    std::vector<float>& increments = line.increments.emplace_back();
     for (std::size_t g = 0; g < run.glyphs.size(); ++g) {
-      shifts.push_back(shift);
-      shift += tracking;
+      const std::uint32_t cluster = run.clusters[g];
+      double step = tracking;
+      if (cluster < visibleLocal) {
+        ++visibleSeen;
+        if (perSpace > 0 && IsTitleSpace(text[line.begin + cluster])) step += perSpace;
+        if (perGlyph > 0 && visibleSeen < visibleGlyphs) step += perGlyph;
+      }
+      shifts.push_back(static_cast<float>(shift));
+      increments.push_back(static_cast<float>(step));
+      shift += step;
     }
   }
   line.width = line.layout.Width() + shift;
-  std::size_t visible = layoutEnd;
-  while (visible > line.begin && IsTitleSpace(text[visible - 1])) --visible;
-  const std::vector<float>& advances = line.layout.CharacterAdvances();
   double trailing = 0;
   for (std::size_t i = visible; i < layoutEnd; ++i) trailing += advances[i - line.begin] + tracking;
   line.trailingSpaceWidth = std::min(trailing, line.width);
@@ -138,13 +180,14 @@ bool IsTitleSpace(char32_t c) {
 
 double TitleFrameLine::CaretX(std::uint32_t index) const {
   const std::size_t local = index > begin ? index - begin : 0;
-  std::size_t glyphsBefore = 0;
-  for (const zo::ui::GlyphRun& run : layout.Runs()) {
-    for (std::uint32_t cluster : run.clusters) {
-      if (cluster < local) ++glyphsBefore;
+  double extra = 0;
+  const auto& runs = layout.Runs();
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    for (std::size_t g = 0; g < runs[r].clusters.size(); ++g) {
+      if (runs[r].clusters[g] < local) extra += increments[r][g];
     }
   }
-  return x + layout.OffsetForIndex(local) + tracking * static_cast<double>(glyphsBefore);
+  return x + layout.OffsetForIndex(local) + extra;
 }
 
 bool TitleFrameLine::HasRightToLeftRun() const {
@@ -177,17 +220,22 @@ bool BuildTitleLayout(const TitleRenderRequest& request, TitleLayout& layout) {
   for (wchar_t c : request.text) layout.text.push_back(Repaired(c));
   const float tracking = std::fabs(request.tracking) > 0.001f ? request.tracking : 0.0f;
 
-  Advances advances;
+  std::vector<float> characterAdvances;
   if (request.wordWrap && !layout.text.empty()) {
-    advances.of = zo::ui::TextLayout::Create(request.text, layout.font).CharacterAdvances();
-    advances.of.resize(layout.text.size(), 0.0f);
+    characterAdvances = zo::ui::TextLayout::Create(request.text, layout.font).CharacterAdvances();
   }
+  characterAdvances.resize(layout.text.size(), 0.0f);
+  const Advances advances(characterAdvances, tracking);
   const double pitch = double{size} * std::max(double{request.lineHeight}, 0.1);
-  for (const LineSpan& span : BreakLines(layout.text, advances, request.wordWrap, layout.wrapWidth, tracking)) {
+  for (const LineSpan& span : BreakLines(layout.text, advances, request.wordWrap, layout.wrapWidth)) {
     TitleFrameLine& line = layout.lines.emplace_back();
     line.begin = static_cast<std::uint32_t>(span.begin);
     line.end = static_cast<std::uint32_t>(span.end);
-    FillLine(line, layout.text, layout.font, tracking);
+    // Justified lines stretch to the wrap width, except the last line of
+    // each paragraph.
+    const bool paragraphEnd = span.end == layout.text.size() || IsLineBreakCharacter(layout.text[span.end - 1]);
+    const bool justify = request.align == 3 && request.wordWrap && !paragraphEnd;
+    FillLine(line, layout.text, layout.font, tracking, justify ? layout.wrapWidth : 0.0);
   }
   const double n = static_cast<double>(layout.lines.size());
   layout.textHeight = pitch * n;

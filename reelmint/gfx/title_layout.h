@@ -29,15 +29,16 @@ struct TitleFrameLine {
   double bottom = 0;
   double width = 0;               // typographic width, tracking included
   double trailingSpaceWidth = 0;  // of the trailing white space
-  float tracking = 0;             // extra advance after every glyph
 
-  /// The pen shift tracking adds to glyph `glyph` of run `run`.
+  /// The pen shift tracking and justification add to glyph `glyph` of run
+  /// `run`.
   float GlyphShift(std::size_t run, std::size_t glyph) const { return shifts[run][glyph]; }
   /// The caret x (absolute) before the text index `index` of this line.
   double CaretX(std::uint32_t index) const;
   bool HasRightToLeftRun() const;
 
-  std::vector<std::vector<float>> shifts;  // per run, per glyph
+  std::vector<std::vector<float>> shifts;      // per run, per glyph: room added before it
+  std::vector<std::vector<float>> increments;  // per run, per glyph: room added after it
 };
 
 struct TitleLayout {

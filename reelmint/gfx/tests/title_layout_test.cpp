@@ -68,9 +68,11 @@ TEST(TitleLayout, BreaksLinesInsideTheBoxAndAligns) {
   struct Case {
     int align;
     float expectedLeft;  // of the first line, relative to the text box
+    float expectedWidth;
   };
   const float boxWidth = fits + 2;
-  const Case cases[] = {{0, 0}, {1, (boxWidth - fits) / 2}, {2, boxWidth - fits}, {3, 0}};
+  // Justified: the first line is stretched to the box.
+  const Case cases[] = {{0, 0, fits}, {1, (boxWidth - fits) / 2, fits}, {2, boxWidth - fits, fits}, {3, 0, boxWidth}};
   for (const Case& c : cases) {
     TitleRenderRequest r = Request(L"aaa bbb ccc");
     r.boxX = 50;
@@ -81,7 +83,7 @@ TEST(TitleLayout, BreaksLinesInsideTheBoxAndAligns) {
     EXPECT_EQ(m.lines[0].end, 8u);  // the break keeps the space on the first line
     EXPECT_EQ(m.lines[1].begin, 8u);
     EXPECT_NEAR(m.lines[0].rect.left - m.textBox.left, c.expectedLeft, kTolerance) << c.align;
-    EXPECT_NEAR(m.lines[0].rect.right - m.lines[0].rect.left, fits, kTolerance) << c.align;
+    EXPECT_NEAR(m.lines[0].rect.right - m.lines[0].rect.left, c.expectedWidth, kTolerance) << c.align;
     EXPECT_FALSE(m.overflows) << c.align;
   }
 }
@@ -274,6 +276,31 @@ TEST(TitleLayout, BadRequestsGiveTheirSentences) {
   ASSERT_TRUE(m.has_value());
   EXPECT_TRUE(rasterizer.LastError().empty());
   EXPECT_NEAR(m->lines[0].rect.bottom - m->lines[0].rect.top, 1.2f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace rmt::gfx
+
+namespace rmt::gfx {
+namespace {
+
+TEST(TitleLayout, JustifiedLinesFillTheBoxExceptEachParagraphsLast) {
+  TitleRenderRequest r = Request(L"aaa bbb ccc\nend");
+  r.boxX = 10;
+  r.boxWidth = WidthOf(L"aaa bbb", 40) + 30;
+  r.align = 3;
+  const TitleLayoutMetrics m = Measured(r, {{4, 7}});
+  ASSERT_EQ(m.lines.size(), 3u);
+  EXPECT_NEAR(m.lines[0].rect.left, m.textBox.left, kTolerance);
+  EXPECT_NEAR(m.lines[0].rect.right, m.textBox.right, kTolerance);
+  // The word after the stretched space ends at the box's right edge.
+  ASSERT_TRUE(m.ranges[0].found);
+  EXPECT_NEAR(m.ranges[0].rect.right, m.textBox.right, kTolerance);
+  EXPECT_NEAR(m.ranges[0].rect.right - m.ranges[0].rect.left, WidthOf(L"bbb", 40), 0.5f);
+  // "ccc" ends its paragraph and "end" the text: neither is stretched.
+  EXPECT_NEAR(m.lines[1].rect.right - m.lines[1].rect.left, WidthOf(L"ccc", 40), kTolerance);
+  EXPECT_NEAR(m.lines[2].rect.left, m.textBox.left, kTolerance);
+  EXPECT_NEAR(m.lines[2].rect.right - m.lines[2].rect.left, WidthOf(L"end", 40), kTolerance);
 }
 
 }  // namespace
