@@ -201,23 +201,45 @@ bool DrawTitleReference(const TitleRenderRequest& request, const TitleLayout& la
     cairo_surface_flush(text.get());
     Surface mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
     if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return false;
+    // Blur only the rectangle the text touches, grown by the blur's reach.
     const unsigned char* src = cairo_image_surface_get_data(text.get());
-    const int srcStride = cairo_image_surface_get_stride(text.get());
-    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const auto srcStride = static_cast<std::size_t>(cairo_image_surface_get_stride(text.get()));
+    int left = width, top = height, right = -1, bottom = -1;
     for (int y = 0; y < height; ++y) {
+      const unsigned char* row = src + static_cast<std::size_t>(y) * srcStride;
       for (int x = 0; x < width; ++x) {
-        coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-            src[static_cast<std::size_t>(y) * static_cast<std::size_t>(srcStride) + static_cast<std::size_t>(x) * 4 + 3];
+        if (row[static_cast<std::size_t>(x) * 4 + 3] == 0) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
       }
     }
-    const double blur = std::isfinite(request.shadowBlur) ? std::clamp(double{request.shadowBlur}, 0.0, 24.0) : 0.0;
-    BlurCoverage(coverage, width, height, blur / 2);
     cairo_surface_flush(mask.get());
-    unsigned char* dst = cairo_image_surface_get_data(mask.get());
-    const int dstStride = cairo_image_surface_get_stride(mask.get());
-    for (int y = 0; y < height; ++y) {
-      std::copy_n(coverage.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width,
-                  dst + static_cast<std::size_t>(y) * static_cast<std::size_t>(dstStride));
+    if (right >= left) {
+      const double blur = std::isfinite(request.shadowBlur) ? std::clamp(double{request.shadowBlur}, 0.0, 24.0) : 0.0;
+      const int reach = static_cast<int>(std::ceil(1.5 * blur)) + 2;
+      left = std::max(0, left - reach);
+      top = std::max(0, top - reach);
+      right = std::min(width - 1, right + reach);
+      bottom = std::min(height - 1, bottom + reach);
+      const int w = right - left + 1;
+      const int h = bottom - top + 1;
+      std::vector<std::uint8_t> coverage(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+      for (int y = 0; y < h; ++y) {
+        const unsigned char* row = src + static_cast<std::size_t>(y + top) * srcStride;
+        for (int x = 0; x < w; ++x) {
+          coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+              row[static_cast<std::size_t>(x + left) * 4 + 3];
+        }
+      }
+      BlurCoverage(coverage, w, h, blur / 2);
+      unsigned char* dst = cairo_image_surface_get_data(mask.get());
+      const auto dstStride = static_cast<std::size_t>(cairo_image_surface_get_stride(mask.get()));
+      for (int y = 0; y < h; ++y) {
+        std::copy_n(coverage.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w), w,
+                    dst + static_cast<std::size_t>(y + top) * dstStride + static_cast<std::size_t>(left));
+      }
     }
     cairo_surface_mark_dirty(mask.get());
     const double dx = std::isfinite(request.shadowOffsetX) ? request.shadowOffsetX : 0.0;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
+#include <cstdlib>
 
 #include "reelmint/gfx/title_layout.h"
 #include "reelmint/gfx/title_rasterizer.h"
@@ -167,6 +168,54 @@ TEST_F(TitleRasterizerTest, FillDrawsOverOutlineOverShadow) {
   EXPECT_EQ(p.a, 255);
   // Beyond the shadowed outline nothing is drawn.
   EXPECT_EQ(picture.At(edge + 30 + 6, y).a, 0);
+}
+
+TEST_F(TitleRasterizerTest, BlurredShadowStaysNearTheText) {
+  TitleRenderRequest request = Request(L"I");
+  request.shadowEnabled = true;
+  request.shadowOffsetX = 6;
+  request.shadowOffsetY = 4;
+  request.shadowBlur = 8;
+  request.shadowOpacity = 80;
+  const Picture picture = Draw(request);
+  const TitleRect box = Box(request, 0, 1).rect;
+  const float reach = 1.5f * 8 + 2;
+  auto inside = [](float x, float y, float l, float t, float r, float b) { return x >= l && x < r && y >= t && y < b; };
+  int stray = 0;
+  for (int y = 0; y < 180; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      if (picture.At(x, y).a == 0) continue;
+      const float px = x + 0.5f, py = y + 0.5f;
+      const bool text = inside(px, py, box.left - 1, box.top, box.right + 1, box.bottom);
+      const bool shadow =
+          inside(px, py, box.left + 6 - reach, box.top + 4 - reach, box.right + 6 + reach, box.bottom + 4 + reach);
+      stray += !text && !shadow;
+    }
+  }
+  EXPECT_EQ(stray, 0);
+  // Softened: faint shadow pixels where a sharp shadow would have none.
+  int faint = 0;
+  for (int y = 0; y < 180; ++y) {
+    for (int x = 0; x < 320; ++x) faint += picture.At(x, y).a > 0 && picture.At(x, y).a < 100;
+  }
+  EXPECT_GT(faint, 100);
+}
+
+TEST(TitleReferenceSwitch, OnlyALeadingOneAsksForTheReferencePath) {
+  struct Case {
+    const char* value;
+    bool requested;
+  };
+  for (const Case c : {Case{"1", true}, Case{"1yes", true}, Case{"0", false}, Case{" 1", false}, Case{"", false},
+                       Case{nullptr, false}}) {
+    if (c.value != nullptr) {
+      ::setenv("RMT_TITLE_REFERENCE", c.value, 1);
+    } else {
+      ::unsetenv("RMT_TITLE_REFERENCE");
+    }
+    EXPECT_EQ(TitleReferenceRequestedByEnvironment(), c.requested) << (c.value ? c.value : "unset");
+  }
+  ::unsetenv("RMT_TITLE_REFERENCE");
 }
 
 TEST_F(TitleRasterizerTest, UnitAnimationMovesOnlyItsUnit) {
