@@ -77,10 +77,8 @@ std::optional<TitleSurface> TitleRasterizer::Rasterize(const TitleRenderRequest&
     impl.lastError = kNoTitleDevice;
     return std::nullopt;
   }
-  // Both the reference setting and the environment switch lead here: the
-  // reference drawing is the only path of this build.
-  (void)(referenceGraphics || TitleReferenceRequestedByEnvironment());
-
+  // `referenceGraphics` and RMT_TITLE_REFERENCE choose the reference drawing;
+  // this build draws every title that way, asked or not.
   if (!BuildTitleLayout(request, impl.layout)) {
     impl.lastError = kLayoutFailed;
     return std::nullopt;

@@ -67,7 +67,9 @@ bool AddLinePortion(cairo_t* cr, const TitleFrameLine& line, std::uint32_t begin
       if (index < begin || index >= end) continue;
       const double ox = line.x + run.positions[g] + line.GlyphShift(r, g) + run.offsets[g].x;
       const double oy = line.baseline + run.offsets[g].y;
-      if (std::fabs(ox) > kFarCoordinate || std::fabs(oy) > kFarCoordinate) continue;
+      // Outlines stay within a few ems of their origin.
+      const double reach = 4.0 * run.font.Size();
+      if (!(std::fabs(ox) + reach < kFarCoordinate) || !(std::fabs(oy) + reach < kFarCoordinate)) continue;
       if (!zo::ui::LoadGlyphOutline(run.font, run.glyphs[g], outline)) continue;
       any = true;
       std::size_t p = 0;

@@ -300,10 +300,12 @@ TEST_F(TitleRasterizerTest, BadRequestsGiveTheirSentences) {
   request.boxWidth = std::nanf("");
   EXPECT_FALSE(rasterizer_.Rasterize(request).has_value());
   EXPECT_EQ(rasterizer_.LastError(), "Core Text could not lay out the title text.");
-  // A huge but finite font size draws (nothing lands in the frame) and fails nothing.
-  request = Request(L"x");
-  request.fontSize = 1e30f;
-  EXPECT_TRUE(rasterizer_.Rasterize(request).has_value()) << rasterizer_.LastError();
+  // Huge but finite font sizes draw what lands in the frame and fail nothing.
+  for (float size : {3e6f, 1e30f}) {
+    request = Request(L"x");
+    request.fontSize = size;
+    EXPECT_TRUE(rasterizer_.Rasterize(request).has_value()) << size << ": " << rasterizer_.LastError();
+  }
 }
 
 }  // namespace
