@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -84,6 +86,34 @@ TEST(TitleFonts, CacheSurvivesManyDistinctKeys) {
     ASSERT_EQ(r.missingFamily, family);
   }
   EXPECT_EQ(ResolveTitleFont(L"Missing 3", 1).missingFamily, L"Missing 3");
+}
+
+}  // namespace
+}  // namespace rmt::gfx
+
+#include <thread>
+
+namespace rmt::gfx {
+namespace {
+
+TEST(TitleFonts, ResolvesFromSeveralThreadsWhileFilesAreMapped) {
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &wrong] {
+      for (int i = 0; i < 200; ++i) {
+        const std::wstring family = L"Absent " + std::to_wstring((t * 7 + i) % 80);
+        const TitleFontResolution r = ResolveTitleFont(family, static_cast<std::uint64_t>(i % 3));
+        if (!r.substituted || r.missingFamily != family) ++wrong;
+      }
+    });
+  }
+  threads.emplace_back([] {
+    for (int i = 0; i < 20; ++i) SyncTitleFontFiles({"/nonexistent/concurrent-" + std::to_string(i % 2) + ".ttf"});
+    SyncTitleFontFiles({});
+  });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
+#include <thread>
 #include <cstdlib>
 
 #include "reelmint/gfx/title_layout.h"
@@ -286,6 +287,23 @@ TEST_F(TitleRasterizerTest, OutputTexturesAreRecycledBySize) {
   EXPECT_EQ(counters.pooledTextures, 0u);
   EXPECT_EQ(counters.pooledBytes, 0u);
   EXPECT_EQ(counters.drops, 2u);
+}
+
+TEST_F(TitleRasterizerTest, SurfacesMayBeReleasedOnAnotherThread) {
+  const TitleRenderRequest request = Request(L"x");
+  std::vector<TitleSurface> surfaces;
+  for (int i = 0; i < 4; ++i) {
+    std::optional<TitleSurface> surface = rasterizer_.Rasterize(request);
+    ASSERT_TRUE(surface.has_value());
+    surfaces.push_back(std::move(*surface));
+  }
+  std::thread releaser([held = std::move(surfaces)]() mutable { held.clear(); });
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(rasterizer_.Rasterize(request).has_value());
+  releaser.join();
+  const TitlePoolCounters counters = rasterizer_.Diagnostics();
+  EXPECT_EQ(counters.allocations + counters.reuses, 8u);
+  EXPECT_LE(counters.allocations, 5u);
+  EXPECT_EQ(counters.pooledTextures * 320u * 180u * 4u, counters.pooledBytes);
 }
 
 TEST_F(TitleRasterizerTest, BadRequestsGiveTheirSentences) {
