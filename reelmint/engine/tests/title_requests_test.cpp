@@ -236,6 +236,13 @@ TEST(TitleRequests, ATitleClipIsDrawnOverASolidInsideItsBox) {
   }
   EXPECT_GT(inside, 40);
   EXPECT_EQ(outside, 0);
+
+  // A later frame of the same still title reuses the drawn title.
+  const uint64_t again = queue.RequestProjectFrame(project, sequenceId, kSecond / 4, 2, false, std::nullopt, {}, 1,
+                                                   true, true, {}, nullptr, false, 0, std::nullopt, 0, std::nullopt);
+  const std::optional<ProgramFrameQueue::Completed> second = queue.WaitForCompleted(again, noCancel);
+  ASSERT_TRUE(second && second->frame) << (second ? second->error : "");
+  EXPECT_EQ(queue.counters().titleRasterizes.load(), 1u);
 }
 
 }  // namespace
