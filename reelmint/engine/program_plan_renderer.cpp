@@ -8,6 +8,7 @@
 #include "reelmint/engine/plan_renderer_compositor.h"
 #include "reelmint/engine/program_prefetch.h"
 #include "reelmint/engine/smart_transition_service.h"
+#include "reelmint/engine/title_requests_pictures.h"
 #include "reelmint/gfx/video_compositor.h"
 #include "reelmint/media/graphics_surface_device.h"
 #include "reelmint/media/video_frame.h"
@@ -102,8 +103,8 @@ class DecodingLayerSource final : public VideoLayerSource {
 
 // The worker's renderer: media layers decoded, effect stacks built and the
 // frame composited on the shared graphics device; Smart Transitions drawn by
-// the worker's transition renderer. Titles, generated plates and graphics
-// have no renderer in this build yet; layers
+// the worker's transition renderer and titles by its own title rasteriser.
+// Generated plates and graphics have no renderer in this build yet; layers
 // that need one are reported by the plan renderer, never drawn as stand-ins.
 class CompositingPlanRenderer final : public ProgramPlanRenderer {
  public:
@@ -111,6 +112,7 @@ class CompositingPlanRenderer final : public ProgramPlanRenderer {
     device_ = device;
     compositor_.Configure(device);
     transitions_.Configure(device);
+    titles_.Configure(device);
     video_.Reset(device);
     caches_ = PlanRenderCaches{};
   }
@@ -138,6 +140,8 @@ class CompositingPlanRenderer final : public ProgramPlanRenderer {
     environment.services.effects = &ProgramLayerEffectBuilder();
     environment.services.videoLayers = &video_;
     environment.services.transitions = &transitions_;
+    environment.services.titles = &titles_;
+    titles_.SetReferenceGraphics(worker.referenceGraphics);
     environment.services.device = device_;
     environment.caches = &caches_;
     environment.counters = &counters_;
@@ -193,6 +197,7 @@ class CompositingPlanRenderer final : public ProgramPlanRenderer {
   VideoCompositorSeam compositorSeam_{compositor_};
   SmartTransitionService transitions_;
   DecodingLayerSource video_;
+  TitleRequestPictures titles_;
   PlanRenderCaches caches_;
   PlanRenderCounters counters_;
 };
