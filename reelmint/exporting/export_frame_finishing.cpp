@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "reelmint/engine/caption_picture.h"
+#include "reelmint/exporting/caption_track.h"
+#include "reelmint/project/caption_style_presets.h"
 #include "reelmint/project/effect_factory.h"
 #include "reelmint/project/sequence.h"
 #include "reelmint/project/track.h"
@@ -370,6 +373,41 @@ void ApplyTimecodeOverlay(ProgramFramePlan& plan, const TimecodeOverlaySettings&
                           const zo::Rational& exportRate) {
   if (std::optional<ProgramVideoLayerPlan> layer =
           BuildTimecodeOverlayLayer(plan, settings, frameTicks, startTicks, sequenceRate, exportRate))
+    plan.layers.push_back(std::move(*layer));
+}
+
+std::optional<ProgramVideoLayerPlan> BuildCaptionBurnInLayer(const ProgramFramePlan& plan,
+                                                             const CaptionSettings& settings,
+                                                             const CaptionTrack& track, int64_t frameTicks) {
+  if (settings.exportMode != CaptionExportMode::BurnIn) return std::nullopt;
+  const std::wstring text = CaptionTextAt(track, frameTicks);
+  if (text.empty()) return std::nullopt;
+  const int32_t width = plan.outputWidth > 0 ? plan.outputWidth : plan.renderWidth;
+  const int32_t height = plan.outputHeight > 0 ? plan.outputHeight : plan.renderHeight;
+  if (width <= 0 || height <= 0) return std::nullopt;
+  // The span every showing cue shares: the latest start and the earliest end.
+  bool found = false;
+  int64_t spanStart = 0;
+  int64_t spanEnd = 0;
+  for (const CaptionCue& cue : track.cues) {
+    if (cue.start > frameTicks) break;
+    if (frameTicks >= cue.end) continue;
+    spanStart = found ? std::max(spanStart, cue.start) : cue.start;
+    spanEnd = found ? std::min(spanEnd, cue.end) : cue.end;
+    found = true;
+  }
+  if (!found || spanEnd <= spanStart) {
+    spanStart = frameTicks;
+    spanEnd = frameTicks + 1;
+  }
+  return rmt::engine::BuildCaptionLayer(rmt::project::BroadcastCaptionStyle(), text, spanStart, spanEnd - spanStart,
+                                        width, height);
+}
+
+void ApplyCaptionBurnIn(ProgramFramePlan& plan, const CaptionSettings& settings,
+                        const std::shared_ptr<const CaptionTrack>& track, int64_t frameTicks) {
+  if (track == nullptr) return;
+  if (std::optional<ProgramVideoLayerPlan> layer = BuildCaptionBurnInLayer(plan, settings, *track, frameTicks))
     plan.layers.push_back(std::move(*layer));
 }
 

@@ -31,6 +31,8 @@ class Sequence;
 
 namespace rmt::exporting {
 
+struct CaptionTrack;
+
 /// Clip ids of the overlay layers (signed values in the unsigned id fields).
 inline constexpr uint64_t kTimecodeOverlayClipId = static_cast<uint64_t>(-2);
 inline constexpr uint64_t kNameOverlayClipId = static_cast<uint64_t>(-3);
@@ -74,6 +76,17 @@ void ApplyTimecodeOverlay(rmt::engine::ProgramFramePlan& plan, const TimecodeOve
 /// Frame numbers (relative to `startTicks`, ascending, each once) at which a
 /// picture clip of an enabled, unmuted video track starts inside the range.
 /// An end not after the start means the sequence's end.
+/// The caption cue showing at `frameTicks` as a burnt-in layer in the
+/// built-in Broadcast caption style, laid out on the sequence frame; nothing
+/// unless the export mode is burn-in or when no cue shows.
+std::optional<rmt::engine::ProgramVideoLayerPlan> BuildCaptionBurnInLayer(const rmt::engine::ProgramFramePlan& plan,
+                                                                          const CaptionSettings& settings,
+                                                                          const CaptionTrack& track,
+                                                                          int64_t frameTicks);
+/// Appends that layer (nothing for a null track).
+void ApplyCaptionBurnIn(rmt::engine::ProgramFramePlan& plan, const CaptionSettings& settings,
+                        const std::shared_ptr<const CaptionTrack>& track, int64_t frameTicks);
+
 std::vector<int64_t> ForcedKeyframeFramesAtCuts(const rmt::project::Sequence& sequence, int64_t startTicks,
                                                 int64_t endTicks, const zo::Rational& rate);
 

@@ -292,14 +292,6 @@ ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host,
     setup.encodedWidth = context.encodedWidth;
     setup.encodedHeight = context.encodedHeight;
     setup.rotation = context.rotation;
-    // Captions burnt in from a caption track need a renderer of their cues,
-    // which this build lacks; an export without them would be wrong.
-    const bool noTrackBurnIn =
-        request.stripOverlays || request.caption.burnInCaptions ||
-        (request.caption.exportMode == CaptionExportMode::BurnIn && request.caption.useProjectTranscript);
-    if (!noTrackBurnIn && request.caption.exportMode == CaptionExportMode::BurnIn && request.captionTrack) {
-      return fail("Burning in captions is not available in this build.");
-    }
     if (request.keyframesAtCuts) {
       context.forcedKeyframes =
           ForcedKeyframeFramesAtCuts(*sequence, context.rangeStart, context.rangeEnd, context.frameRate);

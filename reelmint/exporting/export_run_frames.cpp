@@ -56,6 +56,9 @@ class ProgramFrameSource final : public ExportFrameSource {
     ApplyNameOverlay(plan, request.nameOverlay, request.sourcePath, request.outputPath);
     ApplyTimecodeOverlay(plan, request.timecodeOverlay, t, setup_.rangeStart, sequence.Fields().frameRate,
                          setup_.frameRate);
+    // Cues of a caption track are burnt in unless the plan already carries
+    // the project's captions (or overlays are stripped).
+    if (!request.stripOverlays && !captionsInPlan) ApplyCaptionBurnIn(plan, request.caption, request.captionTrack, t);
     return queue_.Request(std::move(plan), true, false);
   }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reelmint/exporting/caption_track.h"
 #include "reelmint/project/project.h"
 #include "reelmint/project/sequence.h"
 #include "reelmint/project/track.h"
@@ -313,6 +314,55 @@ Clip MakeClip(uint64_t id, ClipKind kind, long long start) {
   c.timelineDuration = kSecond;
   c.sourceOut = kSecond;
   return c;
+}
+
+TEST(ExportFrameFinishingTest, CaptionBurnInShowsTheCueAtTheFrame) {
+  auto track = std::make_shared<CaptionTrack>();
+  track->cues = {{1 * kSecond, 3 * kSecond, L"One"},
+                 {2 * kSecond, 4 * kSecond, L"Two"},
+                 {6 * kSecond, 6 * kSecond, L"Empty"},
+                 {8 * kSecond, 9 * kSecond, L"Late"}};
+  struct Case {
+    CaptionExportMode mode;
+    long long time;
+    const wchar_t* text;  // null: no layer
+    long long start;
+    long long duration;
+  };
+  const Case cases[] = {
+      {CaptionExportMode::Embed, 1 * kSecond, nullptr, 0, 0},
+      {CaptionExportMode::BurnIn, 0, nullptr, 0, 0},
+      {CaptionExportMode::BurnIn, 1 * kSecond, L"One", 1 * kSecond, 2 * kSecond},
+      // Two cues showing: both texts, and the span they share.
+      {CaptionExportMode::BurnIn, 2 * kSecond + 5, L"One\nTwo", 2 * kSecond, 1 * kSecond},
+      {CaptionExportMode::BurnIn, 3 * kSecond, L"Two", 2 * kSecond, 2 * kSecond},
+      {CaptionExportMode::BurnIn, 6 * kSecond, nullptr, 0, 0},
+      {CaptionExportMode::BurnIn, 9 * kSecond, nullptr, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    CaptionSettings settings;
+    settings.exportMode = c.mode;
+    ProgramFramePlan plan = Plan(1920, 1080, 640, 360);
+    ApplyCaptionBurnIn(plan, settings, track, c.time);
+    if (c.text == nullptr) {
+      EXPECT_EQ(plan.layers.size(), 1u);
+      continue;
+    }
+    ASSERT_EQ(plan.layers.size(), 2u);
+    const ProgramVideoLayerPlan& layer = plan.layers.back();
+    EXPECT_TRUE(layer.title);
+    EXPECT_EQ(layer.clip.title.text, c.text);
+    EXPECT_EQ(layer.clip.timelineStart, c.start);
+    EXPECT_EQ(layer.clip.timelineDuration, c.duration);
+  }
+  // No track, or a plan without a size, adds nothing.
+  CaptionSettings burnIn;
+  burnIn.exportMode = CaptionExportMode::BurnIn;
+  ProgramFramePlan plan = Plan(1920, 1080, 640, 360);
+  ApplyCaptionBurnIn(plan, burnIn, nullptr, 1 * kSecond);
+  EXPECT_EQ(plan.layers.size(), 1u);
+  EXPECT_FALSE(BuildCaptionBurnInLayer(Plan(0, 0, 0, 0), burnIn, *track, 1 * kSecond));
 }
 
 TEST(ExportFrameFinishingTest, KeyframesAtCutsCountPictureCutsOnce) {

@@ -936,6 +936,44 @@ TEST(ExportRun, EndToEndWithTheProgramRenderer) {
   EXPECT_NEAR(ZeroCrossingFrequency(samples, 1.1, 1.9), 880, 3);
 }
 
+// Cues of a caption track burnt into the picture through the real renderer:
+// frames under the cue differ from the clip below the caption, frames after
+// it do not.
+TEST(ExportRun, BurntInCaptionsAreDrawnOnlyWhileTheirCueShows) {
+  if (!ProgramRendererAvailable())
+    GTEST_SKIP() << "the program frame renderer is not available in this build yet";
+  if (!EndToEndToolsReady()) GTEST_SKIP() << "ffmpeg or ffprobe is missing";
+  SavedCut cut;
+  BuildSavedCut(testing::ScratchDir("export-run"), &cut);
+  ASSERT_FALSE(HasFatalFailure());
+  const fs::path output = cut.outDir / "burnt.mp4";
+  ExportRequest request = cut.Request(output);
+  request.rangeStart = 0;
+  request.rangeEnd = kSecond;
+  request.caption.exportMode = CaptionExportMode::BurnIn;
+  auto track = std::make_shared<CaptionTrack>();
+  track->cues = {{kSecond / 5, kSecond * 3 / 5, L"HHHH"}};
+  request.captionTrack = track;
+  TestHost host;
+  host.device = SoftDevice();
+  const ExportQueue::Completed record = RunExport(std::move(request), host);
+  ASSERT_TRUE(record.ok) << record.error;
+  const auto nonRedPixels = [&](int frame) {
+    const std::string rgb = RunTool({"ffmpeg", "-v", "error", "-i", output.string(), "-vf",
+                                     "select=eq(n\\," + std::to_string(frame) + ")", "-frames:v", "1", "-f",
+                                     "rawvideo", "-pix_fmt", "rgb24", "-"});
+    EXPECT_EQ(rgb.size(), static_cast<size_t>(kWidth * kHeight * 3));
+    int count = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+      const int r = static_cast<uint8_t>(rgb[i]), g = static_cast<uint8_t>(rgb[i + 1]);
+      if (r < 150 || g > 100) ++count;
+    }
+    return count;
+  };
+  EXPECT_GT(nonRedPixels(10), 10);  // 0.4 s: the cue shows
+  EXPECT_EQ(nonRedPixels(20), 0);   // 0.8 s: it has ended
+}
+
 // Cancelled from another thread once the first frames were written by the
 // real frame queue: the earlier export stays byte for byte, nothing else is
 // left in its folder.
