@@ -7,6 +7,7 @@
 
 #include "reelmint/engine/layer_placement.h"
 #include "reelmint/engine/program_prefetch.h"
+#include "reelmint/engine/slow_shutter_layer.h"
 #include "reelmint/project/graphic_definition.h"
 #include "reelmint/project/project.h"
 #include "reelmint/project/smart_transition_render.h"
@@ -700,7 +701,28 @@ class PlanRenderStep {
       presented_ = true;
       return true;
     }
-    AppendPlanLayer(layer, *picture.frame);
+    std::optional<gfx::CompositeLayer> built = BuildPlanLayer(layer, *picture.frame);
+    if (!built) return true;
+    if (!AddSlowShutter(layer, *picture.frame, *built)) return false;
+    request_.layers.push_back(std::move(*built));
+    return true;
+  }
+
+  // Step V9: the exposures of a Slow Shutter. False: the request is abandoned.
+  bool AddSlowShutter(const ProgramVideoLayerPlan& layer, const media::VideoFrame& frame, gfx::CompositeLayer& built) {
+    const project::Effect* shutter = SlowShutterOf(layer);
+    if (shutter == nullptr) return true;
+    const SlowShutterExposure exposure = PlanSlowShutter(plan_, layer, *shutter);
+    built.shutterBlend = exposure.mix;
+    built.shutterGlow = exposure.glow;
+    if (exposure.sampleTimes.empty() || env_.services.videoLayers == nullptr) return true;
+    const VideoLayerExposures decoded =
+        env_.services.videoLayers->DecodeExposures(layer, exposure.sampleTimes, frame, built, env_.request);
+    if (decoded.superseded) {
+      result_.superseded = true;
+      return false;
+    }
+    result_.hardwareDecoded = result_.hardwareDecoded && decoded.hardwareDecoded;
     return true;
   }
 

@@ -128,6 +128,12 @@ struct VideoLayerPicture {
   std::string error;  // why there is no frame
 };
 
+/// What decoding the Slow Shutter exposures of a layer left.
+struct VideoLayerExposures {
+  bool superseded = false;
+  bool hardwareDecoded = true;
+};
+
 /// Layer decoding for the step: decoder maps, reuse, the frame cache and
 /// provisional answers live behind it.
 class VideoLayerSource {
@@ -137,6 +143,15 @@ class VideoLayerSource {
   virtual VideoLayerPicture DecodeLayer(const ProgramFramePlan& plan, const ProgramVideoLayerPlan& layer,
                                         const PlanRenderRequest& request, bool alternateDecoders,
                                         int32_t mediaLayerCount) = 0;
+  /// Slow Shutter: adds the layer's exposures at `sampleTimes` to
+  /// `composite` as temporal samples; `frame` is the layer's own picture. A
+  /// source that keeps no exposure decoders adds none.
+  virtual VideoLayerExposures DecodeExposures(const ProgramVideoLayerPlan& /*layer*/,
+                                              const std::vector<long long>& /*sampleTimes*/,
+                                              const media::VideoFrame& /*frame*/, gfx::CompositeLayer& /*composite*/,
+                                              const PlanRenderRequest& /*request*/) {
+    return {};
+  }
 };
 
 /// One input of a Smart Transition render.

@@ -7,6 +7,7 @@
 #include "reelmint/engine/layer_effect_builder.h"
 #include "reelmint/engine/plan_renderer_compositor.h"
 #include "reelmint/engine/program_prefetch.h"
+#include "reelmint/engine/slow_shutter_layer.h"
 #include "reelmint/engine/smart_transition_service.h"
 #include "reelmint/gfx/video_compositor.h"
 #include "reelmint/media/graphics_surface_device.h"
@@ -25,6 +26,7 @@ class DecodingLayerSource final : public VideoLayerSource {
     surfaces_ = device_ ? media::MakeGraphicsSurfaceDevice(device_) : nullptr;
     decoders_.clear();
     alternateDecoders_.clear();
+    exposureDecoders_.clear();
   }
 
   // What the next DecodeLayer calls belong to.
@@ -42,28 +44,8 @@ class DecodingLayerSource final : public VideoLayerSource {
       picture.error = "The layer decoder was used outside a render.";
       return picture;
     }
-    DecodedLayerRequest decodeRequest;
-    decodeRequest.playing = request.playing;
-    decodeRequest.rate = request.rate;
-    decodeRequest.finalQuality = request.cpuReadback;
-    decodeRequest.interactiveWorkload = environment_->workload == ProgramFrameWorkload::Interactive;
-    decodeRequest.followUpPass = request.followUpPass;
-    decodeRequest.jumpTicks = request.jumpTicks;
-    decodeRequest.allowCompositedProvisional = environment_->allowProvisionalComposite;
-    decodeRequest.alternateDecoders = alternateDecoders;
-    decodeRequest.timelinePreviewUsed = request.timelinePreviewUsed;
-    decodeRequest.frameSerial = environment_->serial;
-    decodeRequest.planClipIds = planClipIds_;
-
-    DecodedLayerServices services;
-    services.device = device_;
-    services.surfaces = surfaces_;
-    services.pool = environment_->decoderPool;
-    services.intermediateCache = environment_->intermediateCache;
-    services.frameCache = environment_->frameCache;
-    services.superseded = environment_->isSuperseded;
-    if (environment_->queue != nullptr) services.framesDecoded = &environment_->queue->counters().framesDecoded;
-
+    const DecodedLayerRequest decodeRequest = MakeDecodeRequest(request, alternateDecoders);
+    const DecodedLayerServices services = MakeServices();
     LayerConversionContext context;  // frames keep their decoded size
     context.time = plan.time;
     LayerDecodeTimings timings;
@@ -71,13 +53,7 @@ class DecodingLayerSource final : public VideoLayerSource {
     DecodedLayerOutcome outcome =
         DecodeVideoLayerStep(*topPlan_, plan, layer, alternateDecoders ? alternateDecoders_ : decoders_,
                              decodeRequest, services, context, timings, counters);
-    if (environment_->timings != nullptr) {
-      environment_->timings->seeks += timings.seeks;
-      environment_->timings->decodedFrames += timings.decodedFrames;
-      environment_->timings->openUs += timings.openUs;
-      environment_->timings->decodeUs += timings.decodeUs;
-      environment_->timings->convertUs += timings.convertUs;
-    }
+    AddTimings(timings);
     picture.frame = std::move(outcome.frame);
     picture.hardwareDecoded = outcome.hardwareDecoded;
     picture.provisional = outcome.provisional;
@@ -90,11 +66,67 @@ class DecodingLayerSource final : public VideoLayerSource {
     return picture;
   }
 
+  VideoLayerExposures DecodeExposures(const ProgramVideoLayerPlan& layer, const std::vector<long long>& sampleTimes,
+                                      const media::VideoFrame& frame, gfx::CompositeLayer& composite,
+                                      const PlanRenderRequest& request) override {
+    VideoLayerExposures exposures;
+    if (topPlan_ == nullptr || environment_ == nullptr) return exposures;
+    LayerConversionContext context;  // frames keep their decoded size
+    LayerDecodeTimings timings;
+    const ExposureOutcome outcome =
+        CollectSlowShutterExposures(layer, sampleTimes, frame, composite, exposureDecoders_,
+                                    MakeDecodeRequest(request, false), MakeServices(), context, timings);
+    AddTimings(timings);
+    exposures.superseded = outcome.superseded;
+    exposures.hardwareDecoded = outcome.hardwareDecoded;
+    return exposures;
+  }
+
+  void RetireUnused(uint64_t serial) { RetireExposureDecoders(exposureDecoders_, serial); }
+
  private:
+  DecodedLayerRequest MakeDecodeRequest(const PlanRenderRequest& request, bool alternateDecoders) const {
+    DecodedLayerRequest decodeRequest;
+    decodeRequest.playing = request.playing;
+    decodeRequest.rate = request.rate;
+    decodeRequest.finalQuality = request.cpuReadback;
+    decodeRequest.interactiveWorkload = environment_->workload == ProgramFrameWorkload::Interactive;
+    decodeRequest.followUpPass = request.followUpPass;
+    decodeRequest.jumpTicks = request.jumpTicks;
+    decodeRequest.allowCompositedProvisional = environment_->allowProvisionalComposite;
+    decodeRequest.alternateDecoders = alternateDecoders;
+    decodeRequest.timelinePreviewUsed = request.timelinePreviewUsed;
+    decodeRequest.frameSerial = environment_->serial;
+    decodeRequest.planClipIds = planClipIds_;
+    return decodeRequest;
+  }
+
+  DecodedLayerServices MakeServices() const {
+    DecodedLayerServices services;
+    services.device = device_;
+    services.surfaces = surfaces_;
+    services.pool = environment_->decoderPool;
+    services.intermediateCache = environment_->intermediateCache;
+    services.frameCache = environment_->frameCache;
+    services.superseded = environment_->isSuperseded;
+    if (environment_->queue != nullptr) services.framesDecoded = &environment_->queue->counters().framesDecoded;
+    return services;
+  }
+
+  void AddTimings(const LayerDecodeTimings& timings) {
+    if (environment_->timings == nullptr) return;
+    environment_->timings->seeks += timings.seeks;
+    environment_->timings->decodedFrames += timings.decodedFrames;
+    environment_->timings->openUs += timings.openUs;
+    environment_->timings->decodeUs += timings.decodeUs;
+    environment_->timings->convertUs += timings.convertUs;
+  }
+
   std::shared_ptr<zo::ui::GraphicsDevice> device_;
   std::shared_ptr<media::VideoSurfaceDevice> surfaces_;
   LayerDecoderMap decoders_;
   LayerDecoderMap alternateDecoders_;
+  LayerDecoderMap exposureDecoders_;
   const ProgramFramePlan* topPlan_ = nullptr;
   WorkerRenderEnvironment* environment_ = nullptr;
   std::vector<uint64_t> planClipIds_;
@@ -180,6 +212,7 @@ class CompositingPlanRenderer final : public ProgramPlanRenderer {
     retire(caches_.titles);
     retire(caches_.graphics);
     retire(caches_.plates);
+    video_.RetireUnused(serial);
     transitions_.StepResidency();
     counters.titleRasterizes += counters_.titleRasterizes.exchange(0);
     counters.graphicRasterizes += counters_.graphicRasterizes.exchange(0);
