@@ -220,7 +220,11 @@ struct PlanRenderCaches {
 struct PlanRenderCounters {
   std::atomic<uint64_t> titleRasterizes{0};
   std::atomic<uint64_t> graphicRasterizes{0};
+  std::atomic<uint64_t> clipPlateHits{0};
+  std::atomic<uint64_t> clipPlateMisses{0};
 };
+
+struct ClipPlateState;
 
 /// Everything the worker lends the step for one request.
 struct PlanRenderEnvironment {
@@ -240,6 +244,10 @@ struct PlanRenderEnvironment {
   /// from (monotonic microseconds; none: not measured).
   uint64_t* compositeUs = nullptr;
   std::function<int64_t()> monotonicMicros;
+  /// The worker's baked clip plates; null: layers are never plated.
+  std::unordered_map<uint64_t, ClipPlateState>* clipPlates = nullptr;
+  /// The queue's workload is Batch: plates are used as while playing.
+  bool batchWorkload = false;
 };
 
 /// Renders `plan`. `alwaysComposite`: compose (an empty request of the

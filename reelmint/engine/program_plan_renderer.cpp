@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "reelmint/engine/clip_plates.h"
 #include "reelmint/engine/decoded_layer.h"
 #include "reelmint/engine/layer_decoding.h"
 #include "reelmint/engine/layer_effect_builder.h"
@@ -179,6 +180,8 @@ class CompositingPlanRenderer final : public ProgramPlanRenderer {
     environment.allowLargerPresent = worker.allowLargerPlayerSurface;
     uint64_t compositeUs = 0;
     environment.compositeUs = &compositeUs;
+    environment.clipPlates = &clipPlates_;
+    environment.batchWorkload = worker.workload == ProgramFrameWorkload::Batch;
     video_.Begin(plan, worker);
     RenderedPlan result = engine::RenderPlan(environment, plan, alwaysComposite, alternateDecoders);
     if (worker.timings != nullptr) worker.timings->compositeUs += compositeUs;
@@ -216,6 +219,12 @@ class CompositingPlanRenderer final : public ProgramPlanRenderer {
     transitions_.StepResidency();
     counters.titleRasterizes += counters_.titleRasterizes.exchange(0);
     counters.graphicRasterizes += counters_.graphicRasterizes.exchange(0);
+    counters.clipPlateHits += counters_.clipPlateHits.exchange(0);
+    counters.clipPlateMisses += counters_.clipPlateMisses.exchange(0);
+    const ClipPlateSweep plates = EvictClipPlates(clipPlates_, serial);
+    counters.clipPlateEvictions += plates.evictions;
+    counters.clipPlateEntries = plates.entries;
+    counters.clipPlateBytes = plates.bytes;
   }
 
   gfx::VideoCompositor* FrameCompositor() override { return &compositor_; }
@@ -227,6 +236,7 @@ class CompositingPlanRenderer final : public ProgramPlanRenderer {
   SmartTransitionService transitions_;
   DecodingLayerSource video_;
   PlanRenderCaches caches_;
+  ClipPlateMap clipPlates_;  // survives device changes
   PlanRenderCounters counters_;
 };
 
