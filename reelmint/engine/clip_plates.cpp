@@ -39,11 +39,13 @@ void Combine(uint64_t& h, const std::wstring& text) {
 }
 
 long long ClipLocalTime(const project::Clip& clip, long long planTime) {
-  return std::clamp<long long>(planTime - clip.timelineStart, 0, std::max<long long>(clip.timelineDuration, 0));
+  return std::clamp<long long>(planTime - clip.timelineStart, 0,
+                               std::max<long long>(clip.timelineDuration, 0));
 }
 
 bool IsPixelEffectAt(const project::Effect& effect, long long time) {
-  return effect.enabled && !project::DomainOf(effect.type) && project::ProgramUnitOf(effect.type) != kPlacementUnit &&
+  return effect.enabled && !project::DomainOf(effect.type) &&
+         project::ProgramUnitOf(effect.type) != kPlacementUnit &&
          !project::IsVideoEffectIdentityAt(effect, time);
 }
 
@@ -54,7 +56,8 @@ bool HasPlateablePixelEffect(const project::Clip& clip, long long time) {
 
 bool GradientKeyed(const project::Gradient& g) {
   const auto keyed = [](const zo::Curve& curve) { return !curve.keys.empty(); };
-  if (keyed(g.angle) || keyed(g.centerX) || keyed(g.centerY) || keyed(g.scale) || keyed(g.aspect)) return true;
+  if (keyed(g.angle) || keyed(g.centerX) || keyed(g.centerY) || keyed(g.scale) || keyed(g.aspect))
+    return true;
   for (const project::GradientColorStop& s : g.colorStops) {
     if (keyed(s.offset) || keyed(s.red) || keyed(s.green) || keyed(s.blue) || keyed(s.midpoint)) return true;
   }
@@ -67,7 +70,8 @@ bool GradientKeyed(const project::Gradient& g) {
 bool ChangesOverTime(const project::Effect& effect, long long time) {
   if (project::VideoEffectRendersFromTimelineTime(effect, time)) return true;
   return std::any_of(effect.params.begin(), effect.params.end(), [](const project::EffectParam& param) {
-    return !param.value.keys.empty() || (param.kind == project::EffectParamKind::Gradient && GradientKeyed(param.gradient));
+    return !param.value.keys.empty() ||
+           (param.kind == project::EffectParamKind::Gradient && GradientKeyed(param.gradient));
   });
 }
 
@@ -112,7 +116,8 @@ void MixEffectAt(uint64_t& h, const project::Effect& effect, long long time) {
 }
 
 project::MediaAlphaMode AlphaModeOf(const project::MediaItem& media) {
-  return media.interpretation.alpha != project::MediaAlphaMode::Source ? media.interpretation.alpha : media.alphaMode;
+  return media.interpretation.alpha != project::MediaAlphaMode::Source ? media.interpretation.alpha
+                                                                       : media.alphaMode;
 }
 
 }  // namespace
@@ -123,9 +128,9 @@ bool ClipPlateEligible(const ProgramVideoLayerPlan& layer, const ProgramFramePla
   const project::Clip& clip = layer.clip;
   if (playing && !layer.media.stillImage && !clip.freezeFrame) return false;
   if (plan.previewLook) return false;
-  if (layer.role == ProgramLayerRole::Overlay || layer.title || layer.graphic || layer.backdrop || layer.particle ||
-      layer.adjustment || layer.solid || layer.blank || layer.visualization || layer.issue || layer.nestedPlan ||
-      clip.kind != project::ClipKind::Video) {
+  if (layer.role == ProgramLayerRole::Overlay || layer.title || layer.graphic || layer.backdrop ||
+      layer.particle || layer.adjustment || layer.solid || layer.blank || layer.visualization ||
+      layer.issue || layer.nestedPlan || clip.kind != project::ClipKind::Video) {
     return false;
   }
   const long long local = ClipLocalTime(clip, plan.time);
@@ -232,7 +237,8 @@ void ApplyPlatedSurface(gfx::CompositeLayer& layer, const gfx::CompositeSurface&
   layer.frameBlendWeight = 0.0f;
 }
 
-gfx::CompositeRequest ClipPlateBakeRequest(const gfx::CompositeLayer& layer, const gfx::CompositeRequest& main) {
+gfx::CompositeRequest ClipPlateBakeRequest(const gfx::CompositeLayer& layer,
+                                           const gfx::CompositeRequest& main) {
   gfx::CompositeRequest bake;
   bake.width = layer.sourceWidth;
   bake.height = layer.sourceHeight;

@@ -10,8 +10,8 @@
 #include <optional>
 #include <unordered_map>
 
-#include "reelmint/engine/program_frame_plan.h"
 #include "reelmint/engine/plan_renderer.h"
+#include "reelmint/engine/program_frame_plan.h"
 #include "reelmint/gfx/composite_request.h"
 
 namespace rmt::engine {
@@ -49,7 +49,8 @@ void ApplyPlatedSurface(gfx::CompositeLayer& layer, const gfx::CompositeSurface&
 /// a 16-bit linear surface of the picture's size. Only what happens to the
 /// picture itself is baked: placement, opacity, blending, masks, borders and
 /// reveals stay with the layer that shows the plate.
-gfx::CompositeRequest ClipPlateBakeRequest(const gfx::CompositeLayer& layer, const gfx::CompositeRequest& main);
+gfx::CompositeRequest ClipPlateBakeRequest(const gfx::CompositeLayer& layer,
+                                           const gfx::CompositeRequest& main);
 
 /// A baked plate in the renderer's plate map.
 struct ClipPlateState {

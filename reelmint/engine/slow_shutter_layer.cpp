@@ -16,7 +16,8 @@ constexpr project::EffectType kSlowShutterEffect{9};
 constexpr int kMaxExposures = gfx::CompositeLayer::kMaxTemporalSamples;
 
 long long ClipLocalTime(const project::Clip& clip, long long planTime) {
-  return std::clamp<long long>(planTime - clip.timelineStart, 0, std::max<long long>(clip.timelineDuration, 0));
+  return std::clamp<long long>(planTime - clip.timelineStart, 0,
+                               std::max<long long>(clip.timelineDuration, 0));
 }
 
 float Fraction(double percent) {
@@ -76,24 +77,27 @@ SlowShutterExposure PlanSlowShutter(const ProgramFramePlan& plan, const ProgramV
 
   const zo::Rational rate = MediaFrameRate(layer.media);
   if (rate.num == 0 || rate.den == 0) return out;
-  const int count = project::SlowShutterFrameCount(RoundedIndex(effect.Evaluate(L"Shutter", local)),
-                                                   static_cast<double>(rate.num) / static_cast<double>(rate.den));
+  const int count =
+      project::SlowShutterFrameCount(RoundedIndex(effect.Evaluate(L"Shutter", local)),
+                                     static_cast<double>(rate.num) / static_cast<double>(rate.den));
   const bool hold = effect.Evaluate(L"Hold", local) >= 0.5;
   const long long frameDuration = zo::detail::MulDivRound(rate.den, zo::kTicksPerSecond, rate.num);
   const long long first = layer.clip.sourceIn;
   const long long last = layer.clip.sourceOut > first ? layer.clip.sourceOut - 1 : first;
   long long times[kMaxExposures] = {};
-  const int n = project::CollectSlowShutterSampleTimes(layer.sourceTime, frameDuration, first, last, count, hold, times,
-                                                       kMaxExposures);
+  const int n = project::CollectSlowShutterSampleTimes(layer.sourceTime, frameDuration, first, last, count,
+                                                       hold, times, kMaxExposures);
   out.sampleTimes.assign(times, times + std::max(n, 0));
   return out;
 }
 
-ExposureOutcome CollectSlowShutterExposures(const ProgramVideoLayerPlan& layer, const std::vector<long long>& sampleTimes,
+ExposureOutcome CollectSlowShutterExposures(const ProgramVideoLayerPlan& layer,
+                                            const std::vector<long long>& sampleTimes,
                                             const media::VideoFrame& frame, gfx::CompositeLayer& composite,
                                             LayerDecoderMap& exposureMap, const DecodedLayerRequest& request,
                                             const DecodedLayerServices& services,
-                                            const LayerConversionContext& context, LayerDecodeTimings& timings) {
+                                            const LayerConversionContext& context,
+                                            LayerDecodeTimings& timings) {
   ExposureOutcome out;
   std::unique_ptr<LayerDecoderState>& slot = exposureMap[layer.clip.id];
   if (!slot) {
@@ -106,9 +110,9 @@ ExposureOutcome CollectSlowShutterExposures(const ProgramVideoLayerPlan& layer, 
 
   // Cutout mattes are not applied on this platform, so exposures are made
   // for the stamp of no cutout, as the layer's own picture is.
-  const uint64_t key = media::FrameCache::MakeSourceKey(
-      LayerSourcePath(layer), media::DecoderSourceIdentity::FromMedia(layer.media), frame.width, frame.height,
-      frame.surfaceFormat, 0);
+  const uint64_t key = media::FrameCache::MakeSourceKey(LayerSourcePath(layer),
+                                                        media::DecoderSourceIdentity::FromMedia(layer.media),
+                                                        frame.width, frame.height, frame.surfaceFormat, 0);
   if (key != state.exposureKey) {
     state.exposureSamples.clear();
     state.exposureKey = key;
@@ -132,10 +136,11 @@ ExposureOutcome CollectSlowShutterExposures(const ProgramVideoLayerPlan& layer, 
     if (time == layer.sourceTime) {
       used.push_back(ExposureOf(frame));
     } else {
-      const auto stored = std::find_if(state.exposureSamples.begin(), state.exposureSamples.end(),
-                                       [&](const LayerDecoderState::ExposureSample& sample) {
-                                         return sample.start <= time + tolerance && time + tolerance < sample.end;
-                                       });
+      const auto stored =
+          std::find_if(state.exposureSamples.begin(), state.exposureSamples.end(),
+                       [&](const LayerDecoderState::ExposureSample& sample) {
+                         return sample.start <= time + tolerance && time + tolerance < sample.end;
+                       });
       if (stored != state.exposureSamples.end()) {
         used.push_back(*stored);
       } else {

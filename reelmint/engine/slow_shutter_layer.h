@@ -41,11 +41,13 @@ struct ExposureOutcome {
 /// exposure of the clip's decoder in `exposureMap` when one covers the time,
 /// else a frame decoded there; a frame of another size than `frame` is
 /// skipped. The decoder then remembers the exposures used.
-ExposureOutcome CollectSlowShutterExposures(const ProgramVideoLayerPlan& layer, const std::vector<long long>& sampleTimes,
+ExposureOutcome CollectSlowShutterExposures(const ProgramVideoLayerPlan& layer,
+                                            const std::vector<long long>& sampleTimes,
                                             const media::VideoFrame& frame, gfx::CompositeLayer& composite,
                                             LayerDecoderMap& exposureMap, const DecodedLayerRequest& request,
                                             const DecodedLayerServices& services,
-                                            const LayerConversionContext& context, LayerDecodeTimings& timings);
+                                            const LayerConversionContext& context,
+                                            LayerDecodeTimings& timings);
 
 /// Destroys the exposure decoders not stamped with `serial`.
 void RetireExposureDecoders(LayerDecoderMap& exposureMap, uint64_t serial);

@@ -37,8 +37,9 @@ int SlowShutterFrameCount(int shutterIndex, double frameRate) {
   return static_cast<int>(n);
 }
 
-int CollectSlowShutterSampleTimes(long long time, long long frameDuration, long long firstTime, long long lastTime,
-                                  int frameCount, bool holdBlocks, long long* out, int capacity) {
+int CollectSlowShutterSampleTimes(long long time, long long frameDuration, long long firstTime,
+                                  long long lastTime, int frameCount, bool holdBlocks, long long* out,
+                                  int capacity) {
   if (out == nullptr || capacity < 1) return 0;
   const long long upper = std::max(lastTime, firstTime);
   if (frameDuration < 1 || frameCount < 2) {

@@ -7,7 +7,8 @@
 namespace rmt::project {
 
 /// The exposure of each "Shutter" option in seconds, in option order.
-inline constexpr std::array<double, 6> kSlowShutterSeconds{1.0 / 30, 1.0 / 15, 1.0 / 8, 1.0 / 4, 1.0 / 2, 1.0};
+inline constexpr std::array<double, 6> kSlowShutterSeconds{1.0 / 30, 1.0 / 15, 1.0 / 8,
+                                                           1.0 / 4,  1.0 / 2,  1.0};
 
 /// How many source frames one exposure spans, 1 to 16. `shutterIndex` is
 /// the rounded "Shutter" value (clamped to the options); a frame rate below
@@ -21,7 +22,8 @@ int SlowShutterFrameCount(int shutterIndex, double frameRate);
 /// ("Roll") the window ends at `time`. A frame duration below 1 or a count
 /// below 2 gives the one clamped time; a null array or capacity below 1
 /// gives 0.
-int CollectSlowShutterSampleTimes(long long time, long long frameDuration, long long firstTime, long long lastTime,
-                                  int frameCount, bool holdBlocks, long long* out, int capacity);
+int CollectSlowShutterSampleTimes(long long time, long long frameDuration, long long firstTime,
+                                  long long lastTime, int frameCount, bool holdBlocks, long long* out,
+                                  int capacity);
 
 }  // namespace rmt::project

@@ -63,8 +63,8 @@ TEST(ClipPlateEligibility, PixelEffectsPlaybackAndLayerKind) {
       {"playing video with a static blur", none, false, true, false},
       {"final quality", none, true, false, false},
       {"playing still image with a static blur", still, false, true, true},
-      {"playing frozen clip", [](ProgramVideoLayerPlan& l, ProgramFramePlan&) { l.clip.freezeFrame = true; }, false,
-       true, true},
+      {"playing frozen clip", [](ProgramVideoLayerPlan& l, ProgramFramePlan&) { l.clip.freezeFrame = true; },
+       false, true, true},
       {"playing still image with a keyframed blur",
        [](ProgramVideoLayerPlan& l, ProgramFramePlan&) {
          l.media.stillImage = true;
@@ -85,12 +85,14 @@ TEST(ClipPlateEligibility, PixelEffectsPlaybackAndLayerKind) {
        false, false, false},
       {"a blur of radius 0 (an identity)",
        [](ProgramVideoLayerPlan& l, ProgramFramePlan&) { l.clip.effects = {Blur(0)}; }, false, false, false},
-      {"a disabled blur", [](ProgramVideoLayerPlan& l, ProgramFramePlan&) { l.clip.effects[0].enabled = false; },
+      {"a disabled blur",
+       [](ProgramVideoLayerPlan& l, ProgramFramePlan&) { l.clip.effects[0].enabled = false; }, false, false,
+       false},
+      {"preview look", [](ProgramVideoLayerPlan&, ProgramFramePlan& p) { p.previewLook = project::Effect{}; },
        false, false, false},
-      {"preview look", [](ProgramVideoLayerPlan&, ProgramFramePlan& p) { p.previewLook = project::Effect{}; }, false,
-       false, false},
-      {"overlay role", [](ProgramVideoLayerPlan& l, ProgramFramePlan&) { l.role = ProgramLayerRole::Overlay; }, false,
-       false, false},
+      {"overlay role",
+       [](ProgramVideoLayerPlan& l, ProgramFramePlan&) { l.role = ProgramLayerRole::Overlay; }, false, false,
+       false},
       {"title", [](ProgramVideoLayerPlan& l, ProgramFramePlan&) { l.title = true; }, false, false, false},
   };
   for (const Case& c : cases) {
@@ -121,13 +123,13 @@ TEST(ClipPlateKeys, FollowWhatThePlateShows) {
   };
   const Case changes[] = {
       {"another clip of the same media", [](ProgramVideoLayerPlan& l) { l.clip.id = 8; }},
-      {"another blur radius", [](ProgramVideoLayerPlan& l) { l.clip.effects[0].Find(L"Radius")->value.constant = 5; }},
+      {"another blur radius",
+       [](ProgramVideoLayerPlan& l) { l.clip.effects[0].Find(L"Radius")->value.constant = 5; }},
       {"another file", [](ProgramVideoLayerPlan& l) { l.media.path = "/media/other.mov"; }},
       {"a changed file", [](ProgramVideoLayerPlan& l) { l.media.sourceWriteStamp = 99; }},
       {"another source range", [](ProgramVideoLayerPlan& l) { l.clip.sourceIn = 10; }},
-      {"a colour override", [](ProgramVideoLayerPlan& l) {
-         l.media.colorOverride.transfer = project::ColorTransfer::Linear;
-       }},
+      {"a colour override",
+       [](ProgramVideoLayerPlan& l) { l.media.colorOverride.transfer = project::ColorTransfer::Linear; }},
   };
   for (const Case& c : changes) {
     ProgramVideoLayerPlan changed = layer;
@@ -219,8 +221,8 @@ class ClipPlateFrames : public ::testing::Test {
   void SetUp() override {
     if (!testing::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
     const fs::path file = scratch_.path() / "clip.mkv";
-    ASSERT_TRUE(testing::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=32x32:rate=25:duration=1", "-c:v", "ffv1",
-                                    "-pix_fmt", "bgr0", file.string()}));
+    ASSERT_TRUE(testing::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=32x32:rate=25:duration=1", "-c:v",
+                                    "ffv1", "-pix_fmt", "bgr0", file.string()}));
     const media::MediaProbeResult probed = media::ProbeMedia(file);
     ASSERT_TRUE(probed.Succeeded()) << probed.error;
     const uint64_t media = project_.AddMedia(probed.item, 0).id;
@@ -245,9 +247,9 @@ class ClipPlateFrames : public ::testing::Test {
   // The frame at `time` as BGRA8; `finalQuality` reads it back on the CPU
   // (and never uses plates).
   std::vector<uint8_t> Render(long long time, bool finalQuality) {
-    const uint64_t id = queue_.RequestProjectFrame(project_, sequenceId_, time, ++revision_, false, std::nullopt, {},
-                                                   1, finalQuality, true, {}, nullptr, false, 0, std::nullopt, 0,
-                                                   std::nullopt);
+    const uint64_t id =
+        queue_.RequestProjectFrame(project_, sequenceId_, time, ++revision_, false, std::nullopt, {}, 1,
+                                   finalQuality, true, {}, nullptr, false, 0, std::nullopt, 0, std::nullopt);
     std::atomic<bool> noCancel{false};
     const std::optional<ProgramFrameQueue::Completed> done = queue_.WaitForCompleted(id, noCancel);
     std::vector<uint8_t> pixels;

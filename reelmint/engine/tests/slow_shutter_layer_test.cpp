@@ -50,11 +50,14 @@ project::Effect SlowShutter(int shutter, bool hold, double glow = 0, double mix 
 
 class NullSurfaces final : public media::VideoSurfaceDevice {
  public:
-  std::optional<media::VideoSurfaceTexture> UploadBgra8(const media::VideoFrame& frame, bool, std::string*) override {
+  std::optional<media::VideoSurfaceTexture> UploadBgra8(const media::VideoFrame& frame, bool,
+                                                        std::string*) override {
     auto bytes = std::make_shared<std::vector<uint8_t>>(*frame.pixels);
     return media::VideoSurfaceTexture{bytes.get(), bytes};
   }
-  std::optional<media::VideoSurfaceTexture> CopyBgra8(const media::VideoFrame&) override { return std::nullopt; }
+  std::optional<media::VideoSurfaceTexture> CopyBgra8(const media::VideoFrame&) override {
+    return std::nullopt;
+  }
 };
 
 TEST(SlowShutterPlan, SampleTimesMixAndGlowFollowTheEffect) {
@@ -117,8 +120,8 @@ class SlowShutterExposures : public ::testing::Test {
     layer_.clip.timelineDuration = kSecond;
     layer_.media = probed.item;
     auto owner = std::make_shared<int>(0);
-    services_.device =
-        std::shared_ptr<zo::ui::GraphicsDevice>(owner, reinterpret_cast<zo::ui::GraphicsDevice*>(owner.get()));
+    services_.device = std::shared_ptr<zo::ui::GraphicsDevice>(
+        owner, reinterpret_cast<zo::ui::GraphicsDevice*>(owner.get()));
     services_.surfaces = std::make_shared<NullSurfaces>();
   }
 
@@ -138,7 +141,8 @@ class SlowShutterExposures : public ::testing::Test {
     layer_.sourceTime = time;
     request_.frameSerial = serial;
     timings_ = {};
-    return CollectSlowShutterExposures(layer_, times, frame, composite, exposures_, request_, services_, {}, timings_);
+    return CollectSlowShutterExposures(layer_, times, frame, composite, exposures_, request_, services_, {},
+                                       timings_);
   }
 
   testing::ScratchDir scratch_;
@@ -154,7 +158,8 @@ TEST_F(SlowShutterExposures, ConsecutiveFramesReuseTheExposuresTheyShare) {
   own_.converter.Configure(services_.device, services_.surfaces);
   const media::VideoFrame ten = Frame(10 * kFrame);
   gfx::CompositeLayer first;
-  ASSERT_FALSE(Collect(10 * kFrame, {7 * kFrame, 8 * kFrame, 9 * kFrame, 10 * kFrame}, ten, first, 1).superseded);
+  ASSERT_FALSE(
+      Collect(10 * kFrame, {7 * kFrame, 8 * kFrame, 9 * kFrame, 10 * kFrame}, ten, first, 1).superseded);
   ASSERT_EQ(first.temporalSampleCount, 4);
   EXPECT_EQ(first.temporalSamples[3].texture, ten.nativeSurface);  // the layer's own picture
   EXPECT_GE(timings_.decodedFrames, 3u);
@@ -165,7 +170,8 @@ TEST_F(SlowShutterExposures, ConsecutiveFramesReuseTheExposuresTheyShare) {
   // The next frame shares 8, 9 and 10 and decodes nothing.
   const media::VideoFrame eleven = Frame(11 * kFrame);
   gfx::CompositeLayer second;
-  ASSERT_FALSE(Collect(11 * kFrame, {8 * kFrame, 9 * kFrame, 10 * kFrame, 11 * kFrame}, eleven, second, 2).superseded);
+  ASSERT_FALSE(
+      Collect(11 * kFrame, {8 * kFrame, 9 * kFrame, 10 * kFrame, 11 * kFrame}, eleven, second, 2).superseded);
   ASSERT_EQ(second.temporalSampleCount, 4);
   EXPECT_EQ(timings_.decodedFrames, 0u);
   EXPECT_EQ(second.temporalSamples[0].texture, first.temporalSamples[1].texture);
@@ -225,7 +231,8 @@ class SlowShutterFrames : public ::testing::Test {
     project::Sequence& sequence =
         project_.CreateSequence(L"S", {30, 1}, 16, 16, 48000, project::SequenceKind::Timeline, 0);
     sequenceId_ = sequence.Id();
-    queue_.Configure(zo::ui::GraphicsDevice::CreateDefault(true, true, 0, {}), nullptr, ProgramFrameWorkload::Batch);
+    queue_.Configure(zo::ui::GraphicsDevice::CreateDefault(true, true, 0, {}), nullptr,
+                     ProgramFrameWorkload::Batch);
   }
 
   void PlaceClip(std::optional<project::Effect> effect, bool freeze = false) {
@@ -245,9 +252,9 @@ class SlowShutterFrames : public ::testing::Test {
   Rendered Render(long long time) {
     Rendered out;
     const uint64_t before = queue_.GetDiagnostics().framesDecoded;
-    const uint64_t id = queue_.RequestProjectFrame(project_, sequenceId_, time, ++revision_, false, std::nullopt, {},
-                                                   1, true, true, {}, nullptr, false, 0, std::nullopt, 0,
-                                                   std::nullopt);
+    const uint64_t id =
+        queue_.RequestProjectFrame(project_, sequenceId_, time, ++revision_, false, std::nullopt, {}, 1, true,
+                                   true, {}, nullptr, false, 0, std::nullopt, 0, std::nullopt);
     std::atomic<bool> noCancel{false};
     const std::optional<ProgramFrameQueue::Completed> done = queue_.WaitForCompleted(id, noCancel);
     if (!done) return out;

@@ -32,7 +32,8 @@ TEST(SlowShutterTimingTest, FrameCount) {
       {3, 30, 8},    // 7.5 rounds half away from zero
       {1, std::numeric_limits<double>::quiet_NaN(), 2},
   };
-  for (const Case& c : cases) EXPECT_EQ(SlowShutterFrameCount(c.shutter, c.fps), c.expected) << c.shutter << " " << c.fps;
+  for (const Case& c : cases)
+    EXPECT_EQ(SlowShutterFrameCount(c.shutter, c.fps), c.expected) << c.shutter << " " << c.fps;
 }
 
 TEST(SlowShutterTimingTest, RollWindowEndsAtTheFrameAndClampsAtTheStart) {
@@ -44,7 +45,8 @@ TEST(SlowShutterTimingTest, RollWindowEndsAtTheFrameAndClampsAtTheStart) {
 
 TEST(SlowShutterTimingTest, HoldGivesOneBlockTheSameSamples) {
   const std::vector<long long> block{4 * F, 5 * F, 6 * F, 7 * F};
-  for (long long t : {4 * F, 5 * F + 10, 7 * F + F - 1}) EXPECT_EQ(Collect(t, F, 0, 100 * F, 4, true), block) << t;
+  for (long long t : {4 * F, 5 * F + 10, 7 * F + F - 1})
+    EXPECT_EQ(Collect(t, F, 0, 100 * F, 4, true), block) << t;
   EXPECT_EQ(Collect(8 * F, F, 0, 100 * F, 4, true).front(), 8 * F);
 }
 
