@@ -6,8 +6,10 @@
 #include <map>
 
 #include "reelmint/engine/caption_picture.h"
+#include "reelmint/engine/clip_plates.h"
 #include "reelmint/engine/layer_placement.h"
 #include "reelmint/engine/program_prefetch.h"
+#include "reelmint/engine/slow_shutter_layer.h"
 #include "reelmint/project/graphic_definition.h"
 #include "reelmint/project/project.h"
 #include "reelmint/project/smart_transition_render.h"
@@ -701,8 +703,64 @@ class PlanRenderStep {
       presented_ = true;
       return true;
     }
-    AppendPlanLayer(layer, *picture.frame);
+    std::optional<gfx::CompositeLayer> built = BuildPlanLayer(layer, *picture.frame);
+    if (!built) return true;
+    if (!AddSlowShutter(layer, *picture.frame, *built)) return false;
+    if (!picture.provisional && !picture.provisionalAnswer) ApplyClipPlate(layer, *built);
+    request_.layers.push_back(std::move(*built));
     return true;
+  }
+
+  // Step V9: the exposures of a Slow Shutter. False: the request is abandoned.
+  bool AddSlowShutter(const ProgramVideoLayerPlan& layer, const media::VideoFrame& frame, gfx::CompositeLayer& built) {
+    const project::Effect* shutter = SlowShutterOf(layer);
+    if (shutter == nullptr) return true;
+    const SlowShutterExposure exposure = PlanSlowShutter(plan_, layer, *shutter);
+    built.shutterBlend = exposure.mix;
+    built.shutterGlow = exposure.glow;
+    if (exposure.sampleTimes.empty() || env_.services.videoLayers == nullptr) return true;
+    const VideoLayerExposures decoded =
+        env_.services.videoLayers->DecodeExposures(layer, exposure.sampleTimes, frame, built, env_.request);
+    if (decoded.superseded) {
+      result_.superseded = true;
+      return false;
+    }
+    result_.hardwareDecoded = result_.hardwareDecoded && decoded.hardwareDecoded;
+    return true;
+  }
+
+  // Step V6: a baked plate stands in for the layer's picture and effects;
+  // a missing plate is baked now. A failed bake leaves the layer as it is.
+  void ApplyClipPlate(const ProgramVideoLayerPlan& layer, gfx::CompositeLayer& built) {
+    ClipPlateMap* plates = env_.clipPlates;
+    if (plates == nullptr || built.source == nullptr || built.sourceWidth <= 0 || built.sourceHeight <= 0) return;
+    if (!ClipPlateEligible(layer, plan_, FinalQuality(), env_.request.playing || env_.batchWorkload)) return;
+    const int32_t w = built.sourceWidth;
+    const int32_t h = built.sourceHeight;
+    const uint64_t key =
+        ClipPlateCacheKey(MakeClipPlateKey(layer, plan_, w, h, env_.services.titles), layer.sourceTime, w, h);
+    const auto found = plates->find(key);
+    if (found != plates->end() && found->second.surface.width == w && found->second.surface.height == h) {
+      found->second.lastUsed = env_.frameSerial;
+      ApplyPlatedSurface(built, found->second.surface, gfx::CompositeTransfer::kLinear,
+                         gfx::CompositePrimaries::kBt709);
+      if (env_.counters != nullptr) env_.counters->clipPlateHits.fetch_add(1, std::memory_order_relaxed);
+      return;
+    }
+    if (env_.counters != nullptr) env_.counters->clipPlateMisses.fetch_add(1, std::memory_order_relaxed);
+    const gfx::CompositeRequest bake = ClipPlateBakeRequest(built, request_);
+    const bool wait = env_.services.uiSubmissionRecentlyActive && env_.services.uiSubmissionRecentlyActive();
+    const int64_t start = env_.monotonicMicros ? env_.monotonicMicros() : 0;
+    std::optional<gfx::CompositeSurface> surface = env_.services.frameCompositor->Composite(bake, wait);
+    if (env_.monotonicMicros && env_.compositeUs != nullptr) {
+      *env_.compositeUs += static_cast<uint64_t>(std::max<int64_t>(env_.monotonicMicros() - start, 0));
+    }
+    if (!surface || surface->texture == nullptr || surface->width != w || surface->height != h) return;
+    ClipPlateState& entry = (*plates)[key];
+    entry.surface = *surface;
+    entry.lastUsed = env_.frameSerial;
+    entry.bytes = static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 8;
+    ApplyPlatedSurface(built, entry.surface, gfx::CompositeTransfer::kLinear, gfx::CompositePrimaries::kBt709);
   }
 
   bool RenderDecodeFailure(const ProgramVideoLayerPlan& layer, const std::string& error) {

@@ -128,6 +128,12 @@ struct VideoLayerPicture {
   std::string error;  // why there is no frame
 };
 
+/// What decoding the Slow Shutter exposures of a layer left.
+struct VideoLayerExposures {
+  bool superseded = false;
+  bool hardwareDecoded = true;
+};
+
 /// Layer decoding for the step: decoder maps, reuse, the frame cache and
 /// provisional answers live behind it.
 class VideoLayerSource {
@@ -137,6 +143,15 @@ class VideoLayerSource {
   virtual VideoLayerPicture DecodeLayer(const ProgramFramePlan& plan, const ProgramVideoLayerPlan& layer,
                                         const PlanRenderRequest& request, bool alternateDecoders,
                                         int32_t mediaLayerCount) = 0;
+  /// Slow Shutter: adds the layer's exposures at `sampleTimes` to
+  /// `composite` as temporal samples; `frame` is the layer's own picture. A
+  /// source that keeps no exposure decoders adds none.
+  virtual VideoLayerExposures DecodeExposures(const ProgramVideoLayerPlan& /*layer*/,
+                                              const std::vector<long long>& /*sampleTimes*/,
+                                              const media::VideoFrame& /*frame*/, gfx::CompositeLayer& /*composite*/,
+                                              const PlanRenderRequest& /*request*/) {
+    return {};
+  }
 };
 
 /// One input of a Smart Transition render.
@@ -205,7 +220,11 @@ struct PlanRenderCaches {
 struct PlanRenderCounters {
   std::atomic<uint64_t> titleRasterizes{0};
   std::atomic<uint64_t> graphicRasterizes{0};
+  std::atomic<uint64_t> clipPlateHits{0};
+  std::atomic<uint64_t> clipPlateMisses{0};
 };
+
+struct ClipPlateState;
 
 /// Everything the worker lends the step for one request.
 struct PlanRenderEnvironment {
@@ -225,6 +244,10 @@ struct PlanRenderEnvironment {
   /// from (monotonic microseconds; none: not measured).
   uint64_t* compositeUs = nullptr;
   std::function<int64_t()> monotonicMicros;
+  /// The worker's baked clip plates; null: layers are never plated.
+  std::unordered_map<uint64_t, ClipPlateState>* clipPlates = nullptr;
+  /// The queue's workload is Batch: plates are used as while playing.
+  bool batchWorkload = false;
 };
 
 /// Renders `plan`. `alwaysComposite`: compose (an empty request of the

@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "reelmint/engine/clip_plates.h"
 #include "reelmint/engine/decoded_layer.h"
 #include "reelmint/engine/layer_decoding.h"
 #include "reelmint/engine/layer_effect_builder.h"
 #include "reelmint/engine/plan_renderer_compositor.h"
 #include "reelmint/engine/program_prefetch.h"
+#include "reelmint/engine/slow_shutter_layer.h"
 #include "reelmint/engine/smart_transition_service.h"
 #include "reelmint/engine/title_requests_pictures.h"
 #include "reelmint/gfx/video_compositor.h"
@@ -26,6 +28,7 @@ class DecodingLayerSource final : public VideoLayerSource {
     surfaces_ = device_ ? media::MakeGraphicsSurfaceDevice(device_) : nullptr;
     decoders_.clear();
     alternateDecoders_.clear();
+    exposureDecoders_.clear();
   }
 
   // What the next DecodeLayer calls belong to.
@@ -43,28 +46,8 @@ class DecodingLayerSource final : public VideoLayerSource {
       picture.error = "The layer decoder was used outside a render.";
       return picture;
     }
-    DecodedLayerRequest decodeRequest;
-    decodeRequest.playing = request.playing;
-    decodeRequest.rate = request.rate;
-    decodeRequest.finalQuality = request.cpuReadback;
-    decodeRequest.interactiveWorkload = environment_->workload == ProgramFrameWorkload::Interactive;
-    decodeRequest.followUpPass = request.followUpPass;
-    decodeRequest.jumpTicks = request.jumpTicks;
-    decodeRequest.allowCompositedProvisional = environment_->allowProvisionalComposite;
-    decodeRequest.alternateDecoders = alternateDecoders;
-    decodeRequest.timelinePreviewUsed = request.timelinePreviewUsed;
-    decodeRequest.frameSerial = environment_->serial;
-    decodeRequest.planClipIds = planClipIds_;
-
-    DecodedLayerServices services;
-    services.device = device_;
-    services.surfaces = surfaces_;
-    services.pool = environment_->decoderPool;
-    services.intermediateCache = environment_->intermediateCache;
-    services.frameCache = environment_->frameCache;
-    services.superseded = environment_->isSuperseded;
-    if (environment_->queue != nullptr) services.framesDecoded = &environment_->queue->counters().framesDecoded;
-
+    const DecodedLayerRequest decodeRequest = MakeDecodeRequest(request, alternateDecoders);
+    const DecodedLayerServices services = MakeServices();
     LayerConversionContext context;  // frames keep their decoded size
     context.time = plan.time;
     LayerDecodeTimings timings;
@@ -72,13 +55,7 @@ class DecodingLayerSource final : public VideoLayerSource {
     DecodedLayerOutcome outcome =
         DecodeVideoLayerStep(*topPlan_, plan, layer, alternateDecoders ? alternateDecoders_ : decoders_,
                              decodeRequest, services, context, timings, counters);
-    if (environment_->timings != nullptr) {
-      environment_->timings->seeks += timings.seeks;
-      environment_->timings->decodedFrames += timings.decodedFrames;
-      environment_->timings->openUs += timings.openUs;
-      environment_->timings->decodeUs += timings.decodeUs;
-      environment_->timings->convertUs += timings.convertUs;
-    }
+    AddTimings(timings);
     picture.frame = std::move(outcome.frame);
     picture.hardwareDecoded = outcome.hardwareDecoded;
     picture.provisional = outcome.provisional;
@@ -91,11 +68,67 @@ class DecodingLayerSource final : public VideoLayerSource {
     return picture;
   }
 
+  VideoLayerExposures DecodeExposures(const ProgramVideoLayerPlan& layer, const std::vector<long long>& sampleTimes,
+                                      const media::VideoFrame& frame, gfx::CompositeLayer& composite,
+                                      const PlanRenderRequest& request) override {
+    VideoLayerExposures exposures;
+    if (topPlan_ == nullptr || environment_ == nullptr) return exposures;
+    LayerConversionContext context;  // frames keep their decoded size
+    LayerDecodeTimings timings;
+    const ExposureOutcome outcome =
+        CollectSlowShutterExposures(layer, sampleTimes, frame, composite, exposureDecoders_,
+                                    MakeDecodeRequest(request, false), MakeServices(), context, timings);
+    AddTimings(timings);
+    exposures.superseded = outcome.superseded;
+    exposures.hardwareDecoded = outcome.hardwareDecoded;
+    return exposures;
+  }
+
+  void RetireUnused(uint64_t serial) { RetireExposureDecoders(exposureDecoders_, serial); }
+
  private:
+  DecodedLayerRequest MakeDecodeRequest(const PlanRenderRequest& request, bool alternateDecoders) const {
+    DecodedLayerRequest decodeRequest;
+    decodeRequest.playing = request.playing;
+    decodeRequest.rate = request.rate;
+    decodeRequest.finalQuality = request.cpuReadback;
+    decodeRequest.interactiveWorkload = environment_->workload == ProgramFrameWorkload::Interactive;
+    decodeRequest.followUpPass = request.followUpPass;
+    decodeRequest.jumpTicks = request.jumpTicks;
+    decodeRequest.allowCompositedProvisional = environment_->allowProvisionalComposite;
+    decodeRequest.alternateDecoders = alternateDecoders;
+    decodeRequest.timelinePreviewUsed = request.timelinePreviewUsed;
+    decodeRequest.frameSerial = environment_->serial;
+    decodeRequest.planClipIds = planClipIds_;
+    return decodeRequest;
+  }
+
+  DecodedLayerServices MakeServices() const {
+    DecodedLayerServices services;
+    services.device = device_;
+    services.surfaces = surfaces_;
+    services.pool = environment_->decoderPool;
+    services.intermediateCache = environment_->intermediateCache;
+    services.frameCache = environment_->frameCache;
+    services.superseded = environment_->isSuperseded;
+    if (environment_->queue != nullptr) services.framesDecoded = &environment_->queue->counters().framesDecoded;
+    return services;
+  }
+
+  void AddTimings(const LayerDecodeTimings& timings) {
+    if (environment_->timings == nullptr) return;
+    environment_->timings->seeks += timings.seeks;
+    environment_->timings->decodedFrames += timings.decodedFrames;
+    environment_->timings->openUs += timings.openUs;
+    environment_->timings->decodeUs += timings.decodeUs;
+    environment_->timings->convertUs += timings.convertUs;
+  }
+
   std::shared_ptr<zo::ui::GraphicsDevice> device_;
   std::shared_ptr<media::VideoSurfaceDevice> surfaces_;
   LayerDecoderMap decoders_;
   LayerDecoderMap alternateDecoders_;
+  LayerDecoderMap exposureDecoders_;
   const ProgramFramePlan* topPlan_ = nullptr;
   WorkerRenderEnvironment* environment_ = nullptr;
   std::vector<uint64_t> planClipIds_;
@@ -151,6 +184,8 @@ class CompositingPlanRenderer final : public ProgramPlanRenderer {
     environment.allowLargerPresent = worker.allowLargerPlayerSurface;
     uint64_t compositeUs = 0;
     environment.compositeUs = &compositeUs;
+    environment.clipPlates = &clipPlates_;
+    environment.batchWorkload = worker.workload == ProgramFrameWorkload::Batch;
     video_.Begin(plan, worker);
     RenderedPlan result = engine::RenderPlan(environment, plan, alwaysComposite, alternateDecoders);
     if (worker.timings != nullptr) worker.timings->compositeUs += compositeUs;
@@ -184,9 +219,16 @@ class CompositingPlanRenderer final : public ProgramPlanRenderer {
     retire(caches_.titles);
     retire(caches_.graphics);
     retire(caches_.plates);
+    video_.RetireUnused(serial);
     transitions_.StepResidency();
     counters.titleRasterizes += counters_.titleRasterizes.exchange(0);
     counters.graphicRasterizes += counters_.graphicRasterizes.exchange(0);
+    counters.clipPlateHits += counters_.clipPlateHits.exchange(0);
+    counters.clipPlateMisses += counters_.clipPlateMisses.exchange(0);
+    const ClipPlateSweep plates = EvictClipPlates(clipPlates_, serial);
+    counters.clipPlateEvictions += plates.evictions;
+    counters.clipPlateEntries = plates.entries;
+    counters.clipPlateBytes = plates.bytes;
   }
 
   gfx::VideoCompositor* FrameCompositor() override { return &compositor_; }
@@ -199,6 +241,7 @@ class CompositingPlanRenderer final : public ProgramPlanRenderer {
   DecodingLayerSource video_;
   TitleRequestPictures titles_;
   PlanRenderCaches caches_;
+  ClipPlateMap clipPlates_;  // survives device changes
   PlanRenderCounters counters_;
 };
 
