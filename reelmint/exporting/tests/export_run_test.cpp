@@ -27,6 +27,7 @@
 #include "reelmint/exporting/gpu_render_telemetry.h"
 #include "reelmint/exporting/tests/scratch_dir.h"
 #include "reelmint/media/ffmpeg_probe.h"
+#include "reelmint/media/intermediate_cache.h"
 #include "reelmint/media/media_probe.h"
 #include "reelmint/media/media_work_governor.h"
 #include "reelmint/project/project.h"
@@ -568,6 +569,56 @@ TEST(ExportRun, FramesWaitForTheWorkTurn) {
       EXPECT_GE(refusals, 3);
       EXPECT_EQ(yield.count, 5u);  // one wait per frame, however short
       EXPECT_GE(yield.largestMicros, static_cast<uint32_t>(refusals) * 10000u);  // 10 ms per refusal
+    }
+  }
+}
+
+// With a RAM cache the run pre-reads every distinct file once, the decoders
+// read from it, and the export is the same as without it.
+TEST(ExportRun, WarmUpFillsTheCacheOncePerFile) {
+  const fs::path dir = testing::ScratchDir("export-run");
+  const fs::path low = dir / "low.wav", high = dir / "high.wav";
+  WriteToneWav(low, 1.0, 440, 440);
+  WriteToneWav(high, 1.0, 880, 880);
+  Fixture f;
+  f.AddSound(low, 0, kSecond);
+  f.AddSound(high, kSecond, kSecond / 2);
+  f.AddSound(dir / "./low.wav", kSecond + kSecond / 2, kSecond / 2);  // the same file again
+
+  struct Case {
+    const char* name;
+    uint64_t budget;  // 0: no cache at all
+    uint64_t warmed;
+  } cases[] = {{"no cache", 0, 0}, {"cache", 64ull << 20, 2}, {"cache turned off", 1, 0}};
+  std::string reference;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<rmt::media::IntermediateCache> cache;
+    TestHost host;
+    if (c.budget != 0) {
+      cache.emplace(c.budget == 1 ? 0 : c.budget);
+      host.cache = &*cache;
+    }
+    const fs::path output = dir / (std::string(c.name) + ".wav");
+    const ExportQueue::Completed record = RunExport(f.AudioOnly(output), host);
+    ASSERT_TRUE(record.ok) << record.error;
+    EXPECT_EQ(record.warmedFiles, c.warmed);
+    EXPECT_GE(record.warmupSeconds, 0.0);
+    ASSERT_FALSE(host.statuses.empty());
+    EXPECT_EQ(host.statuses.back().warmedFiles, c.warmed);
+    if (c.warmed != 0) {
+      const rmt::media::IntermediateCache::Stats stats = cache->GetStats();
+      EXPECT_EQ(stats.entries, 2u);
+      EXPECT_EQ(record.cacheBudgetBytes, c.budget);
+      EXPECT_EQ(record.cacheBytes, fs::file_size(low) + fs::file_size(high));
+      EXPECT_EQ(host.statuses.back().cacheBytes, record.cacheBytes);
+      EXPECT_GE(record.cacheHits, 2u);  // every clip's decoder opened from RAM
+      EXPECT_EQ(record.cacheHits, stats.hits);
+    }
+    if (reference.empty()) {
+      reference = ReadAll(output);
+    } else {
+      EXPECT_EQ(ReadAll(output), reference);
     }
   }
 }
