@@ -220,13 +220,24 @@ void BM_Export60s(benchmark::State& state) {
   state.counters["encode"] = telemetry.StageFraction(Stage::Encode);
   state.counters["audio"] = telemetry.StageFraction(Stage::Audio);
   state.counters["other"] = telemetry.StageFraction(Stage::Other);
+  // Inside the encode stage: reading the picture back (which waits for the
+  // GPU work that drew it), converting it to YUV, and the encoder itself.
+  const double readback = static_cast<double>(telemetry.readbackMicros) / 1e6;
+  const double toYuv = static_cast<double>(telemetry.convertToYuvMicros) / 1e6;
+  const double colour = static_cast<double>(telemetry.colorConvertMicros) / 1e6;
+  const double send = static_cast<double>(telemetry.sendAndDrainMicros) / 1e6;
+  state.counters["readback_s"] = readback;
+  state.counters["to_yuv_s"] = toYuv;
+  state.counters["send_s"] = send;
   std::fprintf(stderr,
                "export 60 s 1080p30: ours %.1f s, ffmpeg %.1f s, ratio %.2f; our split: await_frame %.0f%%, "
-               "encode %.0f%%, audio %.0f%%, yield %.0f%%, other %.0f%%; frames %lld, warmed %llu\n",
+               "encode %.0f%% (readback %.1f s, to YUV %.1f s, colour %.1f s, send and drain %.1f s), "
+               "audio %.0f%%, yield %.0f%%, other %.0f%%; frames %lld, warmed %llu\n",
                ours, theirs, theirs > 0 ? ours / theirs : 0.0, 100 * telemetry.StageFraction(Stage::AwaitFrame),
-               100 * telemetry.StageFraction(Stage::Encode), 100 * telemetry.StageFraction(Stage::Audio),
-               100 * telemetry.StageFraction(Stage::Yield), 100 * telemetry.StageFraction(Stage::Other),
-               static_cast<long long>(record.framesWritten), static_cast<unsigned long long>(record.warmedFiles));
+               100 * telemetry.StageFraction(Stage::Encode), readback, toYuv, colour, send,
+               100 * telemetry.StageFraction(Stage::Audio), 100 * telemetry.StageFraction(Stage::Yield),
+               100 * telemetry.StageFraction(Stage::Other), static_cast<long long>(record.framesWritten),
+               static_cast<unsigned long long>(record.warmedFiles));
 }
 
 BENCHMARK(BM_Export60s)->Iterations(1)->Unit(benchmark::kSecond)->UseManualTime();
