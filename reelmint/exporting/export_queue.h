@@ -7,8 +7,10 @@
 // Threads: the caller's thread and the export worker. One mutex guards the
 // pending request, the completed list, the configuration, the preview slot
 // and the status record; it is held only for short copies, never while a run
-// renders. Cancel, running, the progress figures and the preview flag are
-// atomics, so polling them never blocks.
+// renders. Cancel, running, the work governor and tier, the progress figures
+// and the preview flag are atomics, so polling them never blocks. While a run
+// goes on the queue's tier wants to run on its governor; the run waits for
+// the tier's turn before every frame.
 //
 // The run itself is a callable the queue is constructed with; it executes on
 // the worker thread and talks to the queue only through the members marked
