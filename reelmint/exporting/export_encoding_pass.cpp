@@ -12,6 +12,7 @@
 #include "reelmint/exporting/xmp_sidecar.h"
 #include "reelmint/gfx/video_compositor.h"
 #include "reelmint/media/export_encoder.h"
+#include "reelmint/media/intermediate_cache.h"
 #include "reelmint/project/sequence.h"
 #include "zo/core/text.h"
 #include "zo/platform/path_text.h"
@@ -312,6 +313,7 @@ bool ExportEncodingPass::EncodePass(const fs::path& target, int32_t startNumber,
   context_.status.cacheBudgetBytes = record.cacheBudgetBytes;
   context_.status.warmedFiles = record.warmedFiles;
   context_.status.warmupSeconds = record.warmupSeconds;
+  if (context_.cache != nullptr) context_.status.cacheBytes = context_.cache->GetStats().residentBytes;
   PublishStatus();
 
   GpuRenderTelemetry* telemetry = host.Telemetry();

@@ -8,9 +8,6 @@
 namespace rmt::exporting {
 namespace {
 
-// The media work tier of export runs.
-constexpr int32_t kExportWorkTier = 3;
-
 ExportQueue::Completed RunUnavailable(ExportRequest request, ExportQueue&) {
   ExportQueue::Completed record;
   record.outputPath = std::move(request.outputPath);
@@ -40,6 +37,24 @@ void ExportQueue::Configure(std::shared_ptr<zo::ui::GraphicsDevice> device,
   std::lock_guard<std::mutex> lock(mutex_);
   device_ = std::move(device);
   cache_ = cache;
+}
+
+void ExportQueue::SetWorkGovernor(rmt::media::MediaWorkGovernor* governor, rmt::media::MediaWorkTier tier) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  rmt::media::MediaWorkGovernor* oldGovernor = governor_.load();
+  const rmt::media::MediaWorkTier oldTier = tier_.load();
+  if (oldGovernor == governor && oldTier == tier) return;
+  // The worker registers and withdraws its want under this lock too, so a
+  // run sees either the old pair or the new one, never half of each.
+  if (running_.load()) {
+    if (oldGovernor != nullptr) oldGovernor->SetWants(oldTier, false);
+    tier_.store(tier);
+    governor_.store(governor);
+    if (governor != nullptr) governor->SetWants(tier, true);
+  } else {
+    tier_.store(tier);
+    governor_.store(governor);
+  }
 }
 
 bool ExportQueue::Start(ExportRequest request) {
@@ -125,6 +140,11 @@ rmt::media::IntermediateCache* ExportQueue::Cache() const {
   return cache_;
 }
 
+bool ExportQueue::MayRunWork() const {
+  const rmt::media::MediaWorkGovernor* governor = governor_.load(std::memory_order_acquire);
+  return governor == nullptr || governor->MayRun(tier_.load(std::memory_order_acquire));
+}
+
 void ExportQueue::UpdateStatus(const std::function<void(ExportQueueStatus&)>& change) {
   std::lock_guard<std::mutex> lock(mutex_);
   change(status_);
@@ -153,9 +173,10 @@ void ExportQueue::WorkerMain() {
       if (stop_) return;
       request = std::move(pending_);
       running_.store(true);
+      if (rmt::media::MediaWorkGovernor* governor = governor_.load()) governor->SetWants(tier_.load(), true);
     }
 
-    telemetry_.BeginRun(kExportWorkTier);
+    telemetry_.BeginRun(static_cast<int32_t>(tier_.load()));
     Completed record = run_(std::move(*request), *this);
     request.reset();
     telemetry_.EndRun();
@@ -167,6 +188,7 @@ void ExportQueue::WorkerMain() {
       // Clearing `running` together with the append means a caller that
       // sees the queue idle always finds the record.
       std::lock_guard<std::mutex> lock(mutex_);
+      if (rmt::media::MediaWorkGovernor* governor = governor_.load()) governor->SetWants(tier_.load(), false);
       running_.store(false);
       completed_.push_back(std::move(record));
     }

@@ -7,8 +7,10 @@
 // Threads: the caller's thread and the export worker. One mutex guards the
 // pending request, the completed list, the configuration, the preview slot
 // and the status record; it is held only for short copies, never while a run
-// renders. Cancel, running, the progress figures and the preview flag are
-// atomics, so polling them never blocks.
+// renders. Cancel, running, the work governor and tier, the progress figures
+// and the preview flag are atomics, so polling them never blocks. While a run
+// goes on the queue's tier wants to run on its governor; the run waits for
+// the tier's turn before every frame.
 //
 // The run itself is a callable the queue is constructed with; it executes on
 // the worker thread and talks to the queue only through the members marked
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "reelmint/exporting/gpu_render_telemetry.h"
+#include "reelmint/media/media_work_governor.h"
 #include "reelmint/media/video_frame.h"
 #include "reelmint/project/color_description.h"
 #include "zo/core/tick_time.h"
@@ -151,6 +154,11 @@ class ExportQueue {
   /// The device and RAM cache (not owned, may be null) of the next run.
   void Configure(std::shared_ptr<zo::ui::GraphicsDevice> device, rmt::media::IntermediateCache* cache);
 
+  /// The governor (not owned, may be null) whose turn runs wait for, and
+  /// the tier they announce. During a run the old want is withdrawn and the
+  /// new one registered at once.
+  void SetWorkGovernor(rmt::media::MediaWorkGovernor* governor, rmt::media::MediaWorkTier tier);
+
   /// Queues a request; false (changing nothing) for sequence id 0, an empty
   /// output path, or while the queue is stopping, running or holds a request.
   bool Start(ExportRequest request);
@@ -185,6 +193,8 @@ class ExportQueue {
   /// The device and cache given by Configure.
   std::shared_ptr<zo::ui::GraphicsDevice> Device() const;
   rmt::media::IntermediateCache* Cache() const;
+  /// False while the work governor holds the queue's tier back.
+  bool MayRunWork() const;
   /// Changes the status record under the queue's lock; `change` must be short.
   void UpdateStatus(const std::function<void(ExportQueueStatus&)>& change);
   /// Replaces the preview slot when previews are still enabled.
@@ -213,6 +223,8 @@ class ExportQueue {
   rmt::media::IntermediateCache* cache_ = nullptr;
   std::atomic<bool> cancel_{false};
   std::atomic<bool> running_{false};
+  std::atomic<rmt::media::MediaWorkGovernor*> governor_{nullptr};
+  std::atomic<rmt::media::MediaWorkTier> tier_{rmt::media::MediaWorkTier::BackgroundExport};
   std::atomic<double> progress_{0};
   std::atomic<double> elapsedSeconds_{0};
   std::atomic<double> remainingSeconds_{0};

@@ -15,6 +15,7 @@
 #include "reelmint/exporting/render_settings_validation.h"
 #include "reelmint/exporting/xmp_sidecar.h"
 #include "reelmint/media/ffmpeg_probe.h"
+#include "reelmint/media/intermediate_cache.h"
 #include "reelmint/project/project.h"
 #include "reelmint/project/sequence.h"
 #include "reelmint/project/track.h"
@@ -179,6 +180,8 @@ ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host,
   std::ifstream rawAudio;
   TemporaryFileCleanup rawCleanup;
   bool canceled = false;
+  uint64_t cacheHitsAtStart = 0;
+  uint64_t cacheMissesAtStart = 0;
 
   const auto finish = [&]() -> ExportQueue::Completed {
     // 19. Finish the record (clean-up is the destructors' work).
@@ -190,6 +193,12 @@ ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host,
     }
     record.elapsedSeconds = SecondsSince(context.runStart);
     ExportEncodingPass(context).RecordThroughput(record.framesWritten, record.elapsedSeconds);
+    if (context.cache != nullptr) {
+      const rmt::media::IntermediateCache::Stats stats = context.cache->GetStats();
+      record.cacheBytes = stats.residentBytes;
+      record.cacheHits = stats.hits >= cacheHitsAtStart ? stats.hits - cacheHitsAtStart : 0;
+      record.cacheMisses = stats.misses >= cacheMissesAtStart ? stats.misses - cacheMissesAtStart : 0;
+    }
     if (!record.ok && record.error.empty()) record.error = "The completed export could not be installed.";
     if (canceled) record.canceled = true;
     rawAudio.close();
@@ -230,6 +239,12 @@ ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host,
   context.cache = host.Cache();
   if (context.exportingVideo && context.device == nullptr)
     return fail("No shared GPU is configured for export.");
+  if (context.cache != nullptr) {
+    const rmt::media::IntermediateCache::Stats stats = context.cache->GetStats();
+    record.cacheBudgetBytes = stats.budgetBytes;
+    cacheHitsAtStart = stats.hits;
+    cacheMissesAtStart = stats.misses;
+  }
 
   // 7. Sizes.
   const int32_t outputWidth = request.outputWidth >= 1 ? request.outputWidth : seq.width;
@@ -266,10 +281,14 @@ ExportQueue::Completed RunExport(ExportRequest request, ExportRunHost& host,
   context.frameCount = ExportPictureCount(request.videoCodec, request.container, request.exportAsSequence,
                                           context.rangeDuration, context.frameDuration);
 
-  // 9. Media warm-up: this build's RAM cache takes no pre-reads, so only the
-  // time of the step is recorded.
+  // 9. Media warm-up.
   const Clock::time_point warmupStart = Clock::now();
   record.warmedFiles = 0;
+  if (context.cache != nullptr && context.cache->BudgetBytes() != 0) {
+    const std::vector<fs::path> files = ExportWarmupFiles(request.project, *sequence, context.rangeStart,
+                                                          context.rangeEnd, request.imageOverlayMedia);
+    record.warmedFiles = WarmMediaFiles(*context.cache, files);
+  }
   record.warmupSeconds = SecondsSince(warmupStart);
 
   // 10. Features and the frame source.

@@ -80,6 +80,10 @@ std::vector<std::filesystem::path> ExportWarmupFiles(const rmt::project::Project
                                                      int64_t rangeStart, int64_t rangeEnd,
                                                      const std::optional<rmt::project::MediaItem>& overlay);
 
+/// Warms `files` into `cache` whole, on up to four threads at once; the
+/// number of files warmed.
+uint64_t WarmMediaFiles(rmt::media::IntermediateCache& cache, const std::vector<std::filesystem::path>& files);
+
 /// Moves the record's `error` (or `fallback` when it is empty) to the end of
 /// its `warnings`, one space after any earlier warning.
 void AppendExportWarning(ExportQueue::Completed& record, std::string_view fallback);

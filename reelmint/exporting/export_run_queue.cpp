@@ -16,6 +16,7 @@ class QueueRunHost final : public ExportRunHost {
   const std::atomic<bool>& CancelFlag() const override { return queue_.CancelFlag(); }
   std::shared_ptr<zo::ui::GraphicsDevice> Device() const override { return queue_.Device(); }
   rmt::media::IntermediateCache* Cache() const override { return queue_.Cache(); }
+  bool MayRun() const override { return queue_.MayRunWork(); }
   void SetProgress(double progress) override { queue_.SetProgress(progress); }
   void SetElapsedSeconds(double seconds) override { queue_.SetElapsedSeconds(seconds); }
   void SetEstimatedRemainingSeconds(double seconds) override { queue_.SetEstimatedRemainingSeconds(seconds); }

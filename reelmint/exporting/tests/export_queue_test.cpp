@@ -371,5 +371,86 @@ TEST(ExportQueueTest, MissingFrameIsCanceledOnlyForACancelledWait) {
   }
 }
 
+// Every way a run ends (success, failure, cancellation) withdraws the want
+// the worker registered for it.
+TEST(ExportQueueTest, GovernorWantLastsExactlyAsLongAsTheRun) {
+  using rmt::media::MediaWorkTier;
+  enum class End { Success, Failure, Cancel };
+  for (const End end : {End::Success, End::Failure, End::Cancel}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    rmt::media::MediaWorkGovernor governor([] { return uint64_t{0}; });
+    Gate entered, release;
+    bool wantedDuringRun = false;
+    bool mayRunDuringRun = false;
+    int32_t telemetryTier = -1;
+    ExportQueue queue([&](ExportRequest r, ExportQueue& q) {
+      wantedDuringRun = governor.Wants(MediaWorkTier::ForegroundExport);
+      mayRunDuringRun = q.MayRunWork();
+      telemetryTier = q.Telemetry().Get().tier;
+      entered.Open();
+      if (end == End::Cancel) {
+        while (!q.CancelRequested()) std::this_thread::yield();
+      } else {
+        release.Wait();
+      }
+      ExportQueue::Completed record = Succeeded(r);
+      record.ok = end == End::Success;
+      record.canceled = end == End::Cancel;
+      if (end != End::Success) record.error = end == End::Cancel ? "Export canceled." : "It failed.";
+      return record;
+    });
+    queue.SetWorkGovernor(&governor, MediaWorkTier::ForegroundExport);
+    EXPECT_FALSE(governor.Wants(MediaWorkTier::ForegroundExport));  // only a run announces the tier
+    ASSERT_TRUE(queue.Start(Request("/out/a.mp4")));
+    entered.Wait();
+    if (end == End::Cancel) queue.Cancel();
+    release.Open();
+    queue.WaitUntilIdle();
+    EXPECT_TRUE(wantedDuringRun);
+    EXPECT_TRUE(mayRunDuringRun);
+    EXPECT_EQ(telemetryTier, 0);
+    EXPECT_FALSE(governor.Wants(MediaWorkTier::ForegroundExport));
+    EXPECT_EQ(governor.ActiveTier(), std::nullopt);
+    EXPECT_EQ(queue.TakeCompleted().size(), 1u);
+  }
+}
+
+TEST(ExportQueueTest, ChangingTheGovernorDuringARunMovesTheWant) {
+  using rmt::media::MediaWorkTier;
+  rmt::media::MediaWorkGovernor first([] { return uint64_t{0}; });
+  rmt::media::MediaWorkGovernor second([] { return uint64_t{0}; });
+  Gate entered, moved, release;
+  bool mayRunAfterMove = false;
+  ExportQueue queue([&](ExportRequest r, ExportQueue& q) {
+    entered.Open();
+    moved.Wait();
+    mayRunAfterMove = q.MayRunWork();
+    release.Wait();
+    return Succeeded(r);
+  });
+  // Without a governor the run is never held back.
+  EXPECT_TRUE(queue.MayRunWork());
+  queue.SetWorkGovernor(&first, MediaWorkTier::BackgroundExport);
+  ASSERT_TRUE(queue.Start(Request("/out/a.mp4")));
+  entered.Wait();
+  EXPECT_TRUE(first.Wants(MediaWorkTier::BackgroundExport));
+
+  // Playback on the new governor outranks the export: the run must wait.
+  second.SetWants(MediaWorkTier::Playback, true);
+  queue.SetWorkGovernor(&second, MediaWorkTier::SequencePreviewRender);
+  EXPECT_FALSE(first.Wants(MediaWorkTier::BackgroundExport));
+  EXPECT_TRUE(second.Wants(MediaWorkTier::SequencePreviewRender));
+  moved.Open();
+  release.Open();
+  queue.WaitUntilIdle();
+  EXPECT_FALSE(mayRunAfterMove);
+  EXPECT_FALSE(second.Wants(MediaWorkTier::SequencePreviewRender));
+  EXPECT_TRUE(second.Wants(MediaWorkTier::Playback));  // another producer's want stays
+
+  // Set while idle, the governor is only stored.
+  queue.SetWorkGovernor(&first, MediaWorkTier::OptimizeMedia);
+  EXPECT_EQ(first.ActiveTier(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace rmt::exporting

@@ -28,7 +28,9 @@
 #include "reelmint/exporting/gpu_render_telemetry.h"
 #include "reelmint/exporting/tests/scratch_dir.h"
 #include "reelmint/media/ffmpeg_probe.h"
+#include "reelmint/media/intermediate_cache.h"
 #include "reelmint/media/media_probe.h"
+#include "reelmint/media/media_work_governor.h"
 #include "reelmint/project/project.h"
 #include "reelmint/project/project_file.h"
 #include "reelmint/project/sequence.h"
@@ -66,11 +68,14 @@ class TestHost final : public ExportRunHost {
   int previewCount = 0;
   bool cancelOnProgress = false;  // the first progress report cancels
   std::function<void(double)> onProgress;  // called on the run's thread with each report
+  std::function<bool()> mayRun;            // the work turn; always granted when empty
+  rmt::media::IntermediateCache* cache = nullptr;
   GpuRenderTelemetry telemetry;
 
   const std::atomic<bool>& CancelFlag() const override { return cancel; }
   std::shared_ptr<zo::ui::GraphicsDevice> Device() const override { return device; }
-  rmt::media::IntermediateCache* Cache() const override { return nullptr; }
+  rmt::media::IntermediateCache* Cache() const override { return cache; }
+  bool MayRun() const override { return !mayRun || mayRun(); }
   void SetProgress(double value) override {
     progress.push_back(value);
     if (cancelOnProgress) cancel.store(true);
@@ -522,6 +527,101 @@ TEST(ExportRun, ScriptedVideoIsEncodedPublishedAndProbed) {
   EXPECT_EQ(probe.info.videoStreams, 1);
   EXPECT_EQ(probe.info.audioStreams, 1);
   EXPECT_EQ(probe.info.width, kWidth);
+}
+
+// The encoder waits for the export's work turn before every frame, inside
+// the telemetry's yield stage; a cancel during the wait ends the export.
+TEST(ExportRun, FramesWaitForTheWorkTurn) {
+  using rmt::media::MediaWorkTier;
+  for (const bool cancelWhileHeld : {false, true}) {
+    SCOPED_TRACE(cancelWhileHeld);
+    const fs::path dir = testing::ScratchDir("export-run");
+    Fixture f;
+    TestHost host;
+    host.device = SoftDevice();
+    // Every look at the clock moves it 100 ms: playback just left, so the
+    // background export is held for the 500 ms resume delay.
+    uint64_t now = 0;
+    rmt::media::MediaWorkGovernor governor([&now] { return now += 100; });
+    governor.SetWants(MediaWorkTier::Playback, true);
+    governor.SetWants(MediaWorkTier::BackgroundExport, true);
+    governor.SetWants(MediaWorkTier::Playback, false);
+    int refusals = 0;
+    host.mayRun = [&] {
+      if (governor.MayRun(MediaWorkTier::BackgroundExport)) return true;
+      if (++refusals == 2 && cancelWhileHeld) host.cancel.store(true);
+      return false;
+    };
+    ExportRequest request = f.Request(dir / "out.mp4");
+    request.rangeEnd = kSecond / 5;  // 5 frames
+    const ExportQueue::Completed record = RunExport(std::move(request), host, Scripted(&host));
+    const GpuRenderTelemetry::Snapshot t = host.telemetry.Get();
+    const auto& yield = t.stages[static_cast<int>(GpuRenderTelemetry::Stage::Yield)];
+    if (cancelWhileHeld) {
+      EXPECT_FALSE(record.ok);
+      EXPECT_TRUE(record.canceled);
+      EXPECT_EQ(record.error, "Export canceled.");
+      EXPECT_EQ(refusals, 2);
+      EXPECT_EQ(t.framesEncoded, 0u);
+      EXPECT_FALSE(fs::exists(dir / "out.mp4"));
+    } else {
+      ASSERT_TRUE(record.ok) << record.error;
+      EXPECT_EQ(record.framesWritten, 5);
+      EXPECT_GE(refusals, 3);
+      EXPECT_EQ(yield.count, 5u);  // one wait per frame, however short
+      EXPECT_GE(yield.largestMicros, static_cast<uint32_t>(refusals) * 10000u);  // 10 ms per refusal
+    }
+  }
+}
+
+// With a RAM cache the run pre-reads every distinct file once, the decoders
+// read from it, and the export is the same as without it.
+TEST(ExportRun, WarmUpFillsTheCacheOncePerFile) {
+  const fs::path dir = testing::ScratchDir("export-run");
+  const fs::path low = dir / "low.wav", high = dir / "high.wav";
+  WriteToneWav(low, 1.0, 440, 440);
+  WriteToneWav(high, 1.0, 880, 880);
+  Fixture f;
+  f.AddSound(low, 0, kSecond);
+  f.AddSound(high, kSecond, kSecond / 2);
+  f.AddSound(dir / "./low.wav", kSecond + kSecond / 2, kSecond / 2);  // the same file again
+
+  struct Case {
+    const char* name;
+    uint64_t budget;  // 0: no cache at all
+    uint64_t warmed;
+  } cases[] = {{"no cache", 0, 0}, {"cache", 64ull << 20, 2}, {"cache turned off", 1, 0}};
+  std::string reference;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<rmt::media::IntermediateCache> cache;
+    TestHost host;
+    if (c.budget != 0) {
+      cache.emplace(c.budget == 1 ? 0 : c.budget);
+      host.cache = &*cache;
+    }
+    const fs::path output = dir / (std::string(c.name) + ".wav");
+    const ExportQueue::Completed record = RunExport(f.AudioOnly(output), host);
+    ASSERT_TRUE(record.ok) << record.error;
+    EXPECT_EQ(record.warmedFiles, c.warmed);
+    EXPECT_GE(record.warmupSeconds, 0.0);
+    ASSERT_FALSE(host.statuses.empty());
+    EXPECT_EQ(host.statuses.back().warmedFiles, c.warmed);
+    if (c.warmed != 0) {
+      const rmt::media::IntermediateCache::Stats stats = cache->GetStats();
+      EXPECT_EQ(stats.entries, 2u);
+      EXPECT_EQ(record.cacheBudgetBytes, c.budget);
+      EXPECT_EQ(record.cacheBytes, fs::file_size(low) + fs::file_size(high));
+      EXPECT_EQ(host.statuses.back().cacheBytes, record.cacheBytes);
+      EXPECT_GE(record.cacheHits, 2u);  // every clip's decoder opened from RAM
+      EXPECT_EQ(record.cacheHits, stats.hits);
+    }
+    if (reference.empty()) {
+      reference = ReadAll(output);
+    } else {
+      EXPECT_EQ(ReadAll(output), reference);
+    }
+  }
 }
 
 TEST(ExportRun, StillsAndImageSequences) {

@@ -123,12 +123,10 @@ TEST(AudioDecoder, CancelChecksThatThrowOrAnswerTrueCancel) {
   EXPECT_EQ(decoder.LastError(), "");
 
   // Cancelled inside FFmpeg's own reads, from a RAM copy.
-  class Cache final : public IntermediateCache {
-   public:
-    std::shared_ptr<const std::vector<uint8_t>> bytes;
-    std::shared_ptr<const std::vector<uint8_t>> Acquire(const fs::path&, int32_t*) override { return bytes; }
-  } cache;
-  cache.bytes = std::make_shared<const std::vector<uint8_t>>(FileBytes(dir / "chirp.flac"));
+  IntermediateCache cache(0);
+  const auto bytes = std::make_shared<const std::vector<uint8_t>>(FileBytes(dir / "chirp.flac"));
+  const std::wstring gone = IntermediateCache::Key(dir / "gone.flac");
+  cache.RememberLease(gone, bytes);
   int checks = 0;
   AudioDecoder ram;
   EXPECT_FALSE(ram.Open(dir / "gone.flac", -1, 48000, 1, &cache, [&checks]() -> bool {
@@ -140,6 +138,7 @@ TEST(AudioDecoder, CancelChecksThatThrowOrAnswerTrueCancel) {
   EXPECT_FALSE(ram.IsOpen());
 
   // The same RAM copy, uncancelled, decodes as the file does.
+  cache.RememberLease(gone, bytes);
   ASSERT_TRUE(ram.Open(dir / "gone.flac", -1, 48000, 1, &cache, nullptr)) << ram.LastError();
   AudioDecoder disk;
   ASSERT_TRUE(disk.Open(dir / "chirp.flac", -1, 48000, 1, nullptr, nullptr));

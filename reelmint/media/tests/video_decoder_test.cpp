@@ -362,27 +362,18 @@ TEST(VideoDecoder, HeldPicturesAreNeverRewritten) {
   EXPECT_TRUE(decoder.DecodeNext().has_value());
 }
 
-class BytesCache final : public IntermediateCache {
- public:
-  std::shared_ptr<const std::vector<uint8_t>> bytes;
-  int asked = 0;
-  std::shared_ptr<const std::vector<uint8_t>> Acquire(const fs::path&, int32_t*) override {
-    ++asked;
-    return bytes;
-  }
-};
-
 TEST(VideoDecoder, ReadsResidentCopiesFromRam) {
   RMT_REQUIRE_TEST_MEDIA(dir);
   std::ifstream in(dir / "frames.mp4", std::ios::binary);
-  BytesCache cache;
-  cache.bytes = std::make_shared<const std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                             std::istreambuf_iterator<char>());
+  IntermediateCache cache(0);
   MediaItem item = Probed(dir / "frames.mp4");
   item.path = dir / "not-on-disk.mp4";  // only the RAM copy can serve it
+  cache.RememberLease(IntermediateCache::Key(item.path),
+                      std::make_shared<const std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
+                                                                   std::istreambuf_iterator<char>()));
   VideoDecoder decoder;
   ASSERT_TRUE(decoder.Open(item, nullptr, &cache)) << decoder.LastError();
-  EXPECT_GE(cache.asked, 1);
+  EXPECT_FALSE(cache.Contains(item.path));  // the decoder took the copy
   const std::optional<VideoFrame> frame = FrameAt(decoder, 17 * kFrame25);
   ASSERT_TRUE(frame.has_value());
   EXPECT_EQ(FrameIndexOf(*frame), 17);
