@@ -20,7 +20,7 @@ constexpr EffectType kApertureEffectType{123};
 // post effects by their description rows, then the tables selected by type.
 // Captions take the list built for the first caption style preset and the
 // default reading rules. Families whose tables are not part of the model yet (analog
-// finish, overlays, backdrops, time, timecode, tape, look, creative,
+// finish, overlays, backdrops, timecode, tape, look, creative,
 // particles, border, cutout, follow, lens,
 // analog TV, receiver and the zoom, tube and bokeh looks) start empty.
 std::vector<EffectParam> TableOf(EffectType type) {
@@ -33,6 +33,7 @@ std::vector<EffectParam> TableOf(EffectType type) {
   const int32_t number = static_cast<int32_t>(type);
   if (DomainOf(type)) return AudioEffectParams(number);
   if (type == kApertureEffectType) return ApertureEffectParams();
+  if (number >= 8 && number <= 11) return TimeEffectParams(number);
   return BasicEffectParams(number);
 }
 

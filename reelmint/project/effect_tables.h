@@ -15,6 +15,9 @@ std::vector<EffectParam> BasicEffectParams(int32_t type);
 // Gain (42), High Pass (43), Low Pass (44), Compressor (45) and Denoise (71);
 // empty for other types.
 std::vector<EffectParam> AudioEffectParams(int32_t type);
+// Stabilize (8), Slow Shutter (9), Step Rate (10) and Frame Hold (11); empty
+// for other types.
+std::vector<EffectParam> TimeEffectParams(int32_t type);
 // Aperture (123).
 std::vector<EffectParam> ApertureEffectParams();
 

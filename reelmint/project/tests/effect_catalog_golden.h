@@ -47,10 +47,20 @@ E 6|dropShadow|Drop Shadow|Detail|Shadows transparent edges on titles, graphics,
 E 7|sharpen|Sharpen|Detail||2
   Mix|0|100|0|100|0.4|0|0|10000||
   Amount|0|0|0|400|0.4|0|0|10000||
-E 8|stabilize|Stabilize|Detail||0
-E 9|slowShutter|Slow Shutter|Time||0
-E 10|stepRate|Step Rate|Time||0
-E 11|frameHold|Frame Hold|Time||0
+E 8|stabilize|Stabilize|Detail||3
+  Smoothness|0|50|0|100|0.4|0|0|10000||
+  Zoom|0|115|100|200|0.3|0|0|10000||
+  Strength|0|100|0|100|0.4|0|0|10000||
+E 9|slowShutter|Slow Shutter|Time||4
+  Shutter|1|2|0|5|1|0|0|00000||1/30,1/15,1/8,1/4,1/2,1 s
+  Hold|1|1|0|1|1|0|0|00000||Roll,Hold
+  Glow|0|20|0|100|0.4|0|0|10000||
+  Mix|0|100|0|100|0.4|0|0|10000||
+E 10|stepRate|Step Rate|Time||1
+  Rate|0|8|1|60|0.1|0|0|00000|fps|
+E 11|frameHold|Frame Hold|Time||2
+  Mode|1|0|0|1|1|0|0|00000||Hold Start,Hold End
+  Holds|0|0|0|1|1|0|0|00000||
 E 12|timecode|Timecode|Time||0
 E 13|vhs|VHS|Analog||0
 E 14|oldFilm|Old Film|Analog||0
