@@ -93,6 +93,126 @@ void Rotate(float* c1, float* c2, float theta) {
   *c2 = a * sn + b * cs;
 }
 
+// What the signal stage needs of the raster and the controls.
+struct SignalFaults {
+  float l2, bleed, drift, ghost, dotCrawl, snow, band, tracking, phase;
+  float line, field, frame, pu, pv;
+};
+
+// The signal stage: the line is encoded, band-limited, decoded with the
+// system's artefacts and the weak signal's faults, and decoded back to
+// linear light into `colour` (which holds the centre read's straight colour).
+void SignalStage(const KernelTexture& input, const TvSystem& s, const SignalFaults& f, float* colour) {
+  const float l2 = f.l2, bleed = f.bleed, drift = f.drift, ghost = f.ghost, dotCrawl = f.dotCrawl;
+  const float snow = f.snow, band = f.band, tracking = f.tracking, phase = f.phase;
+  const float line = f.line, field = f.field, frame = f.frame, pu = f.pu, pv = f.pv;
+  const float sigma[3] = {1.4f * l2, (s.code == 0 ? 16.0f : 14.0f) * bleed + 6.0f * l2,
+                          s.code == 0 ? 32.0f * bleed + 10.0f * l2 : 14.0f * bleed + 6.0f * l2};
+  const float widest = Max(sigma[0], Max(sigma[1], sigma[2]));
+  const bool filtered = widest > 0.001f;
+  if (filtered || drift > 0.0f || ghost > 0.0f || dotCrawl > 0.0f || snow > 0.0f || band > 0.0f) {
+    const float spacing = widest / 2.0f;
+    Yc own = filtered ? FilterLine(input, s, pu, pv, 9, spacing, sigma) : Encode(s.code, colour);
+    Yc yc = own;
+    const bool readAbove = s.code != 0 && (filtered || drift > 0.0f);
+    Yc above{0.0f, 0.0f, 0.0f};
+    if (readAbove) {
+      const float va = pv - 1.0f / s.lines;
+      if (filtered) {
+        above = FilterLine(input, s, pu, va, 5, 2.0f * spacing, sigma);
+      } else {
+        float ignored;
+        above = ReadSignal(input, s.code, pu, va, &ignored);
+      }
+    }
+    const float linePhase = StylisedParity(line + field);
+    const float sign = linePhase == 0.0f ? 1.0f : -1.0f;
+    if (drift > 0.0f) {
+      const float w = StylisedSmoothNoise(0.7f * phase + 0.004f * line, 11.0f);
+      if (s.code == 0) {
+        Rotate(&yc.c1, &yc.c2, drift * (0.25f + 0.55f * Sat(yc.y)) * (0.6f + 0.8f * w));
+      } else if (s.code == 1) {
+        const float theta = drift * (0.30f + 0.65f * w);
+        Yc other = above;
+        Rotate(&yc.c1, &yc.c2, theta * sign);
+        Rotate(&other.c1, &other.c2, -theta * sign);
+        const float gain = 1.0f + 0.45f * drift * sign;
+        yc.c1 = (yc.c1 + other.c1) * 0.5f * gain;
+        yc.c2 = (yc.c2 + other.c2) * 0.5f * gain;
+      } else {
+        const float gain =
+            1.0f + 1.6f * drift * (StylisedSmoothNoise(0.5f * phase + 0.011f * line, 23.0f) - 0.5f);
+        if (linePhase == 0.0f) {
+          yc.c1 *= gain;
+          yc.c2 = above.c2;
+        } else {
+          yc.c2 *= gain;
+          yc.c1 = above.c1;
+        }
+      }
+    } else if (readAbove) {
+      if (s.code == 1) {
+        yc.c1 = (yc.c1 + above.c1) * 0.5f;
+        yc.c2 = (yc.c2 + above.c2) * 0.5f;
+      } else if (linePhase == 0.0f) {
+        yc.c2 = above.c2;
+      } else {
+        yc.c1 = above.c1;
+      }
+    }
+    if (s.code == 2 && readAbove) {
+      yc.c1 = Lerp(yc.c1, (own.c1 + above.c1) * 0.5f, 0.35f);
+      yc.c2 = Lerp(yc.c2, (own.c2 + above.c2) * 0.5f, 0.35f);
+    }
+    if (ghost > 0.0f) {
+      const float e = 0.016f + 0.10f * ghost;
+      float a1, a2;
+      const Yc echo1 = ReadSignal(input, s.code, pu - e, pv, &a1);
+      const Yc echo2 = ReadSignal(input, s.code, pu - 1.9f * e, pv, &a2);
+      const float g1 = 0.70f * ghost * a1, g2 = 0.28f * ghost * a2;
+      const float norm = 1.0f + g1 + g2;
+      yc.y = (yc.y + g1 * echo1.y + g2 * echo2.y) / norm;
+      yc.c1 = (yc.c1 + g1 * echo1.c1 + g2 * echo2.c1) / norm;
+      yc.c2 = (yc.c2 + g1 * echo1.c2 + g2 * echo2.c2) / norm;
+    }
+    if (dotCrawl > 0.0f) {
+      const float perSample = s.code == 0 ? 188.4f : 231.3f;
+      const float perLine = s.code == 0 ? 0.5f : s.code == 1 ? 0.7516f : 0.5f;
+      const float perField = s.code == 0 ? 0.75f : s.code == 1 ? 0.625f : 0.5f;
+      const float subcarrier = pu * perSample + line * perLine + field * perField;
+      const float strength = s.code == 2 ? 0.075f : 0.17f;
+      float ignored;
+      const float right = ReadSignal(input, s.code, pu + 1.0f / s.samples, pv, &ignored).y;
+      const float below = ReadSignal(input, s.code, pu, pv + 1.0f / s.lines, &ignored).y;
+      const float detail = Sat(3.0f * (std::fabs(yc.y - right) + std::fabs(yc.y - below)) +
+                               1.6f * std::sqrt(yc.c1 * yc.c1 + yc.c2 * yc.c2));
+      yc.y += dotCrawl * strength * detail * std::sin(kTwoPi * Frac(subcarrier));
+    }
+    if (band > 0.0f) {
+      const float a = band * tracking;
+      const float noise = StylisedHash3(std::floor(pu * s.samples), line, frame + 61.0f) - 0.5f;
+      yc.y = Lerp(yc.y, 0.45f * yc.y + 0.28f + 0.55f * noise, a);
+      yc.c1 *= 1.0f - 0.92f * a;
+      yc.c2 *= 1.0f - 0.92f * a;
+    }
+    if (snow > 0.0f) {
+      const float sx = pu * s.samples, cell = std::floor(sx);
+      float t = sx - cell;
+      t = t * t * (3.0f - 2.0f * t);
+      const float n0 = StylisedHash3(cell, line, field) + StylisedHash3(cell, line, field + 173.0f);
+      const float n1 =
+          StylisedHash3(cell + 1.0f, line, field) + StylisedHash3(cell + 1.0f, line, field + 173.0f);
+      const float n = Lerp(n0, n1, t) - 1.0f;
+      yc.y = Lerp(yc.y, 0.5f, 0.65f * snow * snow) + n * snow * (0.28f + 0.72f * snow);
+      yc.c1 *= 1.0f - 0.55f * snow;
+      yc.c2 *= 1.0f - 0.55f * snow;
+    }
+    yc.c1 *= 1.0f - 0.80f * l2;
+    yc.c2 *= 1.0f - 0.80f * l2;
+    Decode(s.code, yc, colour);
+  }
+}
+
 bool Validate(const KernelArguments& arguments, std::string* error) {
   return ValidateStylisedPass(arguments, "analogTvPass", error);
 }
@@ -167,8 +287,9 @@ void Shade(const KernelArguments& arguments, std::uint32_t x, std::uint32_t y) {
   }
   if (tear > 0.0f) {
     const float topWeight = 0.010f + 0.085f * std::exp(-line / (0.10f * s.lines));
-    const float wobble = 2.0f * (StylisedSmoothNoise(0.7f * std::floor(line / 3.0f) + 1.37f * frame, 7.0f) - 0.5f) +
-                         0.35f * (StylisedHash3(line, frame, 19.0f) - 0.5f);
+    const float wobble =
+        2.0f * (StylisedSmoothNoise(0.7f * std::floor(line / 3.0f) + 1.37f * frame, 7.0f) - 0.5f) +
+        0.35f * (StylisedHash3(line, frame, 19.0f) - 0.5f);
     pu += tear * topWeight * wobble;
   }
   if (tracking > 0.0f) {
@@ -187,110 +308,9 @@ void Shade(const KernelArguments& arguments, std::uint32_t x, std::uint32_t y) {
   const float alpha = Sat(centreTexel[3]);
   StraightRgb(centreTexel, colour);
 
-  // The signal stage.
-  const float sigma[3] = {1.4f * l2, (s.code == 0 ? 16.0f : 14.0f) * bleed + 6.0f * l2,
-                          s.code == 0 ? 32.0f * bleed + 10.0f * l2 : 14.0f * bleed + 6.0f * l2};
-  const float widest = Max(sigma[0], Max(sigma[1], sigma[2]));
-  const bool filtered = widest > 0.001f;
-  if (filtered || drift > 0.0f || ghost > 0.0f || dotCrawl > 0.0f || snow > 0.0f || band > 0.0f) {
-    const float spacing = widest / 2.0f;
-    Yc own = filtered ? FilterLine(input, s, pu, pv, 9, spacing, sigma) : Encode(s.code, colour);
-    Yc yc = own;
-    const bool readAbove = s.code != 0 && (filtered || drift > 0.0f);
-    Yc above{0.0f, 0.0f, 0.0f};
-    if (readAbove) {
-      const float va = pv - 1.0f / s.lines;
-      if (filtered) {
-        above = FilterLine(input, s, pu, va, 5, 2.0f * spacing, sigma);
-      } else {
-        float ignored;
-        above = ReadSignal(input, s.code, pu, va, &ignored);
-      }
-    }
-    const float linePhase = StylisedParity(line + field);
-    const float sign = linePhase == 0.0f ? 1.0f : -1.0f;
-    if (drift > 0.0f) {
-      const float w = StylisedSmoothNoise(0.7f * phase + 0.004f * line, 11.0f);
-      if (s.code == 0) {
-        Rotate(&yc.c1, &yc.c2, drift * (0.25f + 0.55f * Sat(yc.y)) * (0.6f + 0.8f * w));
-      } else if (s.code == 1) {
-        const float theta = drift * (0.30f + 0.65f * w);
-        Yc other = above;
-        Rotate(&yc.c1, &yc.c2, theta * sign);
-        Rotate(&other.c1, &other.c2, -theta * sign);
-        const float gain = 1.0f + 0.45f * drift * sign;
-        yc.c1 = (yc.c1 + other.c1) * 0.5f * gain;
-        yc.c2 = (yc.c2 + other.c2) * 0.5f * gain;
-      } else {
-        const float gain = 1.0f + 1.6f * drift * (StylisedSmoothNoise(0.5f * phase + 0.011f * line, 23.0f) - 0.5f);
-        if (linePhase == 0.0f) {
-          yc.c1 *= gain;
-          yc.c2 = above.c2;
-        } else {
-          yc.c2 *= gain;
-          yc.c1 = above.c1;
-        }
-      }
-    } else if (readAbove) {
-      if (s.code == 1) {
-        yc.c1 = (yc.c1 + above.c1) * 0.5f;
-        yc.c2 = (yc.c2 + above.c2) * 0.5f;
-      } else if (linePhase == 0.0f) {
-        yc.c2 = above.c2;
-      } else {
-        yc.c1 = above.c1;
-      }
-    }
-    if (s.code == 2 && readAbove) {
-      yc.c1 = Lerp(yc.c1, (own.c1 + above.c1) * 0.5f, 0.35f);
-      yc.c2 = Lerp(yc.c2, (own.c2 + above.c2) * 0.5f, 0.35f);
-    }
-    if (ghost > 0.0f) {
-      const float e = 0.016f + 0.10f * ghost;
-      float a1, a2;
-      const Yc echo1 = ReadSignal(input, s.code, pu - e, pv, &a1);
-      const Yc echo2 = ReadSignal(input, s.code, pu - 1.9f * e, pv, &a2);
-      const float g1 = 0.70f * ghost * a1, g2 = 0.28f * ghost * a2;
-      const float norm = 1.0f + g1 + g2;
-      yc.y = (yc.y + g1 * echo1.y + g2 * echo2.y) / norm;
-      yc.c1 = (yc.c1 + g1 * echo1.c1 + g2 * echo2.c1) / norm;
-      yc.c2 = (yc.c2 + g1 * echo1.c2 + g2 * echo2.c2) / norm;
-    }
-    if (dotCrawl > 0.0f) {
-      const float perSample = s.code == 0 ? 188.4f : 231.3f;
-      const float perLine = s.code == 0 ? 0.5f : s.code == 1 ? 0.7516f : 0.5f;
-      const float perField = s.code == 0 ? 0.75f : s.code == 1 ? 0.625f : 0.5f;
-      const float subcarrier = pu * perSample + line * perLine + field * perField;
-      const float strength = s.code == 2 ? 0.075f : 0.17f;
-      float ignored;
-      const float right = ReadSignal(input, s.code, pu + 1.0f / s.samples, pv, &ignored).y;
-      const float below = ReadSignal(input, s.code, pu, pv + 1.0f / s.lines, &ignored).y;
-      const float detail = Sat(3.0f * (std::fabs(yc.y - right) + std::fabs(yc.y - below)) +
-                               1.6f * std::sqrt(yc.c1 * yc.c1 + yc.c2 * yc.c2));
-      yc.y += dotCrawl * strength * detail * std::sin(kTwoPi * Frac(subcarrier));
-    }
-    if (band > 0.0f) {
-      const float a = band * tracking;
-      const float noise = StylisedHash3(std::floor(pu * s.samples), line, frame + 61.0f) - 0.5f;
-      yc.y = Lerp(yc.y, 0.45f * yc.y + 0.28f + 0.55f * noise, a);
-      yc.c1 *= 1.0f - 0.92f * a;
-      yc.c2 *= 1.0f - 0.92f * a;
-    }
-    if (snow > 0.0f) {
-      const float sx = pu * s.samples, cell = std::floor(sx);
-      float t = sx - cell;
-      t = t * t * (3.0f - 2.0f * t);
-      const float n0 = StylisedHash3(cell, line, field) + StylisedHash3(cell, line, field + 173.0f);
-      const float n1 = StylisedHash3(cell + 1.0f, line, field) + StylisedHash3(cell + 1.0f, line, field + 173.0f);
-      const float n = Lerp(n0, n1, t) - 1.0f;
-      yc.y = Lerp(yc.y, 0.5f, 0.65f * snow * snow) + n * snow * (0.28f + 0.72f * snow);
-      yc.c1 *= 1.0f - 0.55f * snow;
-      yc.c2 *= 1.0f - 0.55f * snow;
-    }
-    yc.c1 *= 1.0f - 0.80f * l2;
-    yc.c2 *= 1.0f - 0.80f * l2;
-    Decode(s.code, yc, colour);
-  }
+  SignalStage(input, s,
+              {l2, bleed, drift, ghost, dotCrawl, snow, band, tracking, phase, line, field, frame, pu, pv},
+              colour);
 
   // The tube.
   if (bloom > 0.0f) {

@@ -32,8 +32,10 @@ void Shade(const KernelArguments& arguments, std::uint32_t x, std::uint32_t y) {
   float in[4];
   ReadPixel(input, x, y, in);
   const float mix = ClampUnit(k.mix);
-  const float curve = PercentControl(slot(0)), scanlines = PercentControl(slot(1)), glow = PercentControl(slot(2));
-  const float mask = PercentControl(slot(3)), flicker = PercentControl(slot(4)), fringe = PercentControl(slot(5));
+  const float curve = PercentControl(slot(0)), scanlines = PercentControl(slot(1)),
+              glow = PercentControl(slot(2));
+  const float mask = PercentControl(slot(3)), flicker = PercentControl(slot(4)),
+              fringe = PercentControl(slot(5));
   const float tint = PercentControl(slot(6)), vignette = PercentControl(slot(7));
   const float phase = slot(8);
   if (!(curve + scanlines + glow + mask + flicker + fringe + tint + vignette > 0.0f) || !(mix > 0.0f)) {
@@ -105,8 +107,9 @@ void Shade(const KernelArguments& arguments, std::uint32_t x, std::uint32_t y) {
     for (float& c : colour) c *= gain;
   }
   if (flicker > 0.0f) {
-    const float gain = 1.0f + 0.10f * flicker * std::sin(kTwoPi * 1.7f * phase + 1.15f) +
-                       0.04f * flicker * (StylisedHash3(static_cast<float>(y), std::floor(24.0f * phase), 3.0f) - 0.5f);
+    const float gain =
+        1.0f + 0.10f * flicker * std::sin(kTwoPi * 1.7f * phase + 1.15f) +
+        0.04f * flicker * (StylisedHash3(static_cast<float>(y), std::floor(24.0f * phase), 3.0f) - 0.5f);
     for (float& c : colour) c *= gain;
   }
   // Outside the glass the pixel is opaque black, whatever the input holds.

@@ -45,15 +45,18 @@ void Shade(const KernelArguments& arguments, std::uint32_t x, std::uint32_t y) {
   float in[4];
   ReadPixel(input, x, y, in);
   const float mix = ClampUnit(k.mix);
-  const float signal = PercentControl(slot(0)), vHold = SignedControl(slot(1)), hHold = SignedControl(slot(2));
-  const float blackLevel = PercentControl(slot(4)), ghost = SignedControl(slot(5)), hum = PercentControl(slot(7));
+  const float signal = PercentControl(slot(0)), vHold = SignedControl(slot(1)),
+              hHold = SignedControl(slot(2));
+  const float blackLevel = PercentControl(slot(4)), ghost = SignedControl(slot(5)),
+              hum = PercentControl(slot(7));
   const float headSwitch = ClampKeepNan(slot(9), 0.0f, 8.0f), jitter = ClampKeepNan(slot(10), 0.0f, 3.0f);
   const float crinkle = PercentControl(slot(11)), headClog = PercentControl(slot(12));
   const float tracking = PercentControl(slot(13)), dropouts = PercentControl(slot(15));
   const float searchRaw = std::round(slot(14)) - 1.0f;
   const float searchBars = searchRaw != searchRaw ? searchRaw : Max(searchRaw, 0.0f);
-  const float activity = (1.0f - signal) + std::fabs(vHold) + std::fabs(hHold) + blackLevel + std::fabs(ghost) +
-                         hum + headSwitch + jitter + crinkle + headClog + tracking + searchBars + dropouts;
+  const float activity = (1.0f - signal) + std::fabs(vHold) + std::fabs(hHold) + blackLevel +
+                         std::fabs(ghost) + hum + headSwitch + jitter + crinkle + headClog + tracking +
+                         searchBars + dropouts;
   if (!(activity > 0.0f) || !(mix > 0.0f)) {
     StoreTexel(arguments.textures[1], x, y, in);
     return;
@@ -82,19 +85,23 @@ void Shade(const KernelArguments& arguments, std::uint32_t x, std::uint32_t y) {
   const float flag = std::exp(-v / Max(Lerp(0.28f, 0.035f, lockSpeed), 0.001f)) * shift;
   u = Frac(u - Smooth(0.965f, 0.995f, v) * shift - flag);
   // Jitter: slow wander while the lock is slow, line noise once it is fast.
-  const float wander = (StylisedSmoothNoise(2.0f * phase + 0.01f * scanline, 3.0f) - 0.5f) * (1.0f - lockSpeed) * 1.4f;
-  const float lineNoise = (StylisedHash3(scanline, std::floor(24.0f * phase), 9.0f) - 0.5f) * lockSpeed * 0.65f;
+  const float wander =
+      (StylisedSmoothNoise(2.0f * phase + 0.01f * scanline, 3.0f) - 0.5f) * (1.0f - lockSpeed) * 1.4f;
+  const float lineNoise =
+      (StylisedHash3(scanline, std::floor(24.0f * phase), 9.0f) - 0.5f) * lockSpeed * 0.65f;
   u = Frac(u - (jitter / kActiveLine) * (wander + lineNoise));
   // Hum.
   const float wave = std::sin(kTwoPi * (v + 0.07f * phase));
   u = Frac(u - 0.012f * hum * wave);
   // Signal breakup.
   const float loss = 1.0f - signal, l2 = loss * loss;
-  u = Frac(u - l2 * (0.15f + 0.55f * lockSpeed) * (StylisedHash3(scanline, std::floor(8.0f * phase), 17.0f) - 0.5f));
+  u = Frac(u - l2 * (0.15f + 0.55f * lockSpeed) *
+                   (StylisedHash3(scanline, std::floor(8.0f * phase), 17.0f) - 0.5f));
   // Crinkle: bands of the tape that wrinkle.
   const float crinkleBand = std::floor(18.0f * v);
   const float crinkleOn = StylisedHash3(crinkleBand, std::floor(3.0f * phase), 21.0f) >= 0.62f ? 1.0f : 0.0f;
-  u = Frac(u - crinkle * crinkleOn * (StylisedHash3(crinkleBand, 4.0f, std::floor(5.0f * phase)) - 0.5f) * 0.08f);
+  u = Frac(u -
+           crinkle * crinkleOn * (StylisedHash3(crinkleBand, 4.0f, std::floor(5.0f * phase)) - 0.5f) * 0.08f);
   // Head clog: whole odd fields lose the picture.
   const float field = std::floor(59.94f * phase);
   const bool clogged = StylisedParity(field) == 1.0f && headClog >= 0.001f &&
@@ -145,7 +152,8 @@ void Shade(const KernelArguments& arguments, std::uint32_t x, std::uint32_t y) {
     const float bar = (1.0f - Smooth(0.030f, 0.046f, dist)) * Smooth(0.05f, 0.25f, unlockV);
     float blank = (0.02f + 0.55f * blackLevel) * Smooth(0.0f, 0.012f, dist);
     if (captions && bar > 0.6f) {
-      blank = Lerp(blank, 0.85f, 0.9f * fx::Step(0.55f, Frac(28.0f * uOut)) * fx::Step(0.35f, Frac(40.0f * dist)));
+      blank = Lerp(blank, 0.85f,
+                   0.9f * fx::Step(0.55f, Frac(28.0f * uOut)) * fx::Step(0.35f, Frac(40.0f * dist)));
     }
     for (float& c : colour) c = Lerp(c, blank, bar);
   }

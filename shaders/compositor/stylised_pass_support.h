@@ -23,7 +23,7 @@ inline constexpr float kPi = 3.14159265359f;
 /// NaN gives 0) and bit-cast to unsigned; 24 bits in [0, 1).
 inline float StylisedHash3(float x, float y, float z) {
   const auto in = [](float v) { return static_cast<std::uint32_t>(fx::SaturatingFloorInt(v)); };
-  std::uint32_t h = in(x) * 0x9E3779B9u ^ in(y) * 0x85EBCA6Bu ^ in(z) * 0xC2B2AE35u;
+  std::uint32_t h = in(x)*0x9E3779B9u ^ in(y)*0x85EBCA6Bu ^ in(z)*0xC2B2AE35u;
   h ^= h >> 16;
   h *= 0x7FEB352Du;
   h ^= h >> 15;
@@ -104,8 +104,8 @@ void ForEachPixel(const KernelArguments& arguments, const KernelTile& tile, Shad
   const AnalogTvConstants& k = *KernelConstants<AnalogTvConstants>(arguments, 0);
   const std::uint32_t width = k.outputSize[0], height = k.outputSize[1];
   std::uint32_t x1, y1;
-  if (!ClipTile(tile, output.width < width ? output.width : width, output.height < height ? output.height : height,
-                &x1, &y1)) {
+  if (!ClipTile(tile, output.width < width ? output.width : width,
+                output.height < height ? output.height : height, &x1, &y1)) {
     return;
   }
   for (std::uint32_t y = tile.y0; y < y1; ++y)

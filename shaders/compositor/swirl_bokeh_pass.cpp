@@ -96,7 +96,8 @@ void Shade(const KernelArguments& arguments, std::uint32_t x, std::uint32_t y) {
       maskValue *= Sat((1.0f - std::sqrt(ex * ex + ty * ty)) / aa);
     }
     const float rim = Lerp(1.0f, Lerp(0.72f, 1.45f, Smooth(0.58f, 1.0f, Sat(r / Max(limit, 0.001f)))), edge);
-    const float onion = Lerp(1.0f, 0.35f + 0.65f * (0.5f + 0.5f * std::cos(kTwoPi * r * (3.0f + 7.0f * rings))), rings);
+    const float onion =
+        Lerp(1.0f, 0.35f + 0.65f * (0.5f + 0.5f * std::cos(kTwoPi * r * (3.0f + 7.0f * rings))), rings);
     const float weight = maskValue * rim * onion;
     if (!(weight > 0.0f)) continue;
     const float along = ty;

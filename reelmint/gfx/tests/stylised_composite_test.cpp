@@ -85,7 +85,8 @@ class StylisedCompositeTest : public testing::Test {
   static constexpr std::uint32_t kWidth = 32, kHeight = 24;
   std::shared_ptr<zo::platform::SoftGpuDevice> native_ = zo::platform::SoftGpuDevice::Create();
   zo::platform::ScopedSoftGpuSystemDevice scope_{native_};
-  std::shared_ptr<zo::ui::GraphicsDevice> graphics_ = zo::ui::GraphicsDevice::CreateDefault(true, true, 0, {});
+  std::shared_ptr<zo::ui::GraphicsDevice> graphics_ =
+      zo::ui::GraphicsDevice::CreateDefault(true, true, 0, {});
   VideoCompositor compositor_;
   std::shared_ptr<zo::platform::SoftGpuTexture> picture_ = Pattern(kWidth, kHeight);
 };

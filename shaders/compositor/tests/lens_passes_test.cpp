@@ -28,8 +28,8 @@ void StraightAt(const Picture& p, float u, float v, float* rgb) {
 
 // --- Chromatic Zoom ---
 
-void ReferenceChromaticZoom(const Picture& input, const AnalogTvConstants& k, std::uint32_t x, std::uint32_t y,
-                            float* out) {
+void ReferenceChromaticZoom(const Picture& input, const AnalogTvConstants& k, std::uint32_t x,
+                            std::uint32_t y, float* out) {
   const auto slot = [&](int n) { return k.params[n / 4][n % 4]; };
   const float* in = input.At(x, y);
   const float mix = ref::Clamp01(k.mix);
@@ -78,14 +78,16 @@ void ReferenceChromaticZoom(const Picture& input, const AnalogTvConstants& k, st
   if (vib > 0) {
     const float l = ref::Luma(col);
     const float d[3] = {col[0] - l, col[1] - l, col[2] - l};
-    const float boost = vib * (0.28f + 0.95f * ref::Clamp01(1 - std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])));
+    const float boost =
+        vib * (0.28f + 0.95f * ref::Clamp01(1 - std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])));
     for (int c = 0; c < 3; ++c) col[c] = ref::Floor0(l + d[c] * (1 + boost));
   }
   if (grain > 0) {
     const float f = std::floor(24 * phase);
     const float n = ref::Hash3(x, y, f) - 0.5f, c1 = ref::Hash3(x, y, f + 17) - 0.5f,
                 c2 = ref::Hash3(x, y, f + 41) - 0.5f;
-    const float amp = 0.14f * grain * ref::Lerp(0.35f, 1, ref::Clamp01(1 - std::fabs(2 * ref::Luma(col) - 1)));
+    const float amp =
+        0.14f * grain * ref::Lerp(0.35f, 1, ref::Clamp01(1 - std::fabs(2 * ref::Luma(col) - 1)));
     const float tint[3] = {c1, c2, -(c1 + c2) / 2};
     for (int c = 0; c < 3; ++c) col[c] = ref::Floor0(col[c] + n * amp + tint[c] * 0.35f * amp);
   }
@@ -100,8 +102,10 @@ void ReferencePictureTube(const Picture& input, const AnalogTvConstants& k, std:
   const auto slot = [&](int n) { return k.params[n / 4][n % 4]; };
   const float* in = input.At(x, y);
   const float mix = ref::Clamp01(k.mix);
-  const float curve = ref::Pct(slot(0)), scan = ref::Pct(slot(1)), glow = ref::Pct(slot(2)), mask = ref::Pct(slot(3));
-  const float flicker = ref::Pct(slot(4)), fringe = ref::Pct(slot(5)), tint = ref::Pct(slot(6)), vig = ref::Pct(slot(7));
+  const float curve = ref::Pct(slot(0)), scan = ref::Pct(slot(1)), glow = ref::Pct(slot(2)),
+              mask = ref::Pct(slot(3));
+  const float flicker = ref::Pct(slot(4)), fringe = ref::Pct(slot(5)), tint = ref::Pct(slot(6)),
+              vig = ref::Pct(slot(7));
   if (!(curve + scan + glow + mask + flicker + fringe + tint + vig > 0) || !(mix > 0)) {
     for (int c = 0; c < 4; ++c) out[c] = in[c];
     return;
@@ -117,8 +121,8 @@ void ReferencePictureTube(const Picture& input, const AnalogTvConstants& k, std:
     rv = ny * f / 2 + 0.5f;
     const float qx = std::fabs(nx) - (1 - 0.075f * curve) + 0.38f * curve;
     const float qy = std::fabs(ny) - (1 - 0.075f * curve) + 0.38f * curve;
-    const float dist = std::hypot(std::fmax(qx, 0.0f), std::fmax(qy, 0.0f)) + std::fmin(std::fmax(qx, qy), 0.0f) -
-                       0.38f * curve;
+    const float dist = std::hypot(std::fmax(qx, 0.0f), std::fmax(qy, 0.0f)) +
+                       std::fmin(std::fmax(qx, qy), 0.0f) - 0.38f * curve;
     const float e = 2.2f / std::fmin(W, H);
     glass = 1 - ref::Smoothstep(-e, e, dist);
   }
@@ -138,8 +142,8 @@ void ReferencePictureTube(const Picture& input, const AnalogTvConstants& k, std:
   }
   if (glow > 0) {
     float blur[3] = {0, 0, 0};
-    const float taps[8][3] = {{1.6f, 0, 0.16f},  {-1.6f, 0, 0.16f}, {0, 1.6f, 0.16f}, {0, -1.6f, 0.16f},
-                              {3.2f, 0, 0.08f},  {-3.2f, 0, 0.08f}, {0, 3.2f, 0.08f}, {0, -3.2f, 0.08f}};
+    const float taps[8][3] = {{1.6f, 0, 0.16f}, {-1.6f, 0, 0.16f}, {0, 1.6f, 0.16f}, {0, -1.6f, 0.16f},
+                              {3.2f, 0, 0.08f}, {-3.2f, 0, 0.08f}, {0, 3.2f, 0.08f}, {0, -3.2f, 0.08f}};
     for (const auto& t : taps) {
       float rgb[3];
       StraightAt(input, ru + t[0] / W, rv + t[1] / H, rgb);
@@ -219,8 +223,11 @@ void ReferenceSwirlBokeh(const Picture& input, const AnalogTvConstants& k, std::
     }
     float m = ref::Clamp01((limit - r) / aa);
     if (shift > 0.001f) m *= ref::Clamp01((1 - std::hypot(tx - shift, ty)) / aa);
-    const float rim = ref::Lerp(1, ref::Lerp(0.72f, 1.45f, ref::Smoothstep(0.58f, 1, ref::Clamp01(r / std::fmax(limit, 0.001f)))), edge);
-    const float onion = ref::Lerp(1, 0.35f + 0.65f * (0.5f + 0.5f * std::cos(2 * kPi * r * (3 + 7 * rings))), rings);
+    const float rim = ref::Lerp(
+        1, ref::Lerp(0.72f, 1.45f, ref::Smoothstep(0.58f, 1, ref::Clamp01(r / std::fmax(limit, 0.001f)))),
+        edge);
+    const float onion =
+        ref::Lerp(1, 0.35f + 0.65f * (0.5f + 0.5f * std::cos(2 * kPi * r * (3 + 7 * rings))), rings);
     const float w = m * rim * onion;
     if (!(w > 0)) continue;
     const float lx = tx * squeeze + 0.75f * ty * ty * bow, ly = ty * stretch + ty * direction * arc * 0.95f;
@@ -263,16 +270,17 @@ TEST(LensPassesTest, MatchPlainTranscriptionsOverHostileConstants) {
       Picture input(w, h);
       random.FillPicture(input, -0.2f, 3.0f, trial % 5 == 0);
       AnalogTvConstants k = PassConstants(w, h);
-      for (int s = 0; s < c.controls; ++s) ParamSlot(k, s) = random.Index(2) == 0 ? random.Any(-120, 120) : 0.0f;
+      for (int s = 0; s < c.controls; ++s)
+        ParamSlot(k, s) = random.Index(2) == 0 ? random.Any(-120, 120) : 0.0f;
       ParamSlot(k, 8) = c.controls == 8 ? random.Any(-20, 20) : ParamSlot(k, 8);
       if (c.controls == 10) {
-        ParamSlot(k, 0) = random.Any(-10, 110);  // Size: mostly on
-        ParamSlot(k, 3) = random.Any(-1, 8);     // Shape
-        ParamSlot(k, 4) = random.Any(-360, 360); // Rotation
+        ParamSlot(k, 0) = random.Any(-10, 110);   // Size: mostly on
+        ParamSlot(k, 3) = random.Any(-1, 8);      // Shape
+        ParamSlot(k, 4) = random.Any(-360, 360);  // Rotation
       }
       k.mix = trial % 4 == 0 ? random.Any(0, 1) : 1.0f;
       EXPECT_TRUE(testing::MatchesReference(c.kernel, input, k, c.reference, c.tolerance))
-          << c.kernel << " trial " << trial << [&] { std::string s; for (int i = 0; i < 10; ++i) s += " " + std::to_string(ParamSlot(k, i)); return s + " mix " + std::to_string(k.mix) + " size " + std::to_string(w) + "x" + std::to_string(h); }();
+          << c.kernel << " trial " << trial << testing::Describe(k, 10);
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "shaders/compositor/tests/stylised_reference.h"
 
@@ -19,7 +20,9 @@ namespace ref = testing::reference;
 
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 
-void ReadAt(const Picture& p, float u, float v, float* texel) { ref::Linear(p, ref::Fract(u), ref::Fract(v), texel); }
+void ReadAt(const Picture& p, float u, float v, float* texel) {
+  ref::Linear(p, ref::Fract(u), ref::Fract(v), texel);
+}
 
 // --- Analog TV ---
 
@@ -35,7 +38,8 @@ struct TvReference {
     const float r = ref::SrgbEncode(lin[0]), g = ref::SrgbEncode(lin[1]), b = ref::SrgbEncode(lin[2]);
     const float y = 0.299f * r + 0.587f * g + 0.114f * b;
     if (system == 0)
-      return {y, 0.595716f * r - 0.274453f * g - 0.321263f * b, 0.211456f * r - 0.522591f * g + 0.311135f * b};
+      return {y, 0.595716f * r - 0.274453f * g - 0.321263f * b,
+              0.211456f * r - 0.522591f * g + 0.311135f * b};
     return {y, -0.14713f * r - 0.28886f * g + 0.436f * b, 0.615f * r - 0.51499f * g - 0.10001f * b};
   }
   void Decode(Signal s, float* lin) const {
@@ -94,8 +98,8 @@ void ReferenceAnalogTv(const Picture& input, const AnalogTvConstants& k, std::ui
   const float tearC = ref::Pct(slot(7)), roll = ref::SignedPct(slot(8)), ghostC = ref::Pct(slot(9));
   const float track = ref::Pct(slot(10)), driftC = ref::Pct(slot(11)), geo = ref::Pct(slot(12));
   const float bloom = ref::Pct(slot(13)), vig = ref::Pct(slot(14)), phase = slot(15);
-  const float activity = (1 - signal) + snowC + bleed + crawl + scan + inter + tearC + std::fabs(roll) + ghostC +
-                         track + driftC + geo + bloom + vig;
+  const float activity = (1 - signal) + snowC + bleed + crawl + scan + inter + tearC + std::fabs(roll) +
+                         ghostC + track + driftC + geo + bloom + vig;
   if (!(activity > 0) || !(mix > 0)) {
     for (int c = 0; c < 4; ++c) out[c] = in[c];
     return;
@@ -192,8 +196,10 @@ void ReferenceAnalogTv(const Picture& input, const AnalogTvConstants& k, std::ui
       s.c1 = (s.c1 + up.c1) * 0.5f;
       s.c2 = (s.c2 + up.c2) * 0.5f;
     } else if (above) {
-      if (lp == 0) s.c2 = up.c2;
-      else s.c1 = up.c1;
+      if (lp == 0)
+        s.c2 = up.c2;
+      else
+        s.c1 = up.c1;
     }
     if (tv.system == 2 && above) {
       s.c1 = ref::Lerp(s.c1, (own.c1 + up.c1) * 0.5f, 0.35f);
@@ -210,8 +216,12 @@ void ReferenceAnalogTv(const Picture& input, const AnalogTvConstants& k, std::ui
     }
     if (crawl > 0) {
       const float sub = pu * (tv.system == 0 ? 188.4f : 231.3f) +
-                        line * (tv.system == 0 ? 0.5f : tv.system == 1 ? 0.7516f : 0.5f) +
-                        field * (tv.system == 0 ? 0.75f : tv.system == 1 ? 0.625f : 0.5f);
+                        line * (tv.system == 0   ? 0.5f
+                                : tv.system == 1 ? 0.7516f
+                                                 : 0.5f) +
+                        field * (tv.system == 0   ? 0.75f
+                                 : tv.system == 1 ? 0.625f
+                                                  : 0.5f);
       float ignored;
       const float right = tv.Read(input, pu + 1 / tv.samples, pv, &ignored).y;
       const float below = tv.Read(input, pu, pv + 1 / tv.lines, &ignored).y;
@@ -221,8 +231,10 @@ void ReferenceAnalogTv(const Picture& input, const AnalogTvConstants& k, std::ui
     }
     if (band > 0) {
       const float a = band * track;
-      s.y = ref::Lerp(s.y, 0.45f * s.y + 0.28f + 0.55f * (ref::Hash3(std::floor(pu * tv.samples), line, frame + 61) - 0.5f),
-                      a);
+      s.y = ref::Lerp(
+          s.y,
+          0.45f * s.y + 0.28f + 0.55f * (ref::Hash3(std::floor(pu * tv.samples), line, frame + 61) - 0.5f),
+          a);
       s.c1 *= 1 - 0.92f * a;
       s.c2 *= 1 - 0.92f * a;
     }
@@ -267,8 +279,8 @@ void ReferenceAnalogTv(const Picture& input, const AnalogTvConstants& k, std::ui
     const float r = std::pow(qx * qx * qx * qx + qy * qy * qy * qy, 0.25f);
     for (float& c : col) c *= 1 - 0.85f * vig * ref::Smoothstep(0.55f, 1.35f, r);
   }
-  const float treated[4] = {ref::Floor0(col[0]) * alpha, ref::Floor0(col[1]) * alpha, ref::Floor0(col[2]) * alpha,
-                            alpha};
+  const float treated[4] = {ref::Floor0(col[0]) * alpha, ref::Floor0(col[1]) * alpha,
+                            ref::Floor0(col[2]) * alpha, alpha};
   ref::Finish(in, treated, mix, out);
 }
 
@@ -325,7 +337,7 @@ TEST(AnalogTvPassTest, AWeakSignalBringsTheFaultsInAndLosesColour) {
       lo = std::min(lo, p[1]), hi = std::max(hi, p[1]);
       red += p[0], green += p[1];
     }
-  EXPECT_GT(hi - lo, 0.05f);               // snow breaks the flat field
+  EXPECT_GT(hi - lo, 0.05f);                   // snow breaks the flat field
   EXPECT_LT(red / green, 0.6f / 0.1f * 0.7f);  // and the colour goes toward grey
 }
 
@@ -343,9 +355,9 @@ TEST(AnalogTvPassTest, PalAveragesChromaWithTheLineAboveAndNtscNeverReadsIt) {
   ParamSlot(k, 3) = 40.0f;  // Chroma Bleed, no drift
   ParamSlot(k, 0) = 1.0f;   // PAL
   Picture out = RunPass("analogTvPass", input, k);
-  EXPECT_GT(out.At(4, 288)[0], 0.1f);                  // red chroma carried down
-  EXPECT_NEAR(out.At(4, 100)[0], 0.5f, 2e-3f);         // inside a flat field nothing moves
-  ParamSlot(k, 0) = 0.0f;                              // NTSC
+  EXPECT_GT(out.At(4, 288)[0], 0.1f);           // red chroma carried down
+  EXPECT_NEAR(out.At(4, 100)[0], 0.5f, 2e-3f);  // inside a flat field nothing moves
+  ParamSlot(k, 0) = 0.0f;                       // NTSC
   out = RunPass("analogTvPass", input, k);
   EXPECT_NEAR(out.At(4, 288)[0], 0.05f, 2e-3f);
   EXPECT_NEAR(out.At(4, 288)[2], 0.5f, 2e-3f);
@@ -382,7 +394,9 @@ void Spin(float* rgb, float angle) {
 void ReferenceReceiver(const Picture& input, const AnalogTvConstants& k, std::uint32_t x, std::uint32_t y,
                        float* out) {
   const auto slot = [&](int n) { return k.params[n / 4][n % 4]; };
-  const auto keepNan = [](float v, float lo, float hi) { return std::isnan(v) ? v : std::min(std::max(v, lo), hi); };
+  const auto keepNan = [](float v, float lo, float hi) {
+    return std::isnan(v) ? v : std::min(std::max(v, lo), hi);
+  };
   const float* in = input.At(x, y);
   const float mix = ref::Clamp01(k.mix);
   const float signal = ref::Pct(slot(0)), V = ref::SignedPct(slot(1)), Hh = ref::SignedPct(slot(2));
@@ -391,8 +405,8 @@ void ReferenceReceiver(const Picture& input, const AnalogTvConstants& k, std::ui
   const float crinkle = ref::Pct(slot(11)), clog = ref::Pct(slot(12)), track = ref::Pct(slot(13));
   const float drop = ref::Pct(slot(15));
   const float searchBars = std::isnan(slot(14)) ? kNan : std::fmax(std::round(slot(14)) - 1, 0.0f);
-  const float activity = (1 - signal) + std::fabs(V) + std::fabs(Hh) + black + std::fabs(ghost) + hum + headSwitch +
-                         jitter + crinkle + clog + track + searchBars + drop;
+  const float activity = (1 - signal) + std::fabs(V) + std::fabs(Hh) + black + std::fabs(ghost) + hum +
+                         headSwitch + jitter + crinkle + clog + track + searchBars + drop;
   if (!(activity > 0) || !(mix > 0)) {
     for (int c = 0; c < 4; ++c) out[c] = in[c];
     return;
@@ -413,8 +427,9 @@ void ReferenceReceiver(const Picture& input, const AnalogTvConstants& k, std::ui
   const float shift = headSwitch / 52.6f;
   u = ref::Fract(u - ref::Smoothstep(0.965f, 0.995f, v) * shift -
                  std::exp(-v / std::fmax(ref::Lerp(0.28f, 0.035f, lock), 0.001f)) * shift);
-  u = ref::Fract(u - (jitter / 52.6f) * ((ref::Noise1(2 * phase + 0.01f * line, 3) - 0.5f) * (1 - lock) * 1.4f +
-                                          (ref::Hash3(line, std::floor(24 * phase), 9) - 0.5f) * lock * 0.65f));
+  u = ref::Fract(u -
+                 (jitter / 52.6f) * ((ref::Noise1(2 * phase + 0.01f * line, 3) - 0.5f) * (1 - lock) * 1.4f +
+                                     (ref::Hash3(line, std::floor(24 * phase), 9) - 0.5f) * lock * 0.65f));
   const float wave = std::sin(6.28318530718f * (v + 0.07f * phase));
   u = ref::Fract(u - 0.012f * hum * wave);
   const float loss = 1 - signal, l2 = loss * loss;
@@ -423,10 +438,12 @@ void ReferenceReceiver(const Picture& input, const AnalogTvConstants& k, std::ui
   const float on = ref::Hash3(cb, std::floor(3 * phase), 21) >= 0.62f ? 1.0f : 0.0f;
   u = ref::Fract(u - crinkle * on * (ref::Hash3(cb, 4, std::floor(5 * phase)) - 0.5f) * 0.08f);
   const float field = std::floor(59.94f * phase);
-  const bool clogged = ref::Parity(field) == 1 && clog >= 0.001f && ref::Hash3(std::floor(field / 2), 2, 41) <= clog;
+  const bool clogged =
+      ref::Parity(field) == 1 && clog >= 0.001f && ref::Hash3(std::floor(field / 2), 2, 41) <= clog;
   if (clogged) u = ref::Fract(u + (ref::Hash3(field, line, 44) - 0.5f) * 0.5f);
   const float bars = std::fmax(searchBars, 1.0f);
-  if (searchBars > 0) u = ref::Fract(u - (ref::Hash3(std::floor(v * bars), std::floor(6 * phase), 33) - 0.5f) * 0.35f);
+  if (searchBars > 0)
+    u = ref::Fract(u - (ref::Hash3(std::floor(v * bars), std::floor(6 * phase), 33) - 0.5f) * 0.35f);
   float t[4], col[3];
   ReadAt(input, u, sv, t);
   const float alpha = ref::Clamp01(t[3]);
@@ -458,7 +475,8 @@ void ReferenceReceiver(const Picture& input, const AnalogTvConstants& k, std::ui
   float blank = (0.02f + 0.55f * black) * ref::Smoothstep(0, 0.012f, dist);
   if (captions && bar > 0.6f) {
     // step(edge, x) is 0 only below the edge: a NaN steps up.
-    const float dash = (ref::Fract(28 * uo) < 0.55f ? 0.0f : 1.0f) * (ref::Fract(40 * dist) < 0.35f ? 0.0f : 1.0f);
+    const float dash =
+        (ref::Fract(28 * uo) < 0.55f ? 0.0f : 1.0f) * (ref::Fract(40 * dist) < 0.35f ? 0.0f : 1.0f);
     blank = ref::Lerp(blank, 0.85f, 0.9f * dash);
   }
   for (float& c : col) c = ref::Lerp(c, blank, bar);
@@ -487,8 +505,8 @@ void ReferenceReceiver(const Picture& input, const AnalogTvConstants& k, std::ui
       col[0] = col[1] = col[2] = 0.92f;
     }
   }
-  const float treated[4] = {ref::Floor0(col[0]) * alpha, ref::Floor0(col[1]) * alpha, ref::Floor0(col[2]) * alpha,
-                            alpha};
+  const float treated[4] = {ref::Floor0(col[0]) * alpha, ref::Floor0(col[1]) * alpha,
+                            ref::Floor0(col[2]) * alpha, alpha};
   ref::Finish(in, treated, mix, out);
 }
 
@@ -507,7 +525,8 @@ TEST(ReceiverPassTest, MatchesAPlainTranscriptionOverHostileConstants) {
     ParamSlot(k, 14) = random.Index(3) == 0 ? random.Any(-1, 6) : 0.0f;
     ParamSlot(k, 17) = random.Any(-50, 50);
     k.mix = trial % 4 == 0 ? random.Any(0, 1) : 1.0f;
-    EXPECT_TRUE(testing::MatchesReference("receiverPass", input, k, ReferenceReceiver, 2e-4f)) << "trial " << trial << [&] { std::string s; for (int i = 0; i < 18; ++i) s += " " + std::to_string(ParamSlot(k, i)); return s + " mix " + std::to_string(k.mix); }();
+    EXPECT_TRUE(testing::MatchesReference("receiverPass", input, k, ReferenceReceiver, 2e-4f))
+        << "trial " << trial << testing::Describe(k, 18);
   }
 }
 

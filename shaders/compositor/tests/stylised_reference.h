@@ -95,6 +95,14 @@ inline Picture RunPass(const char* kernel, Picture& input, const AnalogTvConstan
   return output;
 }
 
+/// The first `slots` parameters and the Mix, for failure messages.
+inline std::string Describe(const AnalogTvConstants& k, int slots) {
+  std::string text;
+  for (int i = 0; i < slots; ++i) text += " " + std::to_string(k.params[i / 4][i % 4]);
+  return text + " mix " + std::to_string(k.mix) + " size " + std::to_string(k.outputSize[0]) + "x" +
+         std::to_string(k.outputSize[1]);
+}
+
 /// Compares a kernel with a per-pixel reference over the whole frame.
 template <typename Reference>
 ::testing::AssertionResult MatchesReference(const char* kernel, Picture& input, const AnalogTvConstants& k,
