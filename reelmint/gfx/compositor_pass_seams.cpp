@@ -35,6 +35,20 @@ const char* StylisedFunction(StylisedPass pass) {
   return "";
 }
 
+// The sentence of a stylised pass whose compute encoder cannot be made.
+const char* StylisedEncodeFailure(StylisedPass pass) {
+  switch (pass) {
+    case StylisedPass::kAnalogTv: return "Metal could not encode the Analog TV pass.";
+    case StylisedPass::kAnalogFinish: return "Metal could not encode the Analog Finish pass.";
+    case StylisedPass::kReceiver: return "Metal could not encode the Receiver pass.";
+    case StylisedPass::kChromaticZoom: return "Metal could not encode the Chromatic Zoom pass.";
+    case StylisedPass::kPictureTube: return "Metal could not encode the Picture Tube pass.";
+    case StylisedPass::kSwirlBokeh: return "Metal could not encode the Swirl Bokeh pass.";
+    case StylisedPass::kNone: break;
+  }
+  return "Metal could not encode a stylised effect pass.";
+}
+
 }  // namespace
 
 bool EncodeGaussianBlurPass(VideoCompositor::Impl& impl, const PassCommandBuffer& commandBuffer,
@@ -114,7 +128,7 @@ bool EncodeStylisedSegmentPass(VideoCompositor::Impl& impl, const PassCommandBuf
   pass.width = width;
   pass.height = height;
   if (!EncodeComputePass(*commandBuffer, pass)) {
-    impl.lastError = "Metal could not encode a stylised effect pass.";
+    impl.lastError = StylisedEncodeFailure(segment.stylised);
     return false;
   }
   return true;

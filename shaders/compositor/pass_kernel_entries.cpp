@@ -9,6 +9,11 @@ const KernelEntry* FindPassKernel(std::string_view name, MathMode mode) {
       &SmallGaussianBlurEntry(), &KawaseBlurEntry(),        &LookPyramidEntry(mode),
       &OutputEffectEntry(mode),  &OutputLutEntry(),         &ShutterMixEntry(mode),
       &ParticlePassEntry(mode),  &ApertureLayerEntry(mode), &FilmEmulationEntry(mode),
+      &AnalogTvEntry(mode),
+      &ReceiverEntry(mode),
+      &ChromaticZoomEntry(mode),
+      &PictureTubeEntry(mode),
+      &SwirlBokehEntry(mode),
   };
   for (const KernelEntry* entry : entries) {
     if (entry->name == name) return entry;

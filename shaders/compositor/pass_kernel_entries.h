@@ -19,6 +19,11 @@ const KernelEntry& ShutterMixEntry(MathMode mode);
 const KernelEntry& ParticlePassEntry(MathMode mode);
 const KernelEntry& ApertureLayerEntry(MathMode mode);
 const KernelEntry& FilmEmulationEntry(MathMode mode);
+const KernelEntry& AnalogTvEntry(MathMode mode);
+const KernelEntry& ReceiverEntry(MathMode mode);
+const KernelEntry& ChromaticZoomEntry(MathMode mode);
+const KernelEntry& PictureTubeEntry(MathMode mode);
+const KernelEntry& SwirlBokehEntry(MathMode mode);
 
 /// The pass entry named `name` in maths mode `mode`, or null.
 const KernelEntry* FindPassKernel(std::string_view name, MathMode mode);

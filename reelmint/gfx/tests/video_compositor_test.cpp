@@ -220,13 +220,6 @@ TEST_F(VideoCompositorTest, RefusalsSetOneSentenceAndLeaveTheSlotFree) {
          r.outputLookEnabled = true;
        },
        "The output effect stack exceeds the bounded compositor request limit."},
-      {"an effect whose kernel this build lacks",
-       [&](CompositeRequest& r) {
-         CompositeLayer layer = PictureLayer(picture);
-         layer.effects.emplace_back().kind = 48;  // Analog TV
-         r.layers.push_back(layer);
-       },
-       "Metal could not find the video compositor function: analogTvPass"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
