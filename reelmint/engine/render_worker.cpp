@@ -6,6 +6,7 @@
 #include <chrono>
 #include <limits>
 
+#include "reelmint/engine/compositor_speed_probe.h"
 #include "reelmint/engine/frame_plan_builder.h"
 #include "reelmint/engine/playback_preparation.h"
 #include "reelmint/engine/program_frame_queue.h"
@@ -176,8 +177,15 @@ class ProgramFrameQueueWorker {
     if (config_.device != configuredDevice_) {
       renderer_->ConfigureDevice(config_.device);
       configuredDevice_ = config_.device;
+      probeDone_ = false;
     }
     const bool referenceGraphics = q.referenceGraphics_.load(std::memory_order_relaxed);
+
+    // Speed probe.
+    if (config_.workload == ProgramFrameWorkload::Batch && configuredDevice_ && !probeDone_) {
+      RunSpeedProbe();
+      probeDone_ = true;
+    }
     ++serial_;
 
     // Render.
@@ -292,6 +300,18 @@ class ProgramFrameQueueWorker {
     q.completedReady_.notify_all();
   }
 
+  // Measures the frame compositor on the configured device, unless this
+  // device was measured before in this process (by any queue).
+  void RunSpeedProbe() {
+    gfx::VideoCompositor* compositor = renderer_->FrameCompositor();
+    if (compositor == nullptr) return;
+    const std::shared_ptr<zo::ui::GraphicsDevice> device = configuredDevice_;
+    ProbeCompositorSpeedOnce(device, [&]() -> std::optional<double> {
+      if (queue_.speedProbe_) return queue_.speedProbe_(*compositor, device);
+      return MeasureCompositorSpeedRatio(*compositor, device);
+    });
+  }
+
   // Cutout view output and the preview-bypass effect, per layer.
   void MarkPreviewFlags(ProgramFramePlan& plan) const {
     if (config_.cutoutViewClips.empty() && config_.bypassEffectId == 0) return;
@@ -324,6 +344,7 @@ class ProgramFrameQueueWorker {
   Config config_;
   std::shared_ptr<zo::ui::GraphicsDevice> configuredDevice_;
   uint64_t serial_ = 0;
+  bool probeDone_ = false;  // the speed probe ran for configuredDevice_
 };
 
 void ProgramFrameQueue::WorkerMain() {

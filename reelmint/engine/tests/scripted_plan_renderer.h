@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "reelmint/engine/program_plan_renderer.h"
+#include "reelmint/gfx/video_compositor.h"
 
 namespace rmt::engine::testing {
 
@@ -120,10 +121,11 @@ class ScriptedPlanRenderer final : public ProgramPlanRenderer {
   }
 
   void RetireUnused(uint64_t, ProgramFrameQueue::Counters&) override {}
-  gfx::VideoCompositor* FrameCompositor() override { return nullptr; }
+  gfx::VideoCompositor* FrameCompositor() override { return &compositor_; }
 
  private:
   std::shared_ptr<RenderScript> script_;
+  gfx::VideoCompositor compositor_;  // never configured; handed to speed probes
 };
 
 }  // namespace rmt::engine::testing
