@@ -9,6 +9,7 @@
 #include "reelmint/engine/compositor_speed_probe.h"
 #include "reelmint/engine/frame_plan_builder.h"
 #include "reelmint/engine/playback_preparation.h"
+#include "reelmint/engine/playback_run.h"
 #include "reelmint/engine/program_frame_queue.h"
 #include "reelmint/engine/program_plan_renderer.h"
 #include "reelmint/engine/render_worker.h"
@@ -76,18 +77,26 @@ class ProgramFrameQueueWorker {
         q.pending_.reset();
         q.retry_.reset();
         q.cancelRequested_ = false;
+        run_.active = false;  // a playing request starts a new run
         break;
       }
       if (q.retry_) {
         request = std::move(q.retry_);
         q.retry_.reset();
         q.cancelRequested_ = false;
+        run_.active = false;
         break;
       }
-      // No playback run is kept yet, so a cancel has nothing more to end.
       if (q.cancelRequested_) {
+        run_.active = false;
         q.cancelRequested_ = false;
         continue;
+      }
+      // The run renders ahead while fewer than its depth of frames wait to
+      // be collected; taking frames wakes the worker.
+      if (run_.active && q.completed_.size() < q.runDepth_) {
+        request = NextRunRequest(run_);
+        break;
       }
       q.requestReady_.wait(lock);
     }
@@ -149,7 +158,8 @@ class ProgramFrameQueueWorker {
     }
 
     // Playback bookkeeping: a playing project request keeps the
-    // preparation up to date.
+    // preparation up to date and advances the run; any other request ends
+    // the run.
     if (request.hint.playing && request.project && sequence) {
       std::lock_guard lock(q.mutex_);
       if (q.preparation_.requestId == id && q.preparationStepTicks_ == 0) {
@@ -159,6 +169,7 @@ class ProgramFrameQueueWorker {
                                                                config_.runDepth, sequence->Duration());
       }
     }
+    AdvancePlaybackRun(run_, request, sequence, config_.runDepth);
 
     // Supersession check 1.
     const Clock::time_point planned = Clock::now();
@@ -172,6 +183,9 @@ class ProgramFrameQueueWorker {
                                   request.titleAnimationClipId, request.plan)) {
       ApplyPreviewTitleAnimation(request.plan);
     }
+
+    // Hold span, reported with the picture.
+    const std::optional<PlayerHoldSpan> hold = PlayerHoldSpanOf(request.plan, 0);
 
     // Device.
     if (config_.device != configuredDevice_) {
@@ -263,6 +277,10 @@ class ProgramFrameQueueWorker {
       // The composed picture lasts one frame of the sequence.
       if (completed.frame) completed.frame->duration = frameDuration;
       completed.followUp = result.provisionalAnswer;
+      if (hold) {
+        completed.holdStart = hold->start;
+        completed.holdEnd = hold->end;
+      }
       completed.hardwareDecoded = result.hardwareDecoded;
       completed.presentable = result.presentable;
       completed.issues = std::move(result.issues);
@@ -345,6 +363,7 @@ class ProgramFrameQueueWorker {
   std::shared_ptr<zo::ui::GraphicsDevice> configuredDevice_;
   uint64_t serial_ = 0;
   bool probeDone_ = false;  // the speed probe ran for configuredDevice_
+  PlaybackRunState run_;
 };
 
 void ProgramFrameQueue::WorkerMain() {
