@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "reelmint/engine/layer_decoding.h"
 #include "reelmint/engine/plan_renderer.h"
 #include "reelmint/engine/program_frame_queue.h"
 
@@ -57,6 +58,10 @@ class ProgramPlanRenderer {
   /// The compositor that composites frames, measured by the speed probe;
   /// null when this build has none.
   virtual gfx::VideoCompositor* FrameCompositor() = 0;
+  /// The primary decoder of each clip, keyed by clip id, into which the
+  /// worker hands decoders the prefetch thread primed; null when this
+  /// renderer keeps none (the worker then posts no prefetch work).
+  virtual LayerDecoderMap* PrimaryDecoders() { return nullptr; }
 };
 
 /// The sentence of the build's own renderer while program frames cannot be

@@ -10,6 +10,7 @@
 #include "reelmint/engine/frame_plan_builder.h"
 #include "reelmint/engine/playback_preparation.h"
 #include "reelmint/engine/playback_run.h"
+#include "reelmint/engine/program_prefetch.h"
 #include "reelmint/engine/program_frame_queue.h"
 #include "reelmint/engine/program_plan_renderer.h"
 #include "reelmint/engine/render_worker.h"
@@ -189,6 +190,7 @@ class ProgramFrameQueueWorker {
 
     // Device.
     if (config_.device != configuredDevice_) {
+      q.CancelPrefetch(false);  // decoders of the old device are not parked
       renderer_->ConfigureDevice(config_.device);
       configuredDevice_ = config_.device;
       probeDone_ = false;
@@ -201,6 +203,13 @@ class ProgramFrameQueueWorker {
       probeDone_ = true;
     }
     ++serial_;
+
+    // Prefetch hand-over.
+    if (request.hint.playing) {
+      HandOverPrefetch(request);
+    } else {
+      q.CancelPrefetch(true);
+    }
 
     // Render.
     const Clock::time_point prepared = Clock::now();
@@ -316,6 +325,44 @@ class ProgramFrameQueueWorker {
       q.completed_.push_back(std::move(completed));
     }
     q.completedReady_.notify_all();
+  }
+
+  // Adopts the decoders the prefetch thread primed for this plan's clips
+  // and tells it where playback goes next.
+  void HandOverPrefetch(const ProgramFrameQueue::RequestValue& request) {
+    ProgramFrameQueue& q = queue_;
+    LayerDecoderMap* primary = renderer_->PrimaryDecoders();
+    std::vector<uint64_t> clipIds;
+    CollectPlanSourceClips(request.plan, clipIds);
+    ProgramFrameQueue::DecoderList leftovers = q.TakePrefetchedDecoders(clipIds);
+    for (std::unique_ptr<LayerDecoderState>& decoder : leftovers) {
+      if (primary == nullptr || primary->count(decoder->key) != 0) continue;
+      decoder->lastUsed = serial_;
+      const uint64_t key = decoder->key;
+      (*primary)[key] = std::move(decoder);
+      q.counters_.prefetchAdoptions.fetch_add(1, std::memory_order_relaxed);
+    }
+    std::erase(leftovers, nullptr);
+    q.DeferDecoderRetirement(leftovers);  // what it cannot take is destroyed here
+    if (!request.project || primary == nullptr) return;
+
+    ProgramFrameQueue::PrefetchWork work;
+    work.project = request.project;
+    work.sequenceId = request.sequenceId;
+    work.time = request.ticks;
+    work.useOriginalMedia = request.useOriginalMedia;
+    work.exportReview = request.softwareDecodeOptimized;
+    work.hint = request.hint;
+    work.outputDivisor = request.outputDivisor;
+    for (const auto& [key, decoder] : *primary) {
+      if (decoder == nullptr || !decoder->decoder.IsOpen()) continue;
+      work.positions.push_back({key, decoder->path, decoder->position, decoder->retainUntil, request.ticks});
+    }
+    // The map's order is arbitrary; by key the first covering decoder is
+    // always the same one.
+    std::sort(work.positions.begin(), work.positions.end(),
+              [](const auto& a, const auto& b) { return a.key < b.key; });
+    q.PostPrefetchWork(std::move(work));
   }
 
   // Measures the frame compositor on the configured device, unless this
