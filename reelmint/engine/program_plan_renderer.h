@@ -5,6 +5,7 @@
 // renderer keeps the device-bound state (compositors, rasterisers, decoders,
 // surface caches) between requests.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,14 @@
 #include "reelmint/engine/program_frame_queue.h"
 
 namespace rmt::engine {
+
+/// Measurements the render step takes only while the worker traces,
+/// microseconds.
+struct RenderTraceTimes {
+  uint64_t graphicUs = 0;  // graphic rasterisation
+  uint64_t titleUs = 0;    // title rasterisation
+  uint64_t maskUs = 0;     // attaching alpha masks to layers
+};
 
 /// What the worker lends the render step for one request.
 struct WorkerRenderEnvironment {
@@ -34,6 +43,7 @@ struct WorkerRenderEnvironment {
   uint64_t serial = 0;  // the worker's request serial, the last-used stamp of cache entries
   ProgramFrameQueue::StageTimings* timings = nullptr;
   std::function<bool()> isSuperseded;  // the request's cancel test
+  RenderTraceTimes* traceTimes = nullptr;  // set only while tracing
 };
 
 class ProgramPlanRenderer {
@@ -62,6 +72,9 @@ class ProgramPlanRenderer {
   /// worker hands decoders the prefetch thread primed; null when this
   /// renderer keeps none (the worker then posts no prefetch work).
   virtual LayerDecoderMap* PrimaryDecoders() { return nullptr; }
+  /// The first eleven shape counters of the worker's graphic rasteriser,
+  /// running totals; zero when this renderer draws no graphics.
+  virtual std::array<uint64_t, 11> GraphicShapeCounters() const { return {}; }
 };
 
 /// The sentence of the build's own renderer while program frames cannot be

@@ -10,6 +10,7 @@
 #include "reelmint/engine/frame_plan_builder.h"
 #include "reelmint/engine/playback_preparation.h"
 #include "reelmint/engine/playback_run.h"
+#include "reelmint/engine/program_frame_trace.h"
 #include "reelmint/engine/program_prefetch.h"
 #include "reelmint/engine/program_frame_queue.h"
 #include "reelmint/engine/program_plan_renderer.h"
@@ -35,7 +36,10 @@ uint64_t MicrosecondsBetween(Clock::time_point from, Clock::time_point to) {
 
 class ProgramFrameQueueWorker {
  public:
-  explicit ProgramFrameQueueWorker(ProgramFrameQueue& queue) : queue_(queue) {}
+  // Built on the worker thread as it starts: the trace directory is read
+  // once here.
+  explicit ProgramFrameQueueWorker(ProgramFrameQueue& queue)
+      : queue_(queue), trace_(ProgramFrameTraceDirectoryFromEnvironment()) {}
 
   void Run() {
     // Handed over before the thread started; from now on only this thread
@@ -129,6 +133,7 @@ class ProgramFrameQueueWorker {
     // Begin.
     const Clock::time_point start = Clock::now();
     ProgramFrameQueue::StageTimings timings;
+    RenderTraceTimes traceTimes;
     q.activeRequestId_.store(id, std::memory_order_release);
     if (config_.workload == ProgramFrameWorkload::Interactive) {
       zo::platform::SetCurrentThreadInteractivePriority();
@@ -241,6 +246,7 @@ class ProgramFrameQueueWorker {
       env.serial = serial_;
       env.timings = &timings;
       env.isSuperseded = [&q, id] { return q.IsSuperseded(id); };
+      if (trace_.Enabled()) env.traceTimes = &traceTimes;
 
       RenderedPlan result = renderer_->RenderPlan(request.plan, request.alwaysComposite, false, env);
       if (result.frame && result.provisional && !result.superseded && !q.IsSuperseded(id)) {
@@ -312,6 +318,9 @@ class ProgramFrameQueueWorker {
     completed.retireUs = MicrosecondsBetween(rendered, retired);
     completed.totalUs = MicrosecondsBetween(start, end);
 
+    // Trace.
+    if (trace_.Enabled() && request.hint.playing) WriteTraceRow(request.plan, completed, timings, traceTimes);
+
     // Publish.
     q.PublishStageTimings(timings, completed.totalUs);
     {
@@ -325,6 +334,37 @@ class ProgramFrameQueueWorker {
       q.completed_.push_back(std::move(completed));
     }
     q.completedReady_.notify_all();
+  }
+
+  void WriteTraceRow(const ProgramFramePlan& plan, const ProgramFrameQueue::Completed& completed,
+                     const ProgramFrameQueue::StageTimings& timings, const RenderTraceTimes& traceTimes) {
+    ProgramFrameTraceRow row;
+    row.sequence = completed.sequenceId;
+    row.ticks = completed.ticks;
+    row.width = plan.renderWidth;
+    row.height = plan.renderHeight;
+    row.layers = plan.layers.size();
+    row.player = completed.presentable;
+    row.hardware = completed.hardwareDecoded;
+    row.preview = completed.timelinePreviewUsed;
+    row.openUs = timings.openUs;
+    row.decodeUs = timings.decodeUs;
+    row.convertUs = timings.convertUs;
+    row.compositeUs = timings.compositeUs;
+    row.planUs = completed.planUs;
+    row.prepareUs = completed.prepareUs;
+    row.renderUs = completed.renderUs;
+    row.retireUs = completed.retireUs;
+    row.totalUs = completed.totalUs;
+    row.graphicRasters = queue_.counters_.graphicRasterizes.load(std::memory_order_relaxed);
+    row.titleRasters = queue_.counters_.titleRasterizes.load(std::memory_order_relaxed);
+    row.shapeCounters = renderer_->GraphicShapeCounters();
+    row.graphicUs = traceTimes.graphicUs;
+    row.titleUs = traceTimes.titleUs;
+    row.maskUs = traceTimes.maskUs;
+    row.seeks = timings.seeks;
+    row.decodedFrames = timings.decodedFrames;
+    trace_.Write(row);
   }
 
   // Adopts the decoders the prefetch thread primed for this plan's clips
@@ -411,6 +451,7 @@ class ProgramFrameQueueWorker {
   uint64_t serial_ = 0;
   bool probeDone_ = false;  // the speed probe ran for configuredDevice_
   PlaybackRunState run_;
+  ProgramFrameTrace trace_;
 };
 
 void ProgramFrameQueue::WorkerMain() {

@@ -38,6 +38,7 @@ struct RenderCall {
   bool followUpPass = false;
   long long jumpTicks = 0;
   uint64_t serial = 0;
+  bool traceTimes = false;  // the render step was asked for its trace measurements
 };
 
 // State shared between the test and the renderer living on the worker.
@@ -94,7 +95,8 @@ class ScriptedPlanRenderer final : public ProgramPlanRenderer {
       std::unique_lock lock(script_->mutex);
       index = script_->calls.size();
       script_->calls.push_back({env.request->id, plan.time, env.allowProvisionalComposite,
-                                env.request->followUpPass, env.request->jumpTicks, env.serial});
+                                env.request->followUpPass, env.request->jumpTicks, env.serial,
+                                env.traceTimes != nullptr});
       std::vector<uint64_t> keys;
       for (const auto& entry : decoders_) keys.push_back(entry.first);
       std::sort(keys.begin(), keys.end());
