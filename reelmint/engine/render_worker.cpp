@@ -8,6 +8,7 @@
 
 #include "reelmint/engine/compositor_speed_probe.h"
 #include "reelmint/engine/frame_plan_builder.h"
+#include "reelmint/engine/plan_adjustments.h"
 #include "reelmint/engine/playback_preparation.h"
 #include "reelmint/engine/playback_run.h"
 #include "reelmint/engine/program_frame_trace.h"
@@ -158,6 +159,7 @@ class ProgramFrameQueueWorker {
                                   request.softwareDecodeOptimized, request.excludedClipId, true,
                                   config_.featureStore, request.cpuReadback);
         if (request.colorTransfer) request.plan.outputTransfer = *request.colorTransfer;
+        ApplyProgramFrameOutputDivisor(request.plan, request.outputDivisor);
         request.plan.requestTag = request.revision;
         MarkPreviewFlags(request.plan);
       }
@@ -187,6 +189,7 @@ class ProgramFrameQueueWorker {
     // Preview overrides.
     if (ApplyRequestPreviewToPlan(request.previewEffect, request.previewClipIds, request.titleAnimation,
                                   request.titleAnimationClipId, request.plan)) {
+      if (request.plan.previewLook) ResolvePreviewLookTargets(request.plan);
       ApplyPreviewTitleAnimation(request.plan);
     }
 
@@ -428,18 +431,6 @@ class ProgramFrameQueueWorker {
       }
       if (config_.bypassEffectId != 0 && clipId == config_.bypassClipId) {
         layer.effectPreviewFlags.hiddenEffectId = config_.bypassEffectId;
-      }
-    }
-  }
-
-  // The auditioned title animation goes to the first healthy title layer
-  // of its clip.
-  static void ApplyPreviewTitleAnimation(ProgramFramePlan& plan) {
-    if (!plan.previewTitleAnimation || plan.previewTitleClipId == 0) return;
-    for (ProgramVideoLayerPlan& layer : plan.layers) {
-      if (layer.title && !layer.issue && layer.clip.id == plan.previewTitleClipId) {
-        layer.clip.title.animation = *plan.previewTitleAnimation;
-        return;
       }
     }
   }
