@@ -307,6 +307,7 @@ class ProgramFrameQueueWorker {
 
     // Retire.
     const Clock::time_point rendered = Clock::now();
+    RetirePrimaryDecoders(config_.decoderPool);
     renderer_->RetireUnused(serial_, q.counters_);
     const Clock::time_point retired = Clock::now();
     const Clock::time_point end = retired;
@@ -368,6 +369,35 @@ class ProgramFrameQueueWorker {
     row.seeks = timings.seeks;
     row.decodedFrames = timings.decodedFrames;
     trace_.Write(row);
+  }
+
+  // Primary decoders this request did not use leave the map: one whose file
+  // another clip's decoder also reads goes to deferred retirement, an open
+  // one is parked in the decoder pool, the rest are closed here.
+  void RetirePrimaryDecoders(media::DecoderPool* pool) {
+    LayerDecoderMap* primary = renderer_->PrimaryDecoders();
+    if (primary == nullptr) return;
+    ProgramFrameQueue::DecoderList retiring;
+    for (auto it = primary->begin(); it != primary->end();) {
+      std::unique_ptr<LayerDecoderState>& decoder = it->second;
+      if (decoder != nullptr && decoder->lastUsed == serial_) {
+        ++it;
+        continue;
+      }
+      if (decoder != nullptr && decoder->decoder.IsOpen()) {
+        const bool pathShared = std::any_of(primary->begin(), primary->end(), [&](const auto& other) {
+          return other.first != it->first && other.second != nullptr && other.second->decoder.IsOpen() &&
+                 other.second->path == decoder->path;
+        });
+        if (pathShared) {
+          retiring.push_back(std::move(decoder));
+        } else if (pool != nullptr) {
+          ParkLayerDecoder(*decoder, *pool, configuredDevice_.get());
+        }
+      }
+      it = primary->erase(it);
+    }
+    if (!retiring.empty()) queue_.DeferDecoderRetirement(retiring);
   }
 
   // Adopts the decoders the prefetch thread primed for this plan's clips

@@ -256,8 +256,16 @@ TEST_F(PrefetchPriming, PrimesTheClipAfterTheCutAndTheWorkerAdoptsIt) {
   ASSERT_TRUE(queue->WaitForCompleted(id, noCancel));
   EXPECT_EQ(queue->GetDiagnostics().prefetchAdoptions, 1u);
   EXPECT_EQ(queue->PrefetchedDecoderCount(), 0u);
+  {
+    std::lock_guard lock(script->mutex);
+    EXPECT_EQ(script->primaryKeys.back(), (std::vector<uint64_t>{12}));
+  }
+  // A request that does not use the adopted decoder retires it.
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(queue->WaitForCompleted(queue->Request(ProgramFramePlan{}, true, false), noCancel));
+  }
   std::lock_guard lock(script->mutex);
-  EXPECT_EQ(script->primaryKeys.back(), (std::vector<uint64_t>{12}));
+  EXPECT_TRUE(script->primaryKeys.back().empty());
 }
 
 TEST_F(PrefetchPriming, ANonPlayingRequestCancelsPriming) {
