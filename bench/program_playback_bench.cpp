@@ -36,9 +36,9 @@ struct Clip {
 
   Clip() {
     path = folder.path() / "clip.mp4";
-    const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=25:duration=" +
-                                std::to_string(kSeconds) + " -c:v libx264 -preset veryfast -pix_fmt yuv420p '" +
-                                path.string() + "'";
+    const std::string command =
+        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=25:duration=" +
+        std::to_string(kSeconds) + " -c:v libx264 -preset veryfast -pix_fmt yuv420p '" + path.string() + "'";
     if (std::system(command.c_str()) != 0) {
       path.clear();
       return;
@@ -78,15 +78,16 @@ void BM_EnginePlayback(benchmark::State& state) {
     queue.SetPlaybackRunDepth(8);
     rmt::engine::ProgramPlaybackHint hint;
     hint.playing = true;
-    queue.RequestProjectFrame(project, sequenceId, 0, 1, false, std::nullopt, {}, 1, false, false, hint, nullptr,
-                              false, 0, std::nullopt, 0, std::nullopt);
+    queue.RequestProjectFrame(project, sequenceId, 0, 1, false, std::nullopt, {}, 1, false, false, hint,
+                              nullptr, false, 0, std::nullopt, 0, std::nullopt);
     // The owner collects frames as a monitor would, until the last one.
     long long last = -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(15);
     while (last < (kFrames - 1) * kFrame) {
       if (std::chrono::steady_clock::now() > deadline) return state.SkipWithError("playback stalled");
       for (const auto& done : queue.TakeCompleted(8)) {
-        if (!done.frame) return state.SkipWithError(done.error.empty() ? "a frame is missing" : done.error.c_str());
+        if (!done.frame)
+          return state.SkipWithError(done.error.empty() ? "a frame is missing" : done.error.c_str());
         last = done.ticks;
         ++frames;
       }

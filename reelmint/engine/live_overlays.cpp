@@ -24,9 +24,9 @@ void StripProgramOverlayLayers(ProgramFramePlan& plan) {
 
 bool RemainderIgnoresTimelinePreview(const ProgramFramePlan& plan) {
   if (plan.layers.empty()) return false;
-  const bool hasRemainder = std::any_of(plan.layers.begin(), plan.layers.end(), [](const ProgramVideoLayerPlan& l) {
-    return !IsLiveOverlayLayer(l) && !l.particle;
-  });
+  const bool hasRemainder =
+      std::any_of(plan.layers.begin(), plan.layers.end(),
+                  [](const ProgramVideoLayerPlan& l) { return !IsLiveOverlayLayer(l) && !l.particle; });
   if (hasRemainder) return ClassifyProgramFrame(plan) != ProgramFrameClass::Composite;
   return true;
 }

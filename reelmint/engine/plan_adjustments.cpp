@@ -54,9 +54,11 @@ void ResolvePreviewLookTargets(ProgramFramePlan& plan) {
     return;
   }
   std::vector<uint64_t>& targets = plan.previewLookTargets;
-  const bool stays = std::any_of(plan.layers.begin(), plan.layers.end(), [&](const ProgramVideoLayerPlan& layer) {
-    return IsLookCandidate(layer) && std::find(targets.begin(), targets.end(), layer.clip.id) != targets.end();
-  });
+  const bool stays =
+      std::any_of(plan.layers.begin(), plan.layers.end(), [&](const ProgramVideoLayerPlan& layer) {
+        return IsLookCandidate(layer) &&
+               std::find(targets.begin(), targets.end(), layer.clip.id) != targets.end();
+      });
   if (stays) return;
   targets.clear();
   for (auto it = plan.layers.rbegin(); it != plan.layers.rend(); ++it) {

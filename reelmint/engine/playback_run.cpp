@@ -40,8 +40,8 @@ long long PlaybackFrameStep(const zo::Rational& frameRate) {
   return zo::FrameToTicks(1, frameRate);
 }
 
-std::optional<long long> PlaybackStepFrom(long long t, long long step, double rate, long long duration, bool loop,
-                                          long long loopStart, long long loopEnd) {
+std::optional<long long> PlaybackStepFrom(long long t, long long step, double rate, long long duration,
+                                          bool loop, long long loopStart, long long loopEnd) {
   const bool looping = loop && loopStart < loopEnd;
   if (rate >= 0 || std::isnan(rate)) {
     long long n = 0;
@@ -99,11 +99,14 @@ std::optional<PlayerHoldSpan> PlayerHoldSpanOf(const ProgramFramePlan& plan, lon
 }
 
 std::optional<long long> NextPlaybackSampleAfterHold(long long ticks, const PlayerHoldSpan& span,
-                                                     const zo::Rational& frameRate, double rate, long long duration,
-                                                     bool loop, long long loopStart, long long loopEnd) {
+                                                     const zo::Rational& frameRate, double rate,
+                                                     long long duration, bool loop, long long loopStart,
+                                                     long long loopEnd) {
   const long long step = PlaybackFrameStep(frameRate);
   if (step < 1) return std::nullopt;
-  auto stepFrom = [&](long long t) { return PlaybackStepFrom(t, step, rate, duration, loop, loopStart, loopEnd); };
+  auto stepFrom = [&](long long t) {
+    return PlaybackStepFrom(t, step, rate, duration, loop, loopStart, loopEnd);
+  };
   std::optional<long long> first = stepFrom(ticks);
   if (!first) return std::nullopt;
   long long s = *first;

@@ -69,8 +69,8 @@ long long PlaybackFrameStep(const zo::Rational& frameRate);
 /// max(loopStart, loopEnd − step) below the loop start and fails below 0.
 /// The loop is active when `loop` is set and `loopStart` < `loopEnd`. Fails
 /// when the time would leave the 64-bit range.
-std::optional<long long> PlaybackStepFrom(long long t, long long step, double rate, long long duration, bool loop,
-                                          long long loopStart, long long loopEnd);
+std::optional<long long> PlaybackStepFrom(long long t, long long step, double rate, long long duration,
+                                          bool loop, long long loopStart, long long loopEnd);
 
 /// The hold span of `plan`: none unless the plan shows exactly one plain
 /// video layer directly, or when the span is shorter than `minimumSpan`
@@ -81,8 +81,9 @@ std::optional<PlayerHoldSpan> PlayerHoldSpanOf(const ProgramFramePlan& plan, lon
 /// when there is none within 1024 steps (sequence end, below 0). A step that
 /// wraps at the loop is the answer: the rest of the span is never played.
 std::optional<long long> NextPlaybackSampleAfterHold(long long ticks, const PlayerHoldSpan& span,
-                                                     const zo::Rational& frameRate, double rate, long long duration,
-                                                     bool loop, long long loopStart, long long loopEnd);
+                                                     const zo::Rational& frameRate, double rate,
+                                                     long long duration, bool loop, long long loopStart,
+                                                     long long loopEnd);
 
 /// The request of the run's next sample: the run's id, copies of its
 /// fields, no plan and nothing of a follow-up.

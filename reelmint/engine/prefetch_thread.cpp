@@ -31,8 +31,8 @@ const std::filesystem::path& TargetSourcePath(const ProgramPrefetchTarget& targe
 
 long long SaturatingAdd(long long a, long long b) {
   long long sum = 0;
-  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? std::numeric_limits<long long>::max()
-                                                       : std::numeric_limits<long long>::min();
+  if (__builtin_add_overflow(a, b, &sum))
+    return b > 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
   return sum;
 }
 
@@ -49,8 +49,8 @@ double NonNegativeFinite(double value) { return std::isfinite(value) && value > 
 
 }  // namespace
 
-int PrefetchCoverFor(const ProgramPrefetchTarget& target, const std::vector<Position>& positions, long long now,
-                     long long tolerance) {
+int PrefetchCoverFor(const ProgramPrefetchTarget& target, const std::vector<Position>& positions,
+                     long long now, long long tolerance) {
   const std::filesystem::path& path = TargetSourcePath(target);
   for (size_t i = 0; i < positions.size(); ++i) {
     const Position& p = positions[i];
@@ -72,8 +72,8 @@ Position AdvancePrefetchPosition(const Position& position, const ProgramPrefetch
   Position next;
   next.key = target.clipId;
   next.path = position.path;
-  next.position =
-      SaturatingAdd(target.sourceTime, target.planTime < target.clipEnd ? target.clipEnd - target.planTime : 0);
+  next.position = SaturatingAdd(target.sourceTime,
+                                target.planTime < target.clipEnd ? target.clipEnd - target.planTime : 0);
   next.until = target.clipEnd;
   next.atTime = kNoTime;
   return next;
@@ -83,8 +83,9 @@ long long PrefetchHorizonTicks(uint64_t workerOpenUsTotal, uint64_t workerOpens,
                                uint64_t prefetchOpens, double rate) {
   const double a =
       workerOpens == 0 ? 0.0 : NonNegativeFinite(static_cast<double>(workerOpenUsTotal) / workerOpens / 1e6);
-  const double b =
-      prefetchOpens == 0 ? 0.0 : NonNegativeFinite(static_cast<double>(prefetchUsTotal) / prefetchOpens / 1e6);
+  const double b = prefetchOpens == 0
+                       ? 0.0
+                       : NonNegativeFinite(static_cast<double>(prefetchUsTotal) / prefetchOpens / 1e6);
   const double m = b > a ? b : a;
   const double magnitude = std::fabs(rate);
   const double r = magnitude > 0.01 && std::isfinite(magnitude) ? magnitude : 1.0;
@@ -124,10 +125,12 @@ void ProgramFrameQueue::CancelPrefetch(bool park) {
     pool = decoderPool_;
     device = device_;
   }
-  for (std::unique_ptr<LayerDecoderState>& decoder : taken) ParkPrefetchDecoder(std::move(decoder), pool, device);
+  for (std::unique_ptr<LayerDecoderState>& decoder : taken)
+    ParkPrefetchDecoder(std::move(decoder), pool, device);
 }
 
-void ProgramFrameQueue::ParkPrefetchDecoder(std::unique_ptr<LayerDecoderState> decoder, media::DecoderPool* pool,
+void ProgramFrameQueue::ParkPrefetchDecoder(std::unique_ptr<LayerDecoderState> decoder,
+                                            media::DecoderPool* pool,
                                             const std::shared_ptr<zo::ui::GraphicsDevice>& device) {
   if (decoder == nullptr || pool == nullptr || device == nullptr || !decoder->decoder.IsOpen()) return;
   auto parked = std::make_unique<media::ParkedDecoder>();
@@ -158,7 +161,8 @@ void ProgramFrameQueue::DeferDecoderRetirement(DecoderList& decoders) {
   if (moved) prefetchWake_.notify_one();
 }
 
-ProgramFrameQueue::DecoderList ProgramFrameQueue::TakePrefetchedDecoders(const std::vector<uint64_t>& clipIds) {
+ProgramFrameQueue::DecoderList ProgramFrameQueue::TakePrefetchedDecoders(
+    const std::vector<uint64_t>& clipIds) {
   DecoderList taken;
   std::lock_guard lock(prefetchMutex_);
   auto wanted = [&](const std::unique_ptr<LayerDecoderState>& d) {
@@ -191,7 +195,8 @@ void ProgramFrameQueue::PrefetchMain() {
     {
       std::unique_lock lock(prefetchMutex_);
       prefetchWake_.wait(lock, [&] {
-        return prefetchStop_.load(std::memory_order_acquire) || prefetchPending_.has_value() || !retiring_.empty();
+        return prefetchStop_.load(std::memory_order_acquire) || prefetchPending_.has_value() ||
+               !retiring_.empty();
       });
       if (prefetchStop_.load(std::memory_order_acquire)) return;
       retiring.swap(retiring_);
@@ -243,13 +248,15 @@ void ProgramFrameQueue::PrefetchMain() {
     {
       std::lock_guard lock(prefetchMutex_);
       for (std::unique_ptr<LayerDecoderState>& decoder : prefetched_) {
-        const bool wanted = std::any_of(targets.begin(), targets.end(),
-                                        [&](const ProgramPrefetchTarget& t) { return t.clipId == decoder->key; });
+        const bool wanted = std::any_of(targets.begin(), targets.end(), [&](const ProgramPrefetchTarget& t) {
+          return t.clipId == decoder->key;
+        });
         if (!wanted) unwanted.push_back(std::move(decoder));
       }
       std::erase(prefetched_, nullptr);
     }
-    for (std::unique_ptr<LayerDecoderState>& decoder : unwanted) ParkPrefetchDecoder(std::move(decoder), pool, device);
+    for (std::unique_ptr<LayerDecoderState>& decoder : unwanted)
+      ParkPrefetchDecoder(std::move(decoder), pool, device);
     unwanted.clear();
 
     // Prime.
@@ -275,7 +282,8 @@ void ProgramFrameQueue::PrefetchMain() {
       {
         std::lock_guard lock(prefetchMutex_);
         uint64_t used = 0;
-        for (const std::unique_ptr<LayerDecoderState>& decoder : prefetched_) used += EstimatedBytes(*decoder);
+        for (const std::unique_ptr<LayerDecoderState>& decoder : prefetched_)
+          used += EstimatedBytes(*decoder);
         const uint64_t need =
             media::EstimateDecoderBytes(target.media.width, target.media.height, target.media.videoBitDepth);
         if (PrefetchBudgetExhausted(prefetched_.size(), used, need)) break;
@@ -332,7 +340,8 @@ void ProgramFrameQueue::PrefetchMain() {
       positions.push_back(AdvancePrefetchPosition(here, target));
       {
         std::lock_guard lock(prefetchMutex_);
-        if (prefetchGeneration_.load(std::memory_order_acquire) == generation) prefetched_.push_back(std::move(state));
+        if (prefetchGeneration_.load(std::memory_order_acquire) == generation)
+          prefetched_.push_back(std::move(state));
       }
       if (state) ParkPrefetchDecoder(std::move(state), pool, device);
     }

@@ -198,11 +198,11 @@ class ProgramFrameQueue {
 
   /// Where a decoder stands and how far it gets by itself.
   struct PrefetchDecoderPosition {
-    uint64_t key = 0;                 // the clip it serves
-    std::filesystem::path path;       // the file it reads
-    long long position = kNoTime;     // its read position, source ticks
-    long long until = 0;              // timeline end of its clip
-    long long atTime = kNoTime;       // timeline time at `position`; none: it does not advance
+    uint64_t key = 0;              // the clip it serves
+    std::filesystem::path path;    // the file it reads
+    long long position = kNoTime;  // its read position, source ticks
+    long long until = 0;           // timeline end of its clip
+    long long atTime = kNoTime;    // timeline time at `position`; none: it does not advance
   };
 
   /// What the worker asks the prefetch thread to prepare.

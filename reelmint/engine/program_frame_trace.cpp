@@ -23,8 +23,10 @@ void AppendNumber(std::string& out, T value) {
 }  // namespace
 
 const char kProgramFrameTraceHeader[] =
-    "sequence,ticks,width,height,layers,player,hardware,preview,open_us,decode_us,convert_us,composite_us,plan_us,"
-    "prepare_us,render_us,retire_us,total_us,graphic_rasters,title_rasters,cpu_shapes,gpu_shapes,gpu_shape_hits,"
+    "sequence,ticks,width,height,layers,player,hardware,preview,open_us,decode_us,convert_us,composite_us,"
+    "plan_us,"
+    "prepare_us,render_us,retire_us,total_us,graphic_rasters,title_rasters,cpu_shapes,gpu_shapes,gpu_shape_"
+    "hits,"
     "shape_bounds_us,shape_resolve_us,shape_lookup_us,shape_record_us,shape_flush_us,shape_cpufill_us,"
     "group_comp_us,final_comp_us,graphic_us,title_us,mask_us,seeks,decoded_frames";
 

@@ -43,7 +43,8 @@ struct WorkerRenderEnvironment {
   uint64_t serial = 0;  // the worker's request serial, the last-used stamp of cache entries
   ProgramFrameQueue::StageTimings* timings = nullptr;
   std::function<bool()> isSuperseded;  // the request's cancel test
-  RenderTraceTimes* traceTimes = nullptr;  // set only while tracing
+  // Set only while the worker traces.
+  RenderTraceTimes* traceTimes = nullptr;
 };
 
 class ProgramPlanRenderer {

@@ -11,10 +11,10 @@
 #include "reelmint/engine/plan_adjustments.h"
 #include "reelmint/engine/playback_preparation.h"
 #include "reelmint/engine/playback_run.h"
-#include "reelmint/engine/program_frame_trace.h"
-#include "reelmint/engine/program_prefetch.h"
 #include "reelmint/engine/program_frame_queue.h"
+#include "reelmint/engine/program_frame_trace.h"
 #include "reelmint/engine/program_plan_renderer.h"
+#include "reelmint/engine/program_prefetch.h"
 #include "reelmint/engine/render_worker.h"
 #include "zo/platform/thread_priority.h"
 

@@ -1,7 +1,7 @@
 #include "reelmint/media/compositor_speed_ratio.h"
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace rmt::media {

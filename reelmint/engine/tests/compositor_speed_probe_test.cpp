@@ -34,7 +34,8 @@ struct ProbedQueue {
   std::unique_ptr<ProgramFrameQueue> queue;
   std::atomic<bool> noCancel{false};
 
-  ProbedQueue(std::atomic<int>& counter, std::optional<double> ratio, std::shared_ptr<zo::ui::GraphicsDevice> device,
+  ProbedQueue(std::atomic<int>& counter, std::optional<double> ratio,
+              std::shared_ptr<zo::ui::GraphicsDevice> device,
               ProgramFrameWorkload workload = ProgramFrameWorkload::Batch)
       : calls(&counter) {
     queue = std::make_unique<ProgramFrameQueue>(
@@ -46,7 +47,9 @@ struct ProbedQueue {
     queue->Configure(std::move(device), nullptr, workload);
   }
   // Serves one request to the end.
-  void Serve() { ASSERT_TRUE(queue->WaitForCompleted(queue->Request(OneLayerPlan(), false, false), noCancel)); }
+  void Serve() {
+    ASSERT_TRUE(queue->WaitForCompleted(queue->Request(OneLayerPlan(), false, false), noCancel));
+  }
 };
 
 class CompositorSpeedProbeTest : public ::testing::Test {
@@ -64,8 +67,8 @@ TEST_F(CompositorSpeedProbeTest, MeasuredRatiosAreClampedOrIgnored) {
     double measured;
     double stored;
   };
-  const Case cases[] = {{0.5, 0.5}, {1.0, 1.0}, {40.0, 40.0}, {1e9, 512.0}, {std::nan(""), 3.0}, {kInf, 512.0},
-                        {0.05, 3.0}, {-2.0, 3.0}};
+  const Case cases[] = {{0.5, 0.5},          {1.0, 1.0},    {40.0, 40.0}, {1e9, 512.0},
+                        {std::nan(""), 3.0}, {kInf, 512.0}, {0.05, 3.0},  {-2.0, 3.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.measured);
     media::SetCompositorSpeedRatio(3.0);  // what an earlier measurement left

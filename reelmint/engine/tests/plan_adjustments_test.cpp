@@ -90,7 +90,8 @@ TEST(PlanAdjustmentsTest, AuditionedLookFollowsItsClipsElseTheTopClip) {
 
   plan.layers.erase(plan.layers.begin());
   ResolvePreviewLookTargets(plan);
-  EXPECT_EQ(plan.previewLookTargets, (std::vector<uint64_t>{5})) << "topmost clip, skipping the solid and slate";
+  EXPECT_EQ(plan.previewLookTargets, (std::vector<uint64_t>{5}))
+      << "topmost clip, skipping the solid and slate";
 
   ProgramFramePlan empty = Plan({});
   empty.previewLook.emplace();

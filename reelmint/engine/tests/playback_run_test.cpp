@@ -121,13 +121,14 @@ TEST(PlayerHoldSpanTest, SpansAreClippedAndBounded) {
   // wrap comes with the first step or during the walk, in both directions.
   const long long loopStart = kStep50;
   const long long loopEnd = 4 * kStep50;
-  EXPECT_EQ(NextPlaybackSampleAfterHold(loopEnd - kStep50, {0, 10 * kStep50}, {50, 1}, 1.0, 0, true, loopStart,
-                                        loopEnd),
+  EXPECT_EQ(NextPlaybackSampleAfterHold(loopEnd - kStep50, {0, 10 * kStep50}, {50, 1}, 1.0, 0, true,
+                                        loopStart, loopEnd),
             loopStart);
-  EXPECT_EQ(NextPlaybackSampleAfterHold(loopStart, {0, 10 * kStep50}, {50, 1}, 1.0, 0, true, loopStart, loopEnd),
-            loopStart);
-  EXPECT_EQ(NextPlaybackSampleAfterHold(loopEnd - kStep50, {0, 10 * kStep50}, {50, 1}, -1.0, 0, true, loopStart,
-                                        loopEnd),
+  EXPECT_EQ(
+      NextPlaybackSampleAfterHold(loopStart, {0, 10 * kStep50}, {50, 1}, 1.0, 0, true, loopStart, loopEnd),
+      loopStart);
+  EXPECT_EQ(NextPlaybackSampleAfterHold(loopEnd - kStep50, {0, 10 * kStep50}, {50, 1}, -1.0, 0, true,
+                                        loopStart, loopEnd),
             loopEnd - kStep50);
   // At the sequence end there is nothing behind the span.
   EXPECT_FALSE(NextPlaybackSampleAfterHold(0, {0, 3 * kStep50}, {50, 1}, 1.0, 2 * kStep50, false, 0, 0));
@@ -148,7 +149,10 @@ TEST(PlayerHoldSpanTest, OnlyAPlainSingleLayerHolds) {
       {"auditioned Look", [](ProgramFramePlan& p) { p.previewLook.emplace(); }},
       {"auditioned title animation", [](ProgramFramePlan& p) { p.previewTitleAnimation.emplace(); }},
       {"half opacity", [](ProgramFramePlan& p) { p.layers[0].clip.opacity.constant = 50; }},
-      {"no frame rate", [](ProgramFramePlan& p) { p.layers[0].media.frameRate = {0, 1}; }},
+      {"no frame rate",
+       [](ProgramFramePlan& p) {
+         p.layers[0].media.frameRate = {0, 1};
+       }},
       {"no layers", [](ProgramFramePlan& p) { p.layers.clear(); }},
   };
   ASSERT_TRUE(PlayerHoldSpanOf(DirectPlan(0, {25, 1}, {1, 1}, 0), 0));
@@ -198,10 +202,11 @@ struct RunFixture {
     EXPECT_TRUE(sequence.EnsureUnique().videoTracks.at(0).Insert(clip));
     sequenceId = sequence.Id();
   }
-  uint64_t Play(long long ticks, double rate, bool loop = false, long long loopStart = 0, long long loopEnd = 0) {
+  uint64_t Play(long long ticks, double rate, bool loop = false, long long loopStart = 0,
+                long long loopEnd = 0) {
     ProgramPlaybackHint hint{true, rate, loop, loopStart, loopEnd};
-    return queue->RequestProjectFrame(project, sequenceId, ticks, 3, false, std::nullopt, {}, 1, false, false, hint,
-                                      nullptr, false, 0, std::nullopt, 0, std::nullopt);
+    return queue->RequestProjectFrame(project, sequenceId, ticks, 3, false, std::nullopt, {}, 1, false, false,
+                                      hint, nullptr, false, 0, std::nullopt, 0, std::nullopt);
   }
   void WaitPublished(uint64_t count) {
     while (queue->GetDiagnostics().completedRequests < count) std::this_thread::yield();

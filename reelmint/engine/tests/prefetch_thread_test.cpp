@@ -103,13 +103,15 @@ TEST(PrefetchHorizonTest, ScalesWithOpenCostAndRate) {
       {"never below 0.5 s", 0, 0, 0, 0, 0.2, 0.5},
   };
   for (const Case& c : cases) {
-    const long long ticks = PrefetchHorizonTicks(c.workerUs, c.workerOpens, c.prefetchUs, c.prefetchOpens, c.rate);
+    const long long ticks =
+        PrefetchHorizonTicks(c.workerUs, c.workerOpens, c.prefetchUs, c.prefetchOpens, c.rate);
     EXPECT_EQ(ticks, static_cast<long long>(c.seconds * kSecond)) << c.name;
   }
 }
 
 TEST(PrefetchBudgetTest, CountAndMemoryLimits) {
-  EXPECT_FALSE(PrefetchBudgetExhausted(0, 0, 2'000'000'000)) << "the first decoder is opened whatever its size";
+  EXPECT_FALSE(PrefetchBudgetExhausted(0, 0, 2'000'000'000))
+      << "the first decoder is opened whatever its size";
   EXPECT_TRUE(PrefetchBudgetExhausted(1, 402'653'184, 0));
   EXPECT_TRUE(PrefetchBudgetExhausted(1, 400'000'000, 3'000'000));
   EXPECT_FALSE(PrefetchBudgetExhausted(1, 400'000'000, 2'653'184));
@@ -118,8 +120,8 @@ TEST(PrefetchBudgetTest, CountAndMemoryLimits) {
 }
 
 std::unique_ptr<ProgramFrameQueue> ScriptedQueue(std::shared_ptr<testing::RenderScript> script) {
-  return std::make_unique<ProgramFrameQueue>(ProgramFrameQueue::SpeedProbe{},
-                                             std::make_unique<testing::ScriptedPlanRenderer>(std::move(script)));
+  return std::make_unique<ProgramFrameQueue>(
+      ProgramFrameQueue::SpeedProbe{}, std::make_unique<testing::ScriptedPlanRenderer>(std::move(script)));
 }
 
 TEST(PrefetchThreadTest, RetirementTakesAtMostEightAndOnlyWhileEnabled) {
@@ -160,8 +162,8 @@ class PrefetchPriming : public ::testing::Test {
     items_ = new std::vector<project::MediaItem>();
     for (const char* name : {"a.mp4", "b.mp4"}) {
       const std::filesystem::path file = scratch_->path() / name;
-      if (!testing::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=s=64x48:r=25:d=2", "-c:v", "libx264", "-pix_fmt",
-                               "yuv420p", file.string()})) {
+      if (!testing::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=s=64x48:r=25:d=2", "-c:v", "libx264",
+                               "-pix_fmt", "yuv420p", file.string()})) {
         return;
       }
       const media::MediaProbeResult probed = media::ProbeMedia(file);
@@ -251,8 +253,9 @@ TEST_F(PrefetchPriming, PrimesTheClipAfterTheCutAndTheWorkerAdoptsIt) {
   // A playing request at the cut adopts it before rendering.
   ProgramPlaybackHint hint;
   hint.playing = true;
-  const uint64_t id = queue->RequestProjectFrame(project_, sequenceId_, kSecond, 1, false, std::nullopt, {}, 1,
-                                                 false, false, hint, nullptr, false, 0, std::nullopt, 0, std::nullopt);
+  const uint64_t id =
+      queue->RequestProjectFrame(project_, sequenceId_, kSecond, 1, false, std::nullopt, {}, 1, false, false,
+                                 hint, nullptr, false, 0, std::nullopt, 0, std::nullopt);
   ASSERT_TRUE(queue->WaitForCompleted(id, noCancel));
   EXPECT_EQ(queue->GetDiagnostics().prefetchAdoptions, 1u);
   EXPECT_EQ(queue->PrefetchedDecoderCount(), 0u);
@@ -279,8 +282,9 @@ TEST_F(PrefetchPriming, ANonPlayingRequestCancelsPriming) {
   queue->PostPrefetchWork(Work(kSecond / 2));
   ASSERT_TRUE(Eventually([&] { return queue->PrefetchedDecoderCount() == 1; }));
 
-  const uint64_t id = queue->RequestProjectFrame(project_, sequenceId_, kSecond / 4, 1, false, std::nullopt, {}, 1,
-                                                 false, false, {}, nullptr, false, 0, std::nullopt, 0, std::nullopt);
+  const uint64_t id =
+      queue->RequestProjectFrame(project_, sequenceId_, kSecond / 4, 1, false, std::nullopt, {}, 1, false,
+                                 false, {}, nullptr, false, 0, std::nullopt, 0, std::nullopt);
   ASSERT_TRUE(queue->WaitForCompleted(id, noCancel));
   EXPECT_EQ(queue->PrefetchedDecoderCount(), 0u);
   EXPECT_EQ(queue->GetDiagnostics().prefetchAdoptions, 0u);

@@ -26,7 +26,9 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-size_t CountLines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+size_t CountLines(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 TEST(ProgramFrameTraceRowTest, ColumnsInOrder) {
   ProgramFrameTraceRow row;
@@ -107,8 +109,9 @@ struct TracedQueue {
   void Serve(long long ticks, bool playing) {
     ProgramPlaybackHint hint;
     hint.playing = playing;
-    const uint64_t id = queue->RequestProjectFrame(project, sequenceId, ticks, 1, false, std::nullopt, {}, 1, false,
-                                                   true, hint, nullptr, false, 0, std::nullopt, 0, std::nullopt);
+    const uint64_t id =
+        queue->RequestProjectFrame(project, sequenceId, ticks, 1, false, std::nullopt, {}, 1, false, true,
+                                   hint, nullptr, false, 0, std::nullopt, 0, std::nullopt);
     ASSERT_TRUE(queue->WaitForCompleted(id, noCancel));
   }
 };

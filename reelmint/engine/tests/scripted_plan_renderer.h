@@ -51,7 +51,7 @@ struct RenderScript {
   bool holdUntilSuperseded = false;  // the held call also ends when superseded
   bool gateOpen = false;
   bool readbackWorks = true;
-  bool exposeDecoders = false;             // the renderer keeps a primary decoder map
+  bool exposeDecoders = false;                     // the renderer keeps a primary decoder map
   std::vector<std::vector<uint64_t>> primaryKeys;  // the map's keys at each render, sorted
   std::thread::id destroyedOn;
   bool destroyed = false;
