@@ -10,6 +10,7 @@
 #include "reelmint/engine/layer_decoding.h"
 #include "reelmint/engine/tests/ffmpeg_oracle.h"
 #include "reelmint/engine/tests/scripted_plan_renderer.h"
+#include "reelmint/media/decoder_pool.h"
 #include "reelmint/media/media_probe.h"
 #include "reelmint/project/sequence.h"
 #include "reelmint/project/track.h"
@@ -271,10 +272,13 @@ TEST_F(PrefetchPriming, PrimesTheClipAfterTheCutAndTheWorkerAdoptsIt) {
   EXPECT_TRUE(script->primaryKeys.back().empty());
 }
 
-TEST_F(PrefetchPriming, ANonPlayingRequestCancelsPriming) {
+TEST_F(PrefetchPriming, AStillRequestParksPrimedDecodersADeviceChangeDropsThem) {
   auto script = std::make_shared<testing::RenderScript>();
   script->exposeDecoders = true;
   auto queue = ScriptedQueue(script);
+  media::DecoderPool pool;
+  pool.SetBudgetBytes(1u << 30);
+  queue->SetDecoderPool(&pool);
   queue->Configure(device_, nullptr, ProgramFrameWorkload::Interactive);
   std::atomic<bool> noCancel{false};
   ASSERT_TRUE(queue->WaitForCompleted(queue->Request(ProgramFramePlan{}, false, false), noCancel));
@@ -282,12 +286,31 @@ TEST_F(PrefetchPriming, ANonPlayingRequestCancelsPriming) {
   queue->PostPrefetchWork(Work(kSecond / 2));
   ASSERT_TRUE(Eventually([&] { return queue->PrefetchedDecoderCount() == 1; }));
 
-  const uint64_t id =
+  // Another device: the primed decoder belongs to the old one and is
+  // dropped without parking.
+  auto other = zo::ui::GraphicsDevice::CreateDefault(true, true, 0, {});
+  queue->Configure(other, nullptr, ProgramFrameWorkload::Interactive);
+  ProgramPlaybackHint playing;
+  playing.playing = true;
+  ASSERT_TRUE(queue->WaitForCompleted(
       queue->RequestProjectFrame(project_, sequenceId_, kSecond / 4, 1, false, std::nullopt, {}, 1, false,
-                                 false, {}, nullptr, false, 0, std::nullopt, 0, std::nullopt);
-  ASSERT_TRUE(queue->WaitForCompleted(id, noCancel));
+                                 false, playing, nullptr, false, 0, std::nullopt, 0, std::nullopt),
+      noCancel));
+  EXPECT_EQ(queue->GetDiagnostics().prefetchParks, 0u);
+  EXPECT_EQ(pool.GetStats().parked, 0u);
+  ASSERT_TRUE(Eventually([&] { return queue->PrefetchedDecoderCount() == 1; }))
+      << "primed again for the new device";
+
+  // A still request parks what was primed.
+  ASSERT_TRUE(queue->WaitForCompleted(
+      queue->RequestProjectFrame(project_, sequenceId_, kSecond / 4, 1, false, std::nullopt, {}, 1, false,
+                                 false, {}, nullptr, false, 0, std::nullopt, 0, std::nullopt),
+      noCancel));
   EXPECT_EQ(queue->PrefetchedDecoderCount(), 0u);
   EXPECT_EQ(queue->GetDiagnostics().prefetchAdoptions, 0u);
+  EXPECT_EQ(queue->GetDiagnostics().prefetchParks, 1u);
+  EXPECT_EQ(pool.GetStats().parked, 1u);
+  queue.reset();  // before the pool
 }
 
 }  // namespace
