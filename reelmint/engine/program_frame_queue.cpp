@@ -4,6 +4,7 @@
 #include <chrono>
 #include <limits>
 
+#include "reelmint/engine/layer_decoding.h"
 #include "reelmint/engine/playback_preparation.h"
 #include "reelmint/engine/program_plan_renderer.h"
 
@@ -35,6 +36,16 @@ ProgramFrameQueue::~ProgramFrameQueue() {
   requestReady_.notify_one();
   completedReady_.notify_all();
   if (worker_.joinable()) worker_.join();
+  {
+    std::lock_guard lock(prefetchMutex_);
+    prefetchStop_.store(true, std::memory_order_release);
+    prefetchGeneration_.fetch_add(1, std::memory_order_acq_rel);
+    prefetchPending_.reset();
+  }
+  prefetchWake_.notify_one();
+  if (prefetchThread_.joinable()) prefetchThread_.join();
+  prefetched_.clear();
+  retiring_.clear();
 }
 
 void ProgramFrameQueue::Configure(std::shared_ptr<zo::ui::GraphicsDevice> device,
@@ -95,9 +106,9 @@ void ProgramFrameQueue::SetAllowLargerPlayerSurface(bool allow) {
 }
 
 void ProgramFrameQueue::EnablePrefetch(bool enable) {
-  // Guarded by the queue mutex until a prefetch side exists to own the flag.
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(prefetchMutex_);
   prefetchEnabled_ = enable;
+  if (enable && !prefetchThread_.joinable()) prefetchThread_ = std::thread([this] { PrefetchMain(); });
 }
 
 uint64_t ProgramFrameQueue::Request(ProgramFramePlan plan, bool alwaysComposite, bool cpuReadback) {

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -49,6 +50,7 @@ namespace rmt::engine {
 
 class FeatureStore;
 class ProgramPlanRenderer;
+struct LayerDecoderState;
 
 /// Kind of work a queue serves; any value other than the two behaves as
 /// `Batch` for the worker's priority and runs no speed probe.
@@ -190,6 +192,31 @@ class ProgramFrameQueue {
     std::atomic<uint64_t> clipPlateEntries{0}, clipPlateBytes{0}, clipPlateEvictions{0};
   };
 
+  /// One decoder with its read position and converter.
+  using DecoderState = LayerDecoderState;
+  using DecoderList = std::vector<std::unique_ptr<LayerDecoderState>>;
+
+  /// Where a decoder stands and how far it gets by itself.
+  struct PrefetchDecoderPosition {
+    uint64_t key = 0;              // the clip it serves
+    std::filesystem::path path;    // the file it reads
+    long long position = kNoTime;  // its read position, source ticks
+    long long until = 0;           // timeline end of its clip
+    long long atTime = kNoTime;    // timeline time at `position`; none: it does not advance
+  };
+
+  /// What the worker asks the prefetch thread to prepare.
+  struct PrefetchWork {
+    std::optional<project::Project> project;
+    uint64_t sequenceId = 0;
+    long long time = 0;  // the playhead
+    bool useOriginalMedia = false;
+    bool exportReview = false;
+    ProgramPlaybackHint hint;
+    int32_t outputDivisor = 1;
+    std::vector<PrefetchDecoderPosition> positions;  // the worker's open primary decoders
+  };
+
   /// Replaces the built-in compositor speed measurement; may be empty.
   using SpeedProbe = std::function<std::optional<double>(gfx::VideoCompositor&,
                                                          const std::shared_ptr<zo::ui::GraphicsDevice>&)>;
@@ -221,7 +248,8 @@ class ProgramFrameQueue {
   /// Leaves effect `effectId` (0: none) out of clip `clipId`'s stack.
   void SetPreviewBypassEffect(uint64_t clipId, uint64_t effectId);
   void SetAllowLargerPlayerSurface(bool allow);
-  /// Records whether prefetch is wanted.
+  /// Switches prefetching; the first switch on starts the prefetch thread,
+  /// which then lives as long as the queue.
   void EnablePrefetch(bool enable);
 
   /// Posts a finished plan; returns the request id its Completed carries.
@@ -263,7 +291,24 @@ class ProgramFrameQueue {
   void PublishProvisional(Completed completed);
   Counters& counters() { return counters_; }
 
+  /// Replaces the pending prefetch work; dropped while prefetch is off.
+  void PostPrefetchWork(PrefetchWork work);
+  /// Abandons the prefetch work and every primed decoder; with `park` the
+  /// open ones go to the decoder pool first.
+  void CancelPrefetch(bool park);
+  /// Moves decoders into the prefetch thread's retiring list (at most 8
+  /// wait there); the ones not taken stay in `decoders`.
+  void DeferDecoderRetirement(DecoderList& decoders);
+  /// Takes every primed decoder whose clip is among `clipIds`.
+  DecoderList TakePrefetchedDecoders(const std::vector<uint64_t>& clipIds);
+  /// The number of primed decoders waiting for adoption.
+  size_t PrefetchedDecoderCount() const;
+
  private:
+  void PrefetchMain();
+  void ParkPrefetchDecoder(std::unique_ptr<LayerDecoderState> decoder, media::DecoderPool* pool,
+                           const std::shared_ptr<zo::ui::GraphicsDevice>& device);
+  bool PrefetchWorkPending() const;
   // The worker thread's body; returns when the queue stops.
   void WorkerMain();
   uint64_t Admit(RequestValue request);
@@ -293,7 +338,6 @@ class ProgramFrameQueue {
   ProgramFrameWorkload workload_ = ProgramFrameWorkload::Interactive;
   bool allowLargerPlayerSurface_ = false;
   uint64_t runDepth_ = 1;
-  bool prefetchEnabled_ = false;
   SpeedProbe speedProbe_;
   uint64_t nextId_ = 1;
   uint64_t latestRequestId_ = 0;
@@ -304,6 +348,17 @@ class ProgramFrameQueue {
   bool cancelRequested_ = false;
   std::unique_ptr<ProgramPlanRenderer> renderer_;  // handed to the worker at its start
   std::thread worker_;
+
+  // The prefetch side; never held together with `mutex_`.
+  mutable std::mutex prefetchMutex_;
+  std::condition_variable prefetchWake_;
+  std::optional<PrefetchWork> prefetchPending_;
+  DecoderList prefetched_;
+  DecoderList retiring_;
+  bool prefetchEnabled_ = false;
+  std::atomic<uint64_t> prefetchGeneration_{0};
+  std::atomic<bool> prefetchStop_{false};
+  std::thread prefetchThread_;
 
   friend class ProgramFrameQueueWorker;
 };

@@ -5,6 +5,7 @@
 // renderer keeps the device-bound state (compositors, rasterisers, decoders,
 // surface caches) between requests.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,10 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "reelmint/engine/layer_decoding.h"
 #include "reelmint/engine/plan_renderer.h"
 #include "reelmint/engine/program_frame_queue.h"
 
 namespace rmt::engine {
+
+/// Measurements the render step takes only while the worker traces,
+/// microseconds.
+struct RenderTraceTimes {
+  uint64_t graphicUs = 0;  // graphic rasterisation
+  uint64_t titleUs = 0;    // title rasterisation
+  uint64_t maskUs = 0;     // attaching alpha masks to layers
+};
 
 /// What the worker lends the render step for one request.
 struct WorkerRenderEnvironment {
@@ -33,6 +43,8 @@ struct WorkerRenderEnvironment {
   uint64_t serial = 0;  // the worker's request serial, the last-used stamp of cache entries
   ProgramFrameQueue::StageTimings* timings = nullptr;
   std::function<bool()> isSuperseded;  // the request's cancel test
+  // Set only while the worker traces.
+  RenderTraceTimes* traceTimes = nullptr;
 };
 
 class ProgramPlanRenderer {
@@ -57,6 +69,13 @@ class ProgramPlanRenderer {
   /// The compositor that composites frames, measured by the speed probe;
   /// null when this build has none.
   virtual gfx::VideoCompositor* FrameCompositor() = 0;
+  /// The primary decoder of each clip, keyed by clip id, into which the
+  /// worker hands decoders the prefetch thread primed; null when this
+  /// renderer keeps none (the worker then posts no prefetch work).
+  virtual LayerDecoderMap* PrimaryDecoders() { return nullptr; }
+  /// The first eleven shape counters of the worker's graphic rasteriser,
+  /// running totals; zero when this renderer draws no graphics.
+  virtual std::array<uint64_t, 11> GraphicShapeCounters() const { return {}; }
 };
 
 /// The sentence of the build's own renderer while program frames cannot be

@@ -6,10 +6,15 @@
 #include <chrono>
 #include <limits>
 
+#include "reelmint/engine/compositor_speed_probe.h"
 #include "reelmint/engine/frame_plan_builder.h"
+#include "reelmint/engine/plan_adjustments.h"
 #include "reelmint/engine/playback_preparation.h"
+#include "reelmint/engine/playback_run.h"
 #include "reelmint/engine/program_frame_queue.h"
+#include "reelmint/engine/program_frame_trace.h"
 #include "reelmint/engine/program_plan_renderer.h"
+#include "reelmint/engine/program_prefetch.h"
 #include "reelmint/engine/render_worker.h"
 #include "zo/platform/thread_priority.h"
 
@@ -32,7 +37,10 @@ uint64_t MicrosecondsBetween(Clock::time_point from, Clock::time_point to) {
 
 class ProgramFrameQueueWorker {
  public:
-  explicit ProgramFrameQueueWorker(ProgramFrameQueue& queue) : queue_(queue) {}
+  // Built on the worker thread as it starts: the trace directory is read
+  // once here.
+  explicit ProgramFrameQueueWorker(ProgramFrameQueue& queue)
+      : queue_(queue), trace_(ProgramFrameTraceDirectoryFromEnvironment()) {}
 
   void Run() {
     // Handed over before the thread started; from now on only this thread
@@ -75,18 +83,26 @@ class ProgramFrameQueueWorker {
         q.pending_.reset();
         q.retry_.reset();
         q.cancelRequested_ = false;
+        run_.active = false;  // a playing request starts a new run
         break;
       }
       if (q.retry_) {
         request = std::move(q.retry_);
         q.retry_.reset();
         q.cancelRequested_ = false;
+        run_.active = false;
         break;
       }
-      // No playback run is kept yet, so a cancel has nothing more to end.
       if (q.cancelRequested_) {
+        run_.active = false;
         q.cancelRequested_ = false;
         continue;
+      }
+      // The run renders ahead while fewer than its depth of frames wait to
+      // be collected; taking frames wakes the worker.
+      if (run_.active && q.completed_.size() < q.runDepth_) {
+        request = NextRunRequest(run_);
+        break;
       }
       q.requestReady_.wait(lock);
     }
@@ -118,6 +134,7 @@ class ProgramFrameQueueWorker {
     // Begin.
     const Clock::time_point start = Clock::now();
     ProgramFrameQueue::StageTimings timings;
+    RenderTraceTimes traceTimes;
     q.activeRequestId_.store(id, std::memory_order_release);
     if (config_.workload == ProgramFrameWorkload::Interactive) {
       zo::platform::SetCurrentThreadInteractivePriority();
@@ -142,13 +159,15 @@ class ProgramFrameQueueWorker {
                                   request.softwareDecodeOptimized, request.excludedClipId, true,
                                   config_.featureStore, request.cpuReadback);
         if (request.colorTransfer) request.plan.outputTransfer = *request.colorTransfer;
+        ApplyProgramFrameOutputDivisor(request.plan, request.outputDivisor);
         request.plan.requestTag = request.revision;
         MarkPreviewFlags(request.plan);
       }
     }
 
     // Playback bookkeeping: a playing project request keeps the
-    // preparation up to date.
+    // preparation up to date and advances the run; any other request ends
+    // the run.
     if (request.hint.playing && request.project && sequence) {
       std::lock_guard lock(q.mutex_);
       if (q.preparation_.requestId == id && q.preparationStepTicks_ == 0) {
@@ -158,6 +177,7 @@ class ProgramFrameQueueWorker {
                                                                config_.runDepth, sequence->Duration());
       }
     }
+    AdvancePlaybackRun(run_, request, sequence, config_.runDepth);
 
     // Supersession check 1.
     const Clock::time_point planned = Clock::now();
@@ -169,16 +189,35 @@ class ProgramFrameQueueWorker {
     // Preview overrides.
     if (ApplyRequestPreviewToPlan(request.previewEffect, request.previewClipIds, request.titleAnimation,
                                   request.titleAnimationClipId, request.plan)) {
+      if (request.plan.previewLook) ResolvePreviewLookTargets(request.plan);
       ApplyPreviewTitleAnimation(request.plan);
     }
 
+    // Hold span, reported with the picture.
+    const std::optional<PlayerHoldSpan> hold = PlayerHoldSpanOf(request.plan, 0);
+
     // Device.
     if (config_.device != configuredDevice_) {
+      q.CancelPrefetch(false);  // decoders of the old device are not parked
       renderer_->ConfigureDevice(config_.device);
       configuredDevice_ = config_.device;
+      probeDone_ = false;
     }
     const bool referenceGraphics = q.referenceGraphics_.load(std::memory_order_relaxed);
+
+    // Speed probe.
+    if (config_.workload == ProgramFrameWorkload::Batch && configuredDevice_ && !probeDone_) {
+      RunSpeedProbe();
+      probeDone_ = true;
+    }
     ++serial_;
+
+    // Prefetch hand-over.
+    if (request.hint.playing) {
+      HandOverPrefetch(request);
+    } else {
+      q.CancelPrefetch(true);
+    }
 
     // Render.
     const Clock::time_point prepared = Clock::now();
@@ -210,6 +249,7 @@ class ProgramFrameQueueWorker {
       env.serial = serial_;
       env.timings = &timings;
       env.isSuperseded = [&q, id] { return q.IsSuperseded(id); };
+      if (trace_.Enabled()) env.traceTimes = &traceTimes;
 
       RenderedPlan result = renderer_->RenderPlan(request.plan, request.alwaysComposite, false, env);
       if (result.frame && result.provisional && !result.superseded && !q.IsSuperseded(id)) {
@@ -255,6 +295,10 @@ class ProgramFrameQueueWorker {
       // The composed picture lasts one frame of the sequence.
       if (completed.frame) completed.frame->duration = frameDuration;
       completed.followUp = result.provisionalAnswer;
+      if (hold) {
+        completed.holdStart = hold->start;
+        completed.holdEnd = hold->end;
+      }
       completed.hardwareDecoded = result.hardwareDecoded;
       completed.presentable = result.presentable;
       completed.issues = std::move(result.issues);
@@ -263,6 +307,7 @@ class ProgramFrameQueueWorker {
 
     // Retire.
     const Clock::time_point rendered = Clock::now();
+    RetirePrimaryDecoders(config_.decoderPool);
     renderer_->RetireUnused(serial_, q.counters_);
     const Clock::time_point retired = Clock::now();
     const Clock::time_point end = retired;
@@ -277,6 +322,9 @@ class ProgramFrameQueueWorker {
     completed.retireUs = MicrosecondsBetween(rendered, retired);
     completed.totalUs = MicrosecondsBetween(start, end);
 
+    // Trace.
+    if (trace_.Enabled() && request.hint.playing) WriteTraceRow(request.plan, completed, timings, traceTimes);
+
     // Publish.
     q.PublishStageTimings(timings, completed.totalUs);
     {
@@ -290,6 +338,116 @@ class ProgramFrameQueueWorker {
       q.completed_.push_back(std::move(completed));
     }
     q.completedReady_.notify_all();
+  }
+
+  void WriteTraceRow(const ProgramFramePlan& plan, const ProgramFrameQueue::Completed& completed,
+                     const ProgramFrameQueue::StageTimings& timings, const RenderTraceTimes& traceTimes) {
+    ProgramFrameTraceRow row;
+    row.sequence = completed.sequenceId;
+    row.ticks = completed.ticks;
+    row.width = plan.renderWidth;
+    row.height = plan.renderHeight;
+    row.layers = plan.layers.size();
+    row.player = completed.presentable;
+    row.hardware = completed.hardwareDecoded;
+    row.preview = completed.timelinePreviewUsed;
+    row.openUs = timings.openUs;
+    row.decodeUs = timings.decodeUs;
+    row.convertUs = timings.convertUs;
+    row.compositeUs = timings.compositeUs;
+    row.planUs = completed.planUs;
+    row.prepareUs = completed.prepareUs;
+    row.renderUs = completed.renderUs;
+    row.retireUs = completed.retireUs;
+    row.totalUs = completed.totalUs;
+    row.graphicRasters = queue_.counters_.graphicRasterizes.load(std::memory_order_relaxed);
+    row.titleRasters = queue_.counters_.titleRasterizes.load(std::memory_order_relaxed);
+    row.shapeCounters = renderer_->GraphicShapeCounters();
+    row.graphicUs = traceTimes.graphicUs;
+    row.titleUs = traceTimes.titleUs;
+    row.maskUs = traceTimes.maskUs;
+    row.seeks = timings.seeks;
+    row.decodedFrames = timings.decodedFrames;
+    trace_.Write(row);
+  }
+
+  // Primary decoders this request did not use leave the map: one whose file
+  // another clip's decoder also reads goes to deferred retirement, an open
+  // one is parked in the decoder pool, the rest are closed here.
+  void RetirePrimaryDecoders(media::DecoderPool* pool) {
+    LayerDecoderMap* primary = renderer_->PrimaryDecoders();
+    if (primary == nullptr) return;
+    ProgramFrameQueue::DecoderList retiring;
+    for (auto it = primary->begin(); it != primary->end();) {
+      std::unique_ptr<LayerDecoderState>& decoder = it->second;
+      if (decoder != nullptr && decoder->lastUsed == serial_) {
+        ++it;
+        continue;
+      }
+      if (decoder != nullptr && decoder->decoder.IsOpen()) {
+        const bool pathShared = std::any_of(primary->begin(), primary->end(), [&](const auto& other) {
+          return other.first != it->first && other.second != nullptr && other.second->decoder.IsOpen() &&
+                 other.second->path == decoder->path;
+        });
+        if (pathShared) {
+          retiring.push_back(std::move(decoder));
+        } else if (pool != nullptr) {
+          ParkLayerDecoder(*decoder, *pool, configuredDevice_.get());
+        }
+      }
+      it = primary->erase(it);
+    }
+    if (!retiring.empty()) queue_.DeferDecoderRetirement(retiring);
+  }
+
+  // Adopts the decoders the prefetch thread primed for this plan's clips
+  // and tells it where playback goes next.
+  void HandOverPrefetch(const ProgramFrameQueue::RequestValue& request) {
+    ProgramFrameQueue& q = queue_;
+    LayerDecoderMap* primary = renderer_->PrimaryDecoders();
+    std::vector<uint64_t> clipIds;
+    CollectPlanSourceClips(request.plan, clipIds);
+    ProgramFrameQueue::DecoderList leftovers = q.TakePrefetchedDecoders(clipIds);
+    for (std::unique_ptr<LayerDecoderState>& decoder : leftovers) {
+      if (primary == nullptr || primary->count(decoder->key) != 0) continue;
+      decoder->lastUsed = serial_;
+      const uint64_t key = decoder->key;
+      (*primary)[key] = std::move(decoder);
+      q.counters_.prefetchAdoptions.fetch_add(1, std::memory_order_relaxed);
+    }
+    std::erase(leftovers, nullptr);
+    q.DeferDecoderRetirement(leftovers);  // what it cannot take is destroyed here
+    if (!request.project || primary == nullptr) return;
+
+    ProgramFrameQueue::PrefetchWork work;
+    work.project = request.project;
+    work.sequenceId = request.sequenceId;
+    work.time = request.ticks;
+    work.useOriginalMedia = request.useOriginalMedia;
+    work.exportReview = request.softwareDecodeOptimized;
+    work.hint = request.hint;
+    work.outputDivisor = request.outputDivisor;
+    for (const auto& [key, decoder] : *primary) {
+      if (decoder == nullptr || !decoder->decoder.IsOpen()) continue;
+      work.positions.push_back({key, decoder->path, decoder->position, decoder->retainUntil, request.ticks});
+    }
+    // The map's order is arbitrary; by key the first covering decoder is
+    // always the same one.
+    std::sort(work.positions.begin(), work.positions.end(),
+              [](const auto& a, const auto& b) { return a.key < b.key; });
+    q.PostPrefetchWork(std::move(work));
+  }
+
+  // Measures the frame compositor on the configured device, unless this
+  // device was measured before in this process (by any queue).
+  void RunSpeedProbe() {
+    gfx::VideoCompositor* compositor = renderer_->FrameCompositor();
+    if (compositor == nullptr) return;
+    const std::shared_ptr<zo::ui::GraphicsDevice> device = configuredDevice_;
+    ProbeCompositorSpeedOnce(device, [&]() -> std::optional<double> {
+      if (queue_.speedProbe_) return queue_.speedProbe_(*compositor, device);
+      return MeasureCompositorSpeedRatio(*compositor, device);
+    });
   }
 
   // Cutout view output and the preview-bypass effect, per layer.
@@ -307,23 +465,14 @@ class ProgramFrameQueueWorker {
     }
   }
 
-  // The auditioned title animation goes to the first healthy title layer
-  // of its clip.
-  static void ApplyPreviewTitleAnimation(ProgramFramePlan& plan) {
-    if (!plan.previewTitleAnimation || plan.previewTitleClipId == 0) return;
-    for (ProgramVideoLayerPlan& layer : plan.layers) {
-      if (layer.title && !layer.issue && layer.clip.id == plan.previewTitleClipId) {
-        layer.clip.title.animation = *plan.previewTitleAnimation;
-        return;
-      }
-    }
-  }
-
   ProgramFrameQueue& queue_;
   std::unique_ptr<ProgramPlanRenderer> renderer_;
   Config config_;
   std::shared_ptr<zo::ui::GraphicsDevice> configuredDevice_;
   uint64_t serial_ = 0;
+  bool probeDone_ = false;  // the speed probe ran for configuredDevice_
+  PlaybackRunState run_;
+  ProgramFrameTrace trace_;
 };
 
 void ProgramFrameQueue::WorkerMain() {

@@ -3,6 +3,7 @@
 // render until the test opens a gate (or until the request is superseded),
 // and answers with whatever the test's script returns.
 
+#include <algorithm>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "reelmint/engine/program_plan_renderer.h"
+#include "reelmint/gfx/video_compositor.h"
 
 namespace rmt::engine::testing {
 
@@ -36,6 +38,7 @@ struct RenderCall {
   bool followUpPass = false;
   long long jumpTicks = 0;
   uint64_t serial = 0;
+  bool traceTimes = false;  // the render step was asked for its trace measurements
 };
 
 // State shared between the test and the renderer living on the worker.
@@ -48,6 +51,8 @@ struct RenderScript {
   bool holdUntilSuperseded = false;  // the held call also ends when superseded
   bool gateOpen = false;
   bool readbackWorks = true;
+  bool exposeDecoders = false;                     // the renderer keeps a primary decoder map
+  std::vector<std::vector<uint64_t>> primaryKeys;  // the map's keys at each render, sorted
   std::thread::id destroyedOn;
   bool destroyed = false;
   // Answers call `index`; default: a 16 x 8 frame.
@@ -90,7 +95,12 @@ class ScriptedPlanRenderer final : public ProgramPlanRenderer {
       std::unique_lock lock(script_->mutex);
       index = script_->calls.size();
       script_->calls.push_back({env.request->id, plan.time, env.allowProvisionalComposite,
-                                env.request->followUpPass, env.request->jumpTicks, env.serial});
+                                env.request->followUpPass, env.request->jumpTicks, env.serial,
+                                env.traceTimes != nullptr});
+      std::vector<uint64_t> keys;
+      for (const auto& entry : decoders_) keys.push_back(entry.first);
+      std::sort(keys.begin(), keys.end());
+      script_->primaryKeys.push_back(std::move(keys));
       script_->changed.notify_all();
       if (static_cast<int>(index) == script_->holdCall) {
         // A real render checks its cancel test between layers; so does this
@@ -120,10 +130,16 @@ class ScriptedPlanRenderer final : public ProgramPlanRenderer {
   }
 
   void RetireUnused(uint64_t, ProgramFrameQueue::Counters&) override {}
-  gfx::VideoCompositor* FrameCompositor() override { return nullptr; }
+  gfx::VideoCompositor* FrameCompositor() override { return &compositor_; }
+  LayerDecoderMap* PrimaryDecoders() override {
+    std::lock_guard lock(script_->mutex);
+    return script_->exposeDecoders ? &decoders_ : nullptr;
+  }
 
  private:
   std::shared_ptr<RenderScript> script_;
+  gfx::VideoCompositor compositor_;  // never configured; handed to speed probes
+  LayerDecoderMap decoders_;
 };
 
 }  // namespace rmt::engine::testing
