@@ -86,6 +86,8 @@ class DecodingLayerSource final : public VideoLayerSource {
 
   void RetireUnused(uint64_t serial) { RetireExposureDecoders(exposureDecoders_, serial); }
 
+  LayerDecoderMap* PrimaryDecoders() { return &decoders_; }
+
  private:
   DecodedLayerRequest MakeDecodeRequest(const PlanRenderRequest& request, bool alternateDecoders) const {
     DecodedLayerRequest decodeRequest;
@@ -232,6 +234,8 @@ class CompositingPlanRenderer final : public ProgramPlanRenderer {
   }
 
   gfx::VideoCompositor* FrameCompositor() override { return &compositor_; }
+
+  LayerDecoderMap* PrimaryDecoders() override { return video_.PrimaryDecoders(); }
 
  private:
   std::shared_ptr<zo::ui::GraphicsDevice> device_;
