@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "shaders/compositor/effect_families.h"
 #include "shaders/compositor/effect_helpers.h"
 #include "shaders/compositor/effect_math.h"
 #include "shaders/compositor/layer_look.h"
@@ -389,6 +390,9 @@ void WalkSpan(const EffectWalkInputs& in, const Float2* points, std::uint32_t co
         break;
       case kEffectBackdrop:
         Backdrop(e, w, count, uv, out);
+        break;
+      case kEffectOverlay:
+        OverlayRecord(e, {&w.layer, w.size, w.in.textures.film}, count, uv, out);
         break;
       default:
         if (kind >= kEffectPostFirst && kind <= kEffectPostLast) {
