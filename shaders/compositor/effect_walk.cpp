@@ -391,6 +391,15 @@ void WalkSpan(const EffectWalkInputs& in, const Float2* points, std::uint32_t co
       case kEffectBackdrop:
         Backdrop(e, w, count, uv, out);
         break;
+      case kEffectStylize:
+        StylizeRecord(e, {&w.layer, w.size, w.in.textures.film}, count, uv, out);
+        break;
+      case kEffectTape:
+        TapeRecord(e, {&w.layer, w.size, w.in.textures.film}, count, uv, out);
+        break;
+      case kEffectLens:
+        LensRecord(e, {&w.layer, w.size, w.in.textures.film}, count, uv, out);
+        break;
       case kEffectOverlay:
         OverlayRecord(e, {&w.layer, w.size, w.in.textures.film}, count, uv, out);
         break;
@@ -398,8 +407,7 @@ void WalkSpan(const EffectWalkInputs& in, const Float2* points, std::uint32_t co
         if (kind >= kEffectPostFirst && kind <= kEffectPostLast) {
           PostProcessing(e, w, count, uv, out);
         } else {
-          // Stylize, overlay, tape and lens families, and kinds with no
-          // branch at all.
+          // Kinds with no branch at all.
           NoBranch(e, count, out);
         }
         break;
