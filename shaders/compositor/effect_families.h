@@ -29,10 +29,12 @@ void StylizeRecord(const MetalEffect& e, const FamilyInputs& in, std::uint32_t c
                    Float4* px);
 /// Tape record (kind 11): slot 0 variant 0..4, 1 Amount, 2..4 the variant's
 /// knobs, 5 Speed, 6 phase in seconds.
-void TapeRecord(const MetalEffect& e, const FamilyInputs& in, std::uint32_t count, const Float2* uv, Float4* px);
+void TapeRecord(const MetalEffect& e, const FamilyInputs& in, std::uint32_t count, const Float2* uv,
+                Float4* px);
 /// Lens record (kind 16): slot 0 variant 0..4, 1 Amount, 2..5 knobs A..D.
 /// Works on premultiplied pixels: a lens may add light and coverage.
-void LensRecord(const MetalEffect& e, const FamilyInputs& in, std::uint32_t count, const Float2* uv, Float4* px);
+void LensRecord(const MetalEffect& e, const FamilyInputs& in, std::uint32_t count, const Float2* uv,
+                Float4* px);
 
 /// Overlay record over `count` premultiplied pixels at layer coordinates `uv`.
 void OverlayRecord(const MetalEffect& e, const FamilyInputs& in, std::uint32_t count, const Float2* uv,

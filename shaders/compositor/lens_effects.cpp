@@ -44,6 +44,8 @@ Float4 LensAddLight(Float4 pixel, float r, float g, float b) {
 Float2 LensWarp(Float2 uv, const Lens& l) {
   if (l.variant != 3) return uv;
   const float k = Clamp(l.a / 100.0f, -1.0f, 1.0f) * 0.32f * l.strength;
+  // No distortion leaves the coordinate exactly as it came.
+  if (k == 0.0f) return uv;
   const float qx = (uv.x - 0.5f) * l.aspect, qy = uv.y - 0.5f;
   const float corner2 = l.corner * l.corner;
   // Barrel keeps the corners in place, pincushion the nearest edge.
@@ -52,7 +54,8 @@ Float2 LensWarp(Float2 uv, const Lens& l) {
   return {0.5f + (uv.x - 0.5f) * scale, 0.5f + (uv.y - 0.5f) * scale};
 }
 
-Float4 Anamorphic(const LayerSource& layer, Float4 pixel, Float2 warped, Float2 pix, Float2 size, const Lens& l) {
+Float4 Anamorphic(const LayerSource& layer, Float4 pixel, Float2 warped, Float2 pix, Float2 size,
+                  const Lens& l) {
   const float threshold = Lerp(0.25f, 1.0f, l.b / 100.0f);
   const float reach = Lerp(0.07f, 0.71f, l.a / 100.0f) / l.aspect;
   const float rise = l.d / 100.0f * 6.0f / 1080.0f;
@@ -64,7 +67,9 @@ Float4 Anamorphic(const LayerSource& layer, Float4 pixel, Float2 warped, Float2 
     const float ox = f * reach, oy = (2.0f * jy - 1.0f) * rise;
     const Float4 p = ReadLayerLinear(layer, {warped.x + ox, warped.y + oy}, true);
     const Float4 n = ReadLayerLinear(layer, {warped.x - ox, warped.y - oy}, true);
-    streak += (Max(Luma709(p.r, p.g, p.b) - threshold * p.a, 0.0f) + Max(Luma709(n.r, n.g, n.b) - threshold * n.a, 0.0f)) * w;
+    streak += (Max(Luma709(p.r, p.g, p.b) - threshold * p.a, 0.0f) +
+               Max(Luma709(n.r, n.g, n.b) - threshold * n.a, 0.0f)) *
+              w;
     total += 2.0f * w;
   }
   streak = streak * 2.5f / total;
@@ -76,11 +81,12 @@ Float4 Anamorphic(const LayerSource& layer, Float4 pixel, Float2 warped, Float2 
   const Float4 right = ReadLayerLinear(layer, {warped.x + step, warped.y}, false);
   const Float4 soft = Times(Add(Add(left, right), Times(pixel, 2.0f)), 0.25f);
   const Float4 base = Mix4(pixel, soft, 0.35f * l.strength);
-  return LensAddLight(base, Lerp(1.0f, hue.r, 0.65f) * k, Lerp(1.0f, hue.g, 0.65f) * k, Lerp(1.0f, hue.b, 0.65f) * k);
+  return LensAddLight(base, Lerp(1.0f, hue.r, 0.65f) * k, Lerp(1.0f, hue.g, 0.65f) * k,
+                      Lerp(1.0f, hue.b, 0.65f) * k);
 }
 
-Float4 SwirlLens(const LayerSource& layer, Float4 pixel, Float2 warped, Float2 pix, float qx, float qy, float rn,
-                 const Lens& l) {
+Float4 SwirlLens(const LayerSource& layer, Float4 pixel, Float2 warped, Float2 pix, float qx, float qy,
+                 float rn, const Lens& l) {
   const float clear = l.b / 100.0f * 0.55f;
   const float length = l.a / 100.0f * 0.06f * Smooth(clear, clear + 0.45f, rn) * l.strength;
   const float vignette = 1.0f - l.c / 100.0f * Smooth(0.3f, 1.0f, rn) * 0.85f * l.strength;
@@ -128,8 +134,8 @@ Float4 MistFilter(const LayerSource& layer, Float4 pixel, Float2 warped, Float2 
   return {out.r * keep + add, out.g * keep + add, out.b * keep + add, out.a};
 }
 
-Float4 OldGlass(const LayerSource& layer, Float2 warped, Float2 pix, float qx, float qy, float rn, Float2 size,
-                const Lens& l) {
+Float4 OldGlass(const LayerSource& layer, Float2 warped, Float2 pix, float qx, float qy, float rn,
+                Float2 size, const Lens& l) {
   const Float4 centre = ReadLayerLinear(layer, warped, true);
   Float4 base = centre;
   const float radius = l.c / 100.0f * l.strength * 0.014f * Smooth(0.2f, 1.0f, rn);
@@ -147,7 +153,8 @@ Float4 OldGlass(const LayerSource& layer, Float2 warped, Float2 pix, float qx, f
   const float fx = qx * fringe / l.aspect, fy = qy * fringe;
   const Float4 red = ReadLayerLinear(layer, {warped.x - fx, warped.y - fy}, true);
   const Float4 blue = ReadLayerLinear(layer, {warped.x + fx, warped.y + fy}, true);
-  Float4 out{base.r + (red.r - centre.r), base.g, base.b + (blue.b - centre.b), Max(base.a, Max(red.a, blue.a))};
+  Float4 out{base.r + (red.r - centre.r), base.g, base.b + (blue.b - centre.b),
+             Max(base.a, Max(red.a, blue.a))};
   const float haze = 0.55f * l.strength;
   const float keep = 1.0f - 0.16f * haze, add = 0.045f * haze * out.a;
   out = {out.r * keep + add, out.g * keep + add * 0.94f, out.b * keep + add * 0.82f, out.a};
@@ -183,7 +190,8 @@ Float4 TiltShift(const LayerSource& layer, Float4 pixel, Float2 warped, Float2 p
 
 }  // namespace
 
-void LensRecord(const MetalEffect& e, const FamilyInputs& in, std::uint32_t count, const Float2* uv, Float4* px) {
+void LensRecord(const MetalEffect& e, const FamilyInputs& in, std::uint32_t count, const Float2* uv,
+                Float4* px) {
   Lens l;
   l.variant = SlotIndex(Slot(e, 0), kLensLastVariant);
   l.strength = Sat(Slot(e, 1) / 100.0f);

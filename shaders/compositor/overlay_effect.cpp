@@ -30,11 +30,13 @@ void OverlayRecord(const MetalEffect& e, const FamilyInputs& in, std::uint32_t c
   const float frameSeed = Slot(e, kOverlaySlotFrameSeed);
   const float phase = Slot(e, kOverlaySlotPhase);
   const bool dither = e.gradient[0][3] > 0.5f;
-  const bool gamma = in.layer != nullptr && in.layer->constants != nullptr && in.layer->constants->blendInGamma != 0;
+  const bool gamma =
+      in.layer != nullptr && in.layer->constants != nullptr && in.layer->constants->blendInGamma != 0;
   const float aspect = in.size.x / in.size.y;
   ForEachFamilyPixel(count, px, FamilyMix(e), [&](std::uint32_t i, Float4& s, Float4) {
     const EffectRgb picture{s.r, s.g, s.b};
-    const OverlayGeneration g = OverlayGenerate(in.film, e, variant, uv[i], picture, in.size, frameSeed, phase);
+    const OverlayGeneration g =
+        OverlayGenerate(in.film, e, variant, uv[i], picture, in.size, frameSeed, phase);
     float raw;
     if (source == 1) {
       raw = SrgbEncode(Luma709(s.r, s.g, s.b));
@@ -48,8 +50,8 @@ void OverlayRecord(const MetalEffect& e, const FamilyInputs& in, std::uint32_t c
     // A keyed hole gets no overlay: the layer's own alpha scales it.
     const float alpha = ramp.alpha * g.coverage * opacity * Sat(s.a);
     if (dither) {
-      const float n = (CreativeHash21(uv[i].x * in.size.x + frameSeed, uv[i].y * in.size.y + frameSeed) - 0.5f) /
-                      255.0f;
+      const float n =
+          (CreativeHash21(uv[i].x * in.size.x + frameSeed, uv[i].y * in.size.y + frameSeed) - 0.5f) / 255.0f;
       for (float& c : overlay) c += n;
     }
     float* channel[3] = {&s.r, &s.g, &s.b};

@@ -41,8 +41,8 @@ OverlayGeneration FilmGrain(const KernelTexture& film, const MetalEffect& e, Flo
   const float amount = Percent(e, 0);
   const float seed = Param(e, 7) + (Param(e, 6) >= 0.5f ? frameSeed : 0.0f);
   const EffectRgb grain = FilmTextureGrain(film, pixel, Param(e, 1), seed, Param(e, 2));
-  const float response =
-      LookChainGrainResponse(Sat(Luma709(colour.r, colour.g, colour.b)), Param(e, 3), Param(e, 4), Param(e, 5));
+  const float response = LookChainGrainResponse(Sat(Luma709(colour.r, colour.g, colour.b)), Param(e, 3),
+                                                Param(e, 4), Param(e, 5));
   OverlayGeneration g;
   g.value = Sat(0.5f + 0.85f * grain.r * amount * response);
   const float k = amount * response * 0.5f;
@@ -60,7 +60,8 @@ OverlayGeneration Dither(const MetalEffect& e, Float2 pixel, float frameSeed) {
   if (kind >= 3) {
     pattern = CreativeHash21(std::floor(pixel.x) + 17.0f * seed, std::floor(pixel.y) + 17.0f * seed);
   } else {
-    pattern = OverlayOrderedDither(AbsFloor(pixel.x + 3.0f * seed), AbsFloor(pixel.y + 3.0f * seed), kind + 1);
+    pattern =
+        OverlayOrderedDither(AbsFloor(pixel.x + 3.0f * seed), AbsFloor(pixel.y + 3.0f * seed), kind + 1);
   }
   const float n = Max(2.0f, std::round(Param(e, 1)));
   pattern = std::floor(pattern * n) / Max(1.0f, n - 1.0f);
@@ -125,9 +126,7 @@ OverlayGeneration Bokeh(const MetalEffect& e, Float2 pixel, Float2 size, float p
       const float idx = bx + static_cast<float>(i), idy = by + static_cast<float>(j);
       const float cx = idx + CellHash(idx, idy, seed), cy = idy + CellHash(idx, idy, seed + 37.0f);
       const float roll = CellHash(idx, idy, seed + 71.0f);
-      auto shaped = [&](float x, float y) {
-        return Float2{x * tc + y * ts, (-x * ts + y * tc) / squash};
-      };
+      auto shaped = [&](float x, float y) { return Float2{x * tc + y * ts, (-x * ts + y * tc) / squash}; };
       const Float2 delta = shaped(qx - cx, qy - cy);
       const float radius = Max(0.02f, sprite * (1.0f - variation * roll));
       const Float2 unit{delta.x / radius, delta.y / radius};
@@ -163,7 +162,8 @@ OverlayGeneration Bokeh(const MetalEffect& e, Float2 pixel, Float2 size, float p
   return g;
 }
 
-OverlayGeneration DustAndScratches(const KernelTexture& film, const MetalEffect& e, Float2 pixel, float phase) {
+OverlayGeneration DustAndScratches(const KernelTexture& film, const MetalEffect& e, Float2 pixel,
+                                   float phase) {
   const float specks = Percent(e, 0), scratches = Percent(e, 1), length = Percent(e, 2);
   const float thickness = Percent(e, 3), rate = 24.0f * Percent(e, 4), seed = Param(e, 5);
   const float generation = std::floor(phase * rate) + seed;
@@ -188,8 +188,8 @@ float AngularHalfTurns(float a) {
   return std::fabs(wrapped) / kPi;
 }
 
-float LightLeakShapeCoverage(const MetalEffect& e, std::uint32_t shape, Float2 point, Float2 dir, float aspect,
-                             float phase) {
+float LightLeakShapeCoverage(const MetalEffect& e, std::uint32_t shape, Float2 point, Float2 dir,
+                             float aspect, float phase) {
   const float width = Percent(e, 2), softness = Percent(e, 3), bloom = Percent(e, 4);
   const float spread = Percent(e, 9), reach = Percent(e, 10), density = Percent(e, 11);
   const float seed = Param(e, 12);
@@ -232,8 +232,9 @@ float LightLeakShapeCoverage(const MetalEffect& e, std::uint32_t shape, Float2 p
   const float ringScale = Lerp(1.5f, 10.0f, density);
   const float ringAngle = theta + 0.15f * tc + 0.05f * seed;
   const float ringX = std::cos(ringAngle) * ringScale, ringY = std::sin(ringAngle) * ringScale;
-  const float pattern = Sat(0.65f * LookChainSmoothNoise(ringX, ringY, seed + 5.0f) +
-                            0.35f * LookChainSmoothNoise(2.3f * ringX + 17.0f, 2.3f * ringY + 17.0f, seed + 9.0f));
+  const float pattern =
+      Sat(0.65f * LookChainSmoothNoise(ringX, ringY, seed + 5.0f) +
+          0.35f * LookChainSmoothNoise(2.3f * ringX + 17.0f, 2.3f * ringY + 17.0f, seed + 9.0f));
   const float ray = Lerp(Smooth(Lerp(0.55f, 0.2f, softness), 1.0f, pattern), pattern, 0.6f * softness);
   const float w = Lerp(0.12f, 1.25f, spread);
   const float window = 1.0f - Smooth(0.8f * w, w, AngularHalfTurns(theta - std::atan2(-dir.y, -dir.x)));
@@ -337,7 +338,8 @@ OverlayGeneration ShadowPattern(const MetalEffect& e, Float2 uv, float aspect, f
       for (int j = -1; j <= 1; ++j) {
         for (int i = -1; i <= 1; ++i) {
           const float idx = bx + static_cast<float>(i), idy = by + static_cast<float>(j);
-          if (CellHash(idx, idy, seed) > 1.4f * LookChainSmoothNoise(0.25f * idx + seed, 0.25f * idy + seed, 3.0f))
+          if (CellHash(idx, idy, seed) >
+              1.4f * LookChainSmoothNoise(0.25f * idx + seed, 0.25f * idy + seed, 3.0f))
             continue;
           const float jx = CellHash(idx, idy, seed + 13.0f), jy = CellHash(idx, idy, seed + 53.0f);
           const float leaf = Lerp(0.5f, 1.0f, CellHash(idx, idy, seed + 91.0f)) * kCell;
@@ -405,11 +407,14 @@ float OverlayBokehProfile(float d, float softness) {
 }
 
 float OverlayPaperHeight(Float2 p, std::uint32_t style, float fiber, float crease, std::uint32_t seed) {
-  auto ssn = [seed](float x, float y, std::uint32_t stream) { return LookStableSmoothNoise(x, y, seed, stream); };
-  float h = ((ssn(26.0f * p.x, 3.5f * p.y, 1) - 0.5f) * 0.5f + (ssn(3.5f * p.x, 26.0f * p.y, 7) - 0.5f) * 0.35f +
-             (ssn((p.x + p.y) * 12.6f, (p.y - p.x) * 12.6f, 13) - 0.5f) * 0.35f +
-             (ssn(60.0f * p.x, 60.0f * p.y, 19) - 0.5f) * 0.3f) *
-            fiber;
+  auto ssn = [seed](float x, float y, std::uint32_t stream) {
+    return LookStableSmoothNoise(x, y, seed, stream);
+  };
+  float h =
+      ((ssn(26.0f * p.x, 3.5f * p.y, 1) - 0.5f) * 0.5f + (ssn(3.5f * p.x, 26.0f * p.y, 7) - 0.5f) * 0.35f +
+       (ssn((p.x + p.y) * 12.6f, (p.y - p.x) * 12.6f, 13) - 0.5f) * 0.35f +
+       (ssn(60.0f * p.x, 60.0f * p.y, 19) - 0.5f) * 0.3f) *
+      fiber;
   if (style >= 1) {
     const float mottle =
         0.6f * (ssn(2.5f * p.x, 2.5f * p.y, 23) - 0.5f) + 0.4f * (ssn(7.0f * p.x, 7.0f * p.y, 29) - 0.5f);
@@ -425,8 +430,8 @@ float OverlayPaperHeight(Float2 p, std::uint32_t style, float fiber, float creas
   return h;
 }
 
-OverlayGeneration OverlayGenerate(const KernelTexture& film, const MetalEffect& e, std::uint32_t variant, Float2 uv,
-                                  EffectRgb colour, Float2 size, float frameSeed, float phase) {
+OverlayGeneration OverlayGenerate(const KernelTexture& film, const MetalEffect& e, std::uint32_t variant,
+                                  Float2 uv, EffectRgb colour, Float2 size, float frameSeed, float phase) {
   const Float2 pixel{uv.x * size.x, uv.y * size.y};
   const float aspect = size.x / size.y;
   switch (variant < kOverlayVariantCount ? variant : kOverlayVariantCount - 1) {

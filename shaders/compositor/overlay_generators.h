@@ -32,8 +32,8 @@ struct OverlayGeneration {
 
 /// Generator `variant` (clamped into 0..9) at `uv`; `colour` is the picture's
 /// straight linear colour there, `size` the layer in pixels.
-OverlayGeneration OverlayGenerate(const KernelTexture& film, const MetalEffect& e, std::uint32_t variant, Float2 uv,
-                                  EffectRgb colour, Float2 size, float frameSeed, float phase);
+OverlayGeneration OverlayGenerate(const KernelTexture& film, const MetalEffect& e, std::uint32_t variant,
+                                  Float2 uv, EffectRgb colour, Float2 size, float frameSeed, float phase);
 
 /// Film grain from two differently oriented reads of the film texture:
 /// signed per channel, about 0 on average.

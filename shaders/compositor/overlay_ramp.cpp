@@ -138,7 +138,8 @@ float OverlaySafeLinearToSrgb(float x) {
 EffectRgb OverlayDecodeStop(EffectRgb c, float space) {
   const bool linear = space >= 0.5f && space < 1.5f;
   const bool oklab = space >= 1.5f && space < 2.5f;
-  if (linear) return {OverlaySafeLinearToSrgb(c.r), OverlaySafeLinearToSrgb(c.g), OverlaySafeLinearToSrgb(c.b)};
+  if (linear)
+    return {OverlaySafeLinearToSrgb(c.r), OverlaySafeLinearToSrgb(c.g), OverlaySafeLinearToSrgb(c.b)};
   if (!oklab) return c;
   const float lp = c.r + 0.3963377774f * c.g + 0.2158037573f * c.b;
   const float mp = c.r - 0.1055613458f * c.g - 0.0638541728f * c.b;

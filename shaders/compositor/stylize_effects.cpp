@@ -23,9 +23,9 @@ float Slot(const MetalEffect& e, int n) { return e.parameters[n / 4][n % 4]; }
 enum class Warp { kNone, kWave, kDrip, kPixelate, kSlice, kRipple, kSwirl };
 
 Warp WarpOf(std::uint32_t variant) {
-  static constexpr Warp kWarps[12] = {Warp::kNone, Warp::kWave,   Warp::kDrip,  Warp::kNone,
+  static constexpr Warp kWarps[12] = {Warp::kNone,     Warp::kWave,  Warp::kDrip, Warp::kNone,
                                       Warp::kPixelate, Warp::kSlice, Warp::kNone, Warp::kRipple,
-                                      Warp::kSwirl, Warp::kNone,   Warp::kWave,  Warp::kRipple};
+                                      Warp::kSwirl,    Warp::kNone,  Warp::kWave, Warp::kRipple};
   return kWarps[variant];
 }
 
@@ -66,7 +66,8 @@ Float2 CreativeWarp(Float2 uv, const Stylize& s, Float2 size) {
       const float band = Max(3.0f, 40.0f - s.scale * 0.15f);
       const float row = std::floor(uv.y * size.y / band);
       const float tick = std::floor(s.phase * 6.0f);
-      if (CreativeHash21(row, tick) >= 0.62f) px += (CreativeHash21(row + 13.0f, tick) - 0.5f) * amount * 1.6f;
+      if (CreativeHash21(row, tick) >= 0.62f)
+        px += (CreativeHash21(row + 13.0f, tick) - 0.5f) * amount * 1.6f;
       break;
     }
     case Warp::kRipple: {
@@ -104,14 +105,14 @@ float Quantized(float v, float steps) {
   return q * q;
 }
 
-EffectRgb CreativeTreatment(const LayerSource& layer, EffectRgb colour, Float2 uv, Float2 warped, const Stylize& s,
-                            Float2 size) {
+EffectRgb CreativeTreatment(const LayerSource& layer, EffectRgb colour, Float2 uv, Float2 warped,
+                            const Stylize& s, Float2 size) {
   const float lf = static_cast<float>(s.local);
   const float scale01 = Sat(s.scale / 200.0f);
   const float px = uv.x - 0.5f, py = uv.y - 0.5f;
   const float frequency = Lerp(3.0f, 22.0f, scale01);
-  const float waves =
-      0.5f + 0.5f * std::sin((px * (3.0f + lf) + py * (7.0f + 0.7f * lf)) * frequency + s.phase * (3.0f + lf));
+  const float waves = 0.5f + 0.5f * std::sin((px * (3.0f + lf) + py * (7.0f + 0.7f * lf)) * frequency +
+                                             s.phase * (3.0f + lf));
   const float rings = 0.5f + 0.5f * std::sin(std::sqrt(px * px + py * py) * frequency * (9.0f + lf) -
                                              s.phase * (5.0f + 0.5f * lf));
   const float noiseCell = Max(3.0f, 22.0f - s.scale * 0.08f);
@@ -133,14 +134,15 @@ EffectRgb CreativeTreatment(const LayerSource& layer, EffectRgb colour, Float2 u
     case 0: {  // Ink: bands cut on sqrt(luma), so the shadows keep their steps.
       const float levels = 4.0f + 1.5f * lf + 5.0f * scale01;
       const float band = Quantized(luma, levels);
-      const EffectRgb flat = luma < 0.0001f ? colour
-                                            : EffectRgb{colour.r * band / luma, colour.g * band / luma,
-                                                        colour.b * band / luma};
+      const EffectRgb flat =
+          luma < 0.0001f ? colour
+                         : EffectRgb{colour.r * band / luma, colour.g * band / luma, colour.b * band / luma};
       const float edge = Sat(gradient * (2.0f + s.chaos * 0.035f));
       const float keep = 1.0f - Smooth(0.08f, 0.45f, edge) * (0.55f + 0.35f * k);
       const float band3 = band * band * band;
       const float glow = band3 * band3 * 0.18f * k;
-      styled = {flat.r * keep + s.tint.r * glow, flat.g * keep + s.tint.g * glow, flat.b * keep + s.tint.b * glow};
+      styled = {flat.r * keep + s.tint.r * glow, flat.g * keep + s.tint.g * glow,
+                flat.b * keep + s.tint.b * glow};
       break;
     }
     case 1: {  // Retro
@@ -195,7 +197,8 @@ void StylizeRecord(const MetalEffect& e, const FamilyInputs& in, std::uint32_t c
   ForEachFamilyPixel(count, px, FamilyMix(e), [&](std::uint32_t i, Float4& out, Float4) {
     const Float2 warped = CreativeWarp(uv[i], s, in.size);
     const Float4 read = StraightOf(ReadLayerLinear(*in.layer, warped, true));
-    const EffectRgb styled = CreativeTreatment(*in.layer, {read.r, read.g, read.b}, uv[i], warped, s, in.size);
+    const EffectRgb styled =
+        CreativeTreatment(*in.layer, {read.r, read.g, read.b}, uv[i], warped, s, in.size);
     out = {styled.r, styled.g, styled.b, Sat(read.a)};
   });
 }

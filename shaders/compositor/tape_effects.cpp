@@ -28,7 +28,9 @@ EffectRgb Straight(const LayerSource& layer, float u, float v) {
   const Float4 s = StraightLayerSample(layer, {u, v});
   return {s.r, s.g, s.b};
 }
-EffectRgb MixRgb(EffectRgb a, EffectRgb b, float t) { return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t)}; }
+EffectRgb MixRgb(EffectRgb a, EffectRgb b, float t) {
+  return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t)};
+}
 EffectRgb Scale(EffectRgb a, EffectRgb k) { return {a.r * k.r, a.g * k.g, a.b * k.b}; }
 EffectRgb Scale(EffectRgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
 EffectRgb Add(EffectRgb a, float k) { return {a.r + k, a.g + k, a.b + k}; }
@@ -81,11 +83,13 @@ EffectRgb Vhs(const LayerSource& layer, const KernelTexture& film, EffectRgb c, 
   const EffectRgb left = Straight(layer, warped.x - smear, warped.y);
   const float boost = Lerp(1.0f, 1.45f, t.strength);
   const float luma = Luma601(c), leftLuma = Luma601(left);
-  c = {luma + (left.r - leftLuma) * boost, luma + (left.g - leftLuma) * boost, luma + (left.b - leftLuma) * boost};
+  c = {luma + (left.r - leftLuma) * boost, luma + (left.g - leftLuma) * boost,
+       luma + (left.b - leftLuma) * boost};
   c = MixRgb(c, CrossBlur(layer, c, warped, 1.5f / size.x, 1.5f / size.y), softness * 0.85f * t.strength);
   const float frame = std::floor(t.phase * 24.0f);
   const float grain =
-      FilmAtlas(film, uv.x * size.x / 256.0f + frame * 0.1031f, uv.y * size.y / 256.0f + frame * 0.1733f).r - 0.5f;
+      FilmAtlas(film, uv.x * size.x / 256.0f + frame * 0.1031f, uv.y * size.y / 256.0f + frame * 0.1733f).r -
+      0.5f;
   c = Add(c, grain * t.knob3 / 100.0f * 0.70f * t.strength);
   const float bar = Smooth(0.86f, 0.90f, uv.y) * Smooth(1.02f, 0.96f, uv.y);
   const float barWeight = bar * Sat(t.knob1 / 55.0f) * (0.5f + 0.5f * t.strength);
@@ -96,7 +100,8 @@ EffectRgb Vhs(const LayerSource& layer, const KernelTexture& film, EffectRgb c, 
 
 EffectRgb OldFilmTreatment(const LayerSource& layer, const KernelTexture& film, EffectRgb c, Float2 uv,
                            Float2 warped, Float2 size, const Tape& t) {
-  const float grainAmount = Sat(t.knob1 / 100.0f), flicker = Sat(t.knob2 / 100.0f), specks = Sat(t.knob3 / 100.0f);
+  const float grainAmount = Sat(t.knob1 / 100.0f), flicker = Sat(t.knob2 / 100.0f),
+              specks = Sat(t.knob3 / 100.0f);
   const float k = t.strength;
   c = MixRgb(c, CrossBlur(layer, c, warped, 1.0f / size.x, 1.0f / size.y), 0.32f * k);
   c = MixRgb(c, EffectRgb{Luma(c), Luma(c), Luma(c)}, 0.22f * k);
@@ -139,7 +144,8 @@ EffectRgb FilmBurn(const KernelTexture& film, EffectRgb c, Float2 uv, const Tape
   const float material = FilmAtlas(film, uv.x * 2.3f + time * 0.031f, uv.y * 2.3f + time * 0.019f).b;
   const float dx = (uv.x - cx) * 1.5f, dy = uv.y - cy;
   const float reach = Max(0.40f + t.knob1 / 100.0f * 0.28f, 0.05f);
-  const float blob = Smooth(0.0f, 1.0f, Sat(1.0f - (std::sqrt(dx * dx + dy * dy) + (material - 0.5f) * 0.18f) / reach));
+  const float blob =
+      Smooth(0.0f, 1.0f, Sat(1.0f - (std::sqrt(dx * dx + dy * dy) + (material - 0.5f) * 0.18f) / reach));
   const float heat = t.knob3 / 100.0f * (0.35f + 0.65f * t.strength);
   c = MixRgb(c, Scale(c, EffectRgb{1.32f, 0.78f, 0.42f}), 0.42f * t.strength);
   const float glow = 0.6f + heat;
@@ -153,7 +159,8 @@ EffectRgb NightScope(const KernelTexture& film, EffectRgb c, Float2 uv, Float2 s
   c = Scale(c, EffectRgb{0.18f, 1.35f, 0.22f});
   const float frame = std::floor(t.phase * 24.0f);
   const float grain =
-      FilmAtlas(film, uv.x * size.x / 256.0f + frame * 0.137f, uv.y * size.y / 256.0f + frame * 0.071f).g - 0.5f;
+      FilmAtlas(film, uv.x * size.x / 256.0f + frame * 0.137f, uv.y * size.y / 256.0f + frame * 0.071f).g -
+      0.5f;
   c = Add(c, grain * t.knob2 / 100.0f * 0.22f);
   c = Scale(c, 0.75f + t.knob1 / 200.0f);
   const float dx = uv.x - 0.5f, dy = uv.y - 0.5f;
@@ -179,7 +186,8 @@ EffectRgb ToyCamera(const LayerSource& layer, EffectRgb c, Float2 uv, Float2 war
 
 }  // namespace
 
-void TapeRecord(const MetalEffect& e, const FamilyInputs& in, std::uint32_t count, const Float2* uv, Float4* px) {
+void TapeRecord(const MetalEffect& e, const FamilyInputs& in, std::uint32_t count, const Float2* uv,
+                Float4* px) {
   Tape t;
   t.variant = SlotIndex(Slot(e, 0), kTapeLastVariant);
   t.strength = Sat(Slot(e, 1) / 100.0f);

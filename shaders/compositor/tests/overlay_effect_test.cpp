@@ -42,7 +42,8 @@ void GreyRamp(MetalEffect& e) {
   e.colorStops[3][0] = 50.0f;
 }
 
-MetalEffect Overlay(float variant, float opacity, float source, std::initializer_list<std::pair<int, float>> gen = {}) {
+MetalEffect Overlay(float variant, float opacity, float source,
+                    std::initializer_list<std::pair<int, float>> gen = {}) {
   MetalEffect e = Effect(kEffectOverlay, {{0, variant}, {1, 0.0f}, {2, opacity}, {3, source}});
   for (const auto& [i, v] : gen) SetSlot(e, kGen + i, v);
   GreyRamp(e);
@@ -73,7 +74,8 @@ class OverlayEffectTest : public ::testing::Test {
     inputs_.recordCount = static_cast<std::uint32_t>(records.size());
     constants_.effectCount = inputs_.recordCount;
     std::vector<Float4> out(points.size());
-    ApplyLayerEffectsSpan(inputs_, false, points.data(), static_cast<std::uint32_t>(points.size()), out.data());
+    ApplyLayerEffectsSpan(inputs_, false, points.data(), static_cast<std::uint32_t>(points.size()),
+                          out.data());
     return out;
   }
   std::vector<Float2> Grid() const {
@@ -89,7 +91,8 @@ class OverlayEffectTest : public ::testing::Test {
 };
 
 // Plain transcription of the overlay record around a generator result.
-Float4 ReferenceOverlay(const MetalEffect& e, Float4 dry, Float2 uv, Float2 size, bool gamma, const KernelTexture& film) {
+Float4 ReferenceOverlay(const MetalEffect& e, Float4 dry, Float2 uv, Float2 size, bool gamma,
+                        const KernelTexture& film) {
   auto slot = [&](int n) { return e.parameters[n / 4][n % 4]; };
   const float a = std::fmin(std::fmax(dry.a, 0.0f), 1.0f);
   float c[3] = {dry.r, dry.g, dry.b};
@@ -184,8 +187,15 @@ TEST_F(OverlayEffectTest, SamePhaseAndSeedGiveSamePixels) {
   const std::vector<Float2> points = Grid();
   for (std::uint32_t variant = 0; variant < 10; ++variant) {
     MetalEffect e = Overlay(static_cast<float>(variant), 80.0f, 2.0f,
-                            {{0, 60.0f}, {1, 40.0f}, {2, 30.0f}, {3, 50.0f}, {4, 20.0f}, {5, 30.0f}, {6, 1.0f},
-                             {7, 3.0f}, {8, 2.0f}});
+                            {{0, 60.0f},
+                             {1, 40.0f},
+                             {2, 30.0f},
+                             {3, 50.0f},
+                             {4, 20.0f},
+                             {5, 30.0f},
+                             {6, 1.0f},
+                             {7, 3.0f},
+                             {8, 2.0f}});
     SetSlot(e, 4, 17.0f);
     SetSlot(e, 5, 3.25f);
     const std::vector<Float4> first = Run({e}, points);
@@ -198,9 +208,9 @@ TEST_F(OverlayEffectTest, FilmGrainFreezesWithAnimateOffAndFollowsItsSeed) {
   source_.Fill({0.4f, 0.4f, 0.4f, 1.0f});
   const std::vector<Float2> points = Grid();
   auto grain = [&](float animate, float seed, float frameSeed) {
-    MetalEffect e = Overlay(0.0f, 100.0f, 2.0f,
-                            {{0, 80.0f}, {1, 20.0f}, {2, 0.0f}, {3, 100.0f}, {4, 100.0f}, {5, 100.0f},
-                             {6, animate}, {7, seed}});
+    MetalEffect e = Overlay(
+        0.0f, 100.0f, 2.0f,
+        {{0, 80.0f}, {1, 20.0f}, {2, 0.0f}, {3, 100.0f}, {4, 100.0f}, {5, 100.0f}, {6, animate}, {7, seed}});
     SetSlot(e, 1, 3.0f);  // Overlay blend: mid-grey grain leaves the picture alone
     SetSlot(e, 4, frameSeed);
     return Run({e}, points);
@@ -237,7 +247,8 @@ TEST(OverlayGenerators, DitherLevelsAndPeriod) {
     const std::uint32_t n = 1u << bits;
     std::vector<int> hits(n * n, 0);
     for (std::uint32_t y = 0; y < n; ++y)
-      for (std::uint32_t x = 0; x < n; ++x) ++hits[static_cast<std::size_t>(OverlayOrderedDither(x, y, bits) * n * n)];
+      for (std::uint32_t x = 0; x < n; ++x)
+        ++hits[static_cast<std::size_t>(OverlayOrderedDither(x, y, bits) * n * n)];
     for (int h : hits) EXPECT_EQ(h, 1);
   }
   EXPECT_EQ(OverlayOrderedDither(1, 0, 1), 0.25f);
@@ -252,7 +263,8 @@ TEST(OverlayGenerators, BokehShapesAndMechanicalVignetting) {
     const float n = std::isnan(sides) ? 3.0f : std::fmin(sides, 12.0f);
     const float s = 6.2831853f / n;
     const float circumradius = std::sqrt(6.2831853f / (n * std::sin(s)));
-    EXPECT_NEAR(OverlayBokehMetric({circumradius, 0.0f}, 1, sides), 1.0f / std::cos(s / 2.0f), 1e-4f) << sides;
+    EXPECT_NEAR(OverlayBokehMetric({circumradius, 0.0f}, 1, sides), 1.0f / std::cos(s / 2.0f), 1e-4f)
+        << sides;
   }
   EXPECT_TRUE(std::isfinite(OverlayBokehMetric({0.3f, -0.2f}, 2, 0.0f)));
   EXPECT_GT(OverlayBokehProfile(0.5f, 0.0f), OverlayBokehProfile(1.5f, 0.0f));
@@ -268,7 +280,8 @@ TEST(OverlayGenerators, BokehShapesAndMechanicalVignetting) {
   float centre = 0.0f;
   for (int k = 0; k < 400; ++k) {
     const float f = (k % 20) / 20.0f * 0.08f, g = (k / 20) / 20.0f * 0.08f;
-    const OverlayGeneration here = OverlayGenerate(film, e, 3, {0.46f + f, 0.46f + g}, {}, {1920, 1080}, 0, 0);
+    const OverlayGeneration here =
+        OverlayGenerate(film, e, 3, {0.46f + f, 0.46f + g}, {}, {1920, 1080}, 0, 0);
     EXPECT_GE(here.coverage, 0.0f);
     EXPECT_LT(here.coverage, 1.0f);
     EXPECT_EQ(here.value, here.coverage);

@@ -42,7 +42,8 @@ MetalEffect RecordOf(const GradientRamp& ramp) {
   const std::vector<std::size_t> colours = sorted(ramp.colorStops);
   for (std::size_t k = 0; k < colours.size(); ++k) {
     const auto& stop = ramp.colorStops[colours[k]];
-    const zo::color::GradientCoords c = zo::color::EncodeGradientColor(ramp.space, stop.red, stop.green, stop.blue);
+    const zo::color::GradientCoords c =
+        zo::color::EncodeGradientColor(ramp.space, stop.red, stop.green, stop.blue);
     float* first = e.colorStops[2 * k];
     float* second = e.colorStops[2 * k + 1];
     first[0] = static_cast<float>(stop.offset / 100.0);
@@ -141,7 +142,8 @@ TEST(OverlayRamp, StopEdgeCases) {
   EXPECT_EQ(s.alpha, 1.0f);
 
   // Two stops at one offset make a hard edge: the second applies from there.
-  ramp.colorStops = {{0, 1, 0, 0, 50, {}}, {50, 1, 0, 0, 50, {}}, {50, 0, 0, 1, 50, {}}, {100, 0, 0, 1, 50, {}}};
+  ramp.colorStops = {
+      {0, 1, 0, 0, 50, {}}, {50, 1, 0, 0, 50, {}}, {50, 0, 0, 1, 50, {}}, {100, 0, 0, 1, 50, {}}};
   MetalEffect e = RecordOf(ramp);
   EXPECT_EQ(OverlaySampleColorCoords(e, 0.4999f).r, 1.0f);
   EXPECT_EQ(OverlaySampleColorCoords(e, 0.5f).b, 0.0f);  // the edge itself still ends the red segment
