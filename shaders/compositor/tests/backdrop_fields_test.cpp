@@ -275,6 +275,146 @@ bool SamePlate(const std::vector<Float4>& a, const std::vector<Float4>& b) {
   return true;
 }
 
+// Plain transcription of the authored compositions.
+float AuthoredReference(const MetalEffect& e, std::uint32_t v, Float2 uv, Float2 size, float phase,
+                        float seed) {
+  auto slot = [&](int n) { return e.parameters[n / 4][n % 4]; };
+  const float aspect = size.x / size.y, ang = slot(7) * (kPi / 180.0f),
+              sc = std::fmax(0.1f, slot(6) / 100.0f);
+  const float x0 = (uv.x - 0.5f + slot(8) / 100.0f) * aspect, y0 = uv.y - 0.5f + slot(9) / 100.0f;
+  float qx = (x0 * std::cos(ang) - y0 * std::sin(ang)) * sc / aspect + 0.5f;
+  const float qy = (x0 * std::sin(ang) + y0 * std::cos(ang)) * sc + 0.5f;
+  const float areaF = std::round(slot(12));
+  const int area = !(areaF >= 0.0f) ? 0 : areaF > 4.0f ? 4 : static_cast<int>(areaF);
+  const float qs = std::fmin(std::fmax(slot(13) / 100.0f, 0.5f), 1.25f);
+  float avail = 1.0f;
+  if (area != 4) {
+    const float halves[4][2] = {{0.3f, 0.25f}, {0.24f, 0.4f}, {0.24f, 0.4f}, {0.4f, 0.275f}};
+    const float hx = std::fmin(halves[area][0] * qs, 0.4f), hy = std::fmin(halves[area][1] * qs, 0.4f);
+    const float cx = area == 1 ? 0.1f + hx : area == 2 ? 0.9f - hx : 0.5f, cy = area == 3 ? 0.1f + hy : 0.5f;
+    avail = ss(0.0f, 0.045f, std::fmax(std::fabs(qx - cx) - hx, std::fabs(qy - cy) - hy));
+  }
+  if (area == 2) qx = 1.0f - qx;
+  const float a = slot(14), b = sat(slot(15) / 100.0f), c = sat(slot(16) / 100.0f);
+  const float D[7] = {20, 12, 4, 16, 10, 10, 32};
+  const float cycle = fr(phase / D[v - 30]), th = k2Pi * (cycle + fr(0.013f * seed));
+  const float grain = H(std::floor(qx * size.x) + seed, std::floor(qy * size.y) + seed) - 0.5f;
+  const float px = 1.0f / std::fmax(1.0f, std::fmin(size.x, size.y));
+  auto roundi = [](float x, float lo, float hi) {
+    return static_cast<int>(std::fmin(std::fmax(std::round(x), lo), hi));
+  };
+  switch (v) {
+    case 30: {
+      const float xc = 0.78f + 0.018f * std::sin(th + 0.01f * seed),
+                  w = 0.018f + 0.0008f * a + qy * (0.02f + 0.07f * b);
+      const float beam = std::exp(-std::pow(std::fabs(qx - xc) / w, 2.0f)) * ss(0.03f, 0.19f, qy) *
+                         (1 - ss(0.78f, 0.91f, qy));
+      const float pool =
+          0.62f * std::exp(-(std::pow((qx - xc) / (1.7f * w), 2.0f) + std::pow((qy - 0.84f) / 0.035f, 2.0f)));
+      float motes = 0;
+      for (int i = 0; i < 12; ++i)
+        motes += (1 - ss(px, 2 * px,
+                         len((qx - (xc + (H(i + seed, 31) - 0.5f) * w)) * aspect,
+                             qy - (0.22f + 0.045f * i + 0.017f * std::sin(th + i))))) *
+                 c;
+      return sat(0.80f * beam + pool + 0.25f * motes) * avail;
+    }
+    case 31: {
+      float best = 0;
+      for (int i = 0; i < roundi(a, 1, 5); ++i) {
+        const float x1 = 0.69f + i * (0.043f + 0.012f + 0.04f * b),
+                    y1 = 0.12f + 0.035f * i + 0.025f * (0.5f - 0.5f * std::cos(th));
+        const float out = std::fmax(std::fmax(x1 - qx, qx - (x1 + 0.04f)), std::fmax(y1 - qy, qy - 0.85f));
+        best = std::fmax(best, (1 - ss(0, px, out)) * (0.22f + 0.10f * i));
+      }
+      const float hw = 0.002f + 0.018f * c;
+      best = std::fmax(best, (1 - ss(hw, hw + px, std::fabs(qy - 0.88f))) * ss(0.10f, 0.11f, qx) *
+                                 (1 - ss(0.90f, 0.91f, qx)));
+      return best * avail;
+    }
+    case 32: {
+      float best = 0;
+      for (int i = 0; i < roundi(a, 2, 6); ++i) {
+        const float g = std::pow(0.5f + 0.5f * std::cos(th - i * kPi / 2), 2 + 8 * c);
+        const float hx = (0.10f + 0.07f * b * g) * aspect, hy = 0.055f / (1 + b * g);
+        const float dx = std::fabs((qx - (i % 2 ? 0.93f : 0.07f)) * aspect) - hx + 0.025f,
+                    dy = std::fabs(qy - (0.10f + 0.16f * i)) - hy + 0.025f;
+        const float d =
+            len(std::fmax(dx, 0.0f), std::fmax(dy, 0.0f)) + std::fmin(std::fmax(dx, dy), 0.0f) - 0.025f;
+        best = std::fmax(best, (1 - ss(0, 1.5f * px, d)) * (i % 3 == 0 ? 1.0f : 0.55f));
+      }
+      return best * avail;
+    }
+    case 33: {
+      float value = 0;
+      for (int i = 0; i < roundi(a, 2, 5); ++i) {
+        const float x = qx + 0.018f * c * std::sin(th + 0.7f * i);
+        const float r = 0.72f + 0.052f * i + 0.035f * std::sin(5 * x + 1.7f * i + 0.01f * seed) +
+                        0.02f * std::sin(13 * x + i) + 0.004f * b * std::sin(190 * x + i);
+        value += (0.20f + 0.18f * i - value) * ss(r, r + 1.3f * px, qy);
+      }
+      return sat(value + (value >= 0.01f ? 0.025f * grain : 0.0f)) * avail;
+    }
+    case 34: {
+      const float r = a / 1080.0f * std::sin(th), rad = std::fmin(0.18f, 0.14f * aspect),
+                  wd = std::fmin(0.09f, 0.10f * aspect);
+      const float red = 1 - ss(rad, rad + 1.5f * px, len((qx - 0.82f - r) * aspect, qy - 0.32f));
+      const float ink =
+          (1 - ss(wd, wd + 1.5f * px,
+                  std::fabs((qx - (0.80f - r)) * aspect + (qy - 0.66f) * std::fmin(0.30f, 0.20f * aspect)))) *
+          ss(0.38f, 0.39f, qy) * (1 - ss(0.91f, 0.92f, qy));
+      return (red * (1 - ink) + 0.55f * ink) * (0.5f + grain >= b ? 1 - c : 1.0f) * avail;
+    }
+    case 35: {
+      const float n = static_cast<float>(roundi(a, 2, 10)), rows = 10 + 24 * b;
+      const float cx = (qx - 0.64f) * n / 0.31f, cy = qy * rows;
+      const float h = H(std::floor(cx) + seed, std::floor(cy) + 17);
+      const float upd =
+          std::floor(std::fmod(std::floor(20 * cycle) + std::floor(20 * h), 20.0f) / (1 + 12 * c));
+      const float level = H(std::floor(cx) + upd, std::floor(cy) + seed);
+      const bool on = fr(cx) >= 0.1f && fr(cx) < 0.35f + 0.5f * level && qx >= 0.64f && qx < 0.95f;
+      return (on ? 1.0f : 0.0f) *
+             (1 - ss(0.12f, 0.12f + std::fmin(0.3f, px * rows), std::fabs(fr(cy) - 0.4f))) *
+             (0.55f + 0.45f * level) * ss(0.08f, 0.12f, qy) * (1 - ss(0.86f, 0.90f, qy)) * avail;
+    }
+    default: {
+      const float weave = 24 + 1.4f * a;
+      const float inter = std::sin(k2Pi * qx * aspect * weave + 0.01f * seed) * std::sin(k2Pi * qy * weave) *
+                          (1 - ss(0.25f, 0.5f, weave * px));
+      const float l = (qx + 0.25f * qy - 0.58f - 0.06f * std::sin(th)) / (0.18f + 0.5f * c);
+      return 0.16f + 0.13f * b * inter * (0.3f + 0.7f * avail) + 0.08f * std::exp(-l * l);
+    }
+  }
+}
+
+TEST(BackdropFields, AuthoredCompositionsMatchPlainTranscriptions) {
+  std::mt19937 rng(31);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  for (std::uint32_t v = kBackdropAuthoredFirst; v <= kBackdropAuthoredLast; ++v) {
+    for (int trial = 0; trial < 40; ++trial) {
+      MetalEffect e = Backdrop(static_cast<float>(v));
+      SetSlot(e, 6, 60.0f + 80.0f * unit(rng));
+      SetSlot(e, 7, trial % 4 == 0 ? 0.0f : 30.0f * unit(rng) - 15.0f);
+      SetSlot(e, 8, 10.0f * unit(rng) - 5.0f);
+      SetSlot(e, 9, 10.0f * unit(rng) - 5.0f);
+      SetSlot(e, 12, static_cast<float>(trial % 5));
+      SetSlot(e, 13, 150.0f * unit(rng));
+      SetSlot(e, 14, trial < 30 ? 12.0f * unit(rng) : HostileFloat(rng, 0.0f, 20.0f));
+      SetSlot(e, 15, trial < 30 ? 100.0f * unit(rng) : HostileFloat(rng, 0.0f, 100.0f));
+      SetSlot(e, 16, trial < 30 ? 100.0f * unit(rng) : HostileFloat(rng, 0.0f, 100.0f));
+      const Float2 size{trial % 2 ? 1920.0f : 96.0f, trial % 2 ? 1080.0f : 72.0f};
+      const float phase = 200.0f * unit(rng), seed = std::floor(50.0f * unit(rng));
+      for (int p = 0; p < 60; ++p) {
+        const Float2 uv{unit(rng), unit(rng)};
+        const float got = BackdropAuthoredValue(e, v, uv, size, phase, seed);
+        const float want = AuthoredReference(e, v, uv, size, phase, seed);
+        ASSERT_TRUE(Close(got, want, 3e-5f)) << "design " << v << " trial " << trial << " at " << uv.x << ","
+                                             << uv.y << ": " << got << " vs " << want;
+      }
+    }
+  }
+}
+
 TEST(BackdropFields, SamePhaseAndSeedRepeatAndEverySeedChangesEveryDesign) {
   for (std::uint32_t v = 0; v <= kBackdropAuthoredLast; ++v) {
     if (v >= kBackdropFieldCount && v < kBackdropAuthoredFirst) continue;
