@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "shaders/compositor/effect_families.h"
 #include "shaders/compositor/effect_helpers.h"
 #include "shaders/compositor/effect_math.h"
 #include "shaders/compositor/layer_look.h"
@@ -390,12 +391,23 @@ void WalkSpan(const EffectWalkInputs& in, const Float2* points, std::uint32_t co
       case kEffectBackdrop:
         Backdrop(e, w, count, uv, out);
         break;
+      case kEffectStylize:
+        StylizeRecord(e, {&w.layer, w.size, w.in.textures.film}, count, uv, out);
+        break;
+      case kEffectTape:
+        TapeRecord(e, {&w.layer, w.size, w.in.textures.film}, count, uv, out);
+        break;
+      case kEffectLens:
+        LensRecord(e, {&w.layer, w.size, w.in.textures.film}, count, uv, out);
+        break;
+      case kEffectOverlay:
+        OverlayRecord(e, {&w.layer, w.size, w.in.textures.film}, count, uv, out);
+        break;
       default:
         if (kind >= kEffectPostFirst && kind <= kEffectPostLast) {
           PostProcessing(e, w, count, uv, out);
         } else {
-          // Stylize, overlay, tape and lens families, and kinds with no
-          // branch at all.
+          // Kinds with no branch at all.
           NoBranch(e, count, out);
         }
         break;

@@ -13,5 +13,7 @@ enum class LayerKernel { kWithEffects = 0, kBackdropOnly = 1, kBackdropOnlyPrese
 const KernelEntry& LayerKernelEntry(LayerKernel kernel, MathMode mode);
 const KernelEntry& SimplePlateEntry(MathMode mode);
 const KernelEntry& EffectSegmentEntry(MathMode mode);
+/// "renderHeldBackdrop", or "renderHeldOverlay" for the line-art family only.
+const KernelEntry& HeldBackdropPlateEntry(bool lineArtOnly);
 
 }  // namespace shaders::compositor::detail

@@ -38,6 +38,8 @@ const KernelEntry* FindKernel(std::string_view name, const KernelOptions& option
       &detail::LayerKernelEntry(detail::LayerKernel::kBackdropOnlyPresenting, mode),
       &detail::SimplePlateEntry(mode),
       &detail::EffectSegmentEntry(mode),
+      &detail::HeldBackdropPlateEntry(false),
+      &detail::HeldBackdropPlateEntry(true),
   };
   for (const KernelEntry* entry : entries) {
     if (entry->name == name) return entry;

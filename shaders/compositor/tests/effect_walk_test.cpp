@@ -84,6 +84,10 @@ std::vector<MetalEffect> FamilyRecords() {
              {{0, 1.0f}, {1, 1.0f}, {2, 30.0f}, {48, 1.0f}, {49, 50.0f}, {75, 100.0f}, {90, 1.0f}}),
       Effect(kEffectStamp, {{0, 2.0f}, {1, 2.0f}, {2, 8.0f}, {3, 8.0f}, {4, 100.0f}}),
       Effect(kEffectParticlePlate, {{0, 0.0f}, {1, 2.0f}}),
+      Effect(kEffectStylize, {{0, 8.0f}, {1, 70.0f}, {2, 60.0f}, {3, 50.0f}, {4, 40.0f}, {6, 1.5f}}),
+      Effect(kEffectOverlay, {{0, 6.0f}, {2, 80.0f}}),
+      Effect(kEffectTape, {{0, 0.0f}, {1, 70.0f}, {2, 50.0f}, {3, 50.0f}, {4, 50.0f}, {6, 2.0f}}),
+      Effect(kEffectLens, {{0, 3.0f}, {1, 80.0f}, {2, 60.0f}, {3, 60.0f}, {4, 60.0f}, {5, 60.0f}}),
       Effect(kEffectBackdrop, {{1, 1.0f}}),
   };
   records.back().header[2] = 1;  // held plate
@@ -415,7 +419,7 @@ TEST_F(EffectWalkTest, DropShadowAddsCoverageAndNoColour) {
 TEST_F(EffectWalkTest, KindsWithoutABranchOnlyFloorNegativeColour) {
   source_.Fill({-0.2f, 0.3f, 0.1f, 0.5f});
   const Float2 uv{0.5f, 0.5f};
-  for (std::uint32_t kind : {9u, 10u, 11u, 15u, 16u, 47u, 53u, 77u, 0xFFFFFFFFu}) {
+  for (std::uint32_t kind : {15u, 47u, 53u, 77u, 0xFFFFFFFFu}) {
     const Float4 p = Walk({Effect(kind, {{0, 50.0f}, {1, 50.0f}})}, uv);
     EXPECT_EQ(p.r, 0.0f) << kind;
     EXPECT_NEAR(p.g, 0.3f, 1e-7f) << kind;
