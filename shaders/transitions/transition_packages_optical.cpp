@@ -1,6 +1,7 @@
 // Fragments of the projector and lens packages of the legacy family:
 // "slideCarousel", "lensRevolver" and the four that share the Optical
 // functions. Each ends with LegacyFinish.
+#include <array>
 #include <string_view>
 
 #include "shaders/transitions/transition_package_families.h"
@@ -90,12 +91,24 @@ struct Scatter {
   Float4 excess;  // rgb above the threshold, averaged (alpha 0)
   float luma = 0.0f;
 };
+/// The six scatter directions, a sixth of a turn apart.
+const std::array<Float2, 6>& ScatterDirections() {
+  static const std::array<Float2, 6> directions = [] {
+    std::array<Float2, 6> d{};
+    for (int i = 0; i < 6; ++i) {
+      const float angle = static_cast<float>(i) * (kTwoPi / 6.0f);
+      d[static_cast<std::size_t>(i)] = Float2{std::cos(angle), std::sin(angle)};
+    }
+    return d;
+  }();
+  return directions;
+}
 Scatter OpticalScatter(const TransitionContext& ctx, float blend, Float2 uv, float threshold, float radius) {
   Scatter s;
+  const std::array<Float2, 6>& directions = ScatterDirections();
   for (int i = 0; i < 6; ++i) {
-    const float angle = static_cast<float>(i) * (kTwoPi / 6.0f);
     const Float4 c =
-        OpticalPicture(ctx, blend, uv + MinorUv(ctx, Float2{std::cos(angle), std::sin(angle)} * radius));
+        OpticalPicture(ctx, blend, uv + MinorUv(ctx, directions[static_cast<std::size_t>(i)] * radius));
     s.excess = s.excess + Float4{Max(c.r - threshold, 0.0f), Max(c.g - threshold, 0.0f),
                                  Max(c.b - threshold, 0.0f), 0.0f};
     s.luma += TransitionLuma(c);
