@@ -150,6 +150,11 @@ inline Float2 TransitionMinorAxisUv(const TransitionConstants& c, Float2 directi
   const Float2 scale = c.aspect >= 1.0f ? Float2{1.0f / tr::Max(c.aspect, 0.0001f), 1.0f} : Float2{1.0f, c.aspect};
   return direction * distance * scale;
 }
+/// Half the centred frame's extent along the unit direction `d`, for the
+/// frame's centred axis `axis`.
+inline float TransitionHalfExtent(Float2 d, Float2 axis) {
+  return std::fabs(d.x) * axis.x * 0.5f + std::fabs(d.y) * axis.y * 0.5f;
+}
 /// Identity inside the frame, mirrored outside it.
 inline Float2 TransitionMirrorUv(Float2 uv) {
   const Float2 f = tr::Fract(uv * 0.5f) * 2.0f - 1.0f;
