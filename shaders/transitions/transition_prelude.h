@@ -289,6 +289,15 @@ inline Float4 TransitionAnyTexel(const KernelTexture& t, std::uint32_t x, std::u
 }
 #endif
 
+/// Blends the half texels at columns xa, xb of rows rowA, rowB by weights fx
+/// then fy, exactly as the portable path does.
+using TransitionHalfBilinear = Float4 (*)(const std::uint8_t* rowA, const std::uint8_t* rowB, std::size_t xa,
+                                          std::size_t xb, float fx, float fy);
+/// The blend by the processor's half-float instructions; null without them.
+TransitionHalfBilinear TransitionHardwareHalfBilinear();
+/// Chosen once at start-up.
+inline const TransitionHalfBilinear kTransitionHalfBilinear = TransitionHardwareHalfBilinear();
+
 }  // namespace detail
 
 /// A bilinear read of level 0 at a normalised coordinate, clamped to the edge:
@@ -309,6 +318,7 @@ inline Float4 TransitionSampleLinear(const KernelTexture& t, float u, float v) {
   if (t.format == zo::platform::SoftGpuPixelFormat::kRgba16Float) {
     const std::uint8_t* rowA = t.texels + std::size_t{ya} * t.rowBytes;
     const std::uint8_t* rowB = t.texels + std::size_t{yb} * t.rowBytes;
+    if (detail::kTransitionHalfBilinear != nullptr) return detail::kTransitionHalfBilinear(rowA, rowB, xa, xb, fx, fy);
 #if defined(__SSE2__)
     const __m128 tx = _mm_set1_ps(fx);
     const __m128 top = detail::TransitionLerpSse(detail::TransitionHalfTexelSse(rowA + std::size_t{xa} * 8),
