@@ -292,6 +292,11 @@ std::optional<TransitionSurface> TransitionRenderer::Render(const TransitionRend
   if (!impl.driver.Prepare(request, &dispatch, &impl.lastError)) return std::nullopt;
   const std::uint64_t slot = dispatch.slot;
   const std::string& id = dispatch.package->id;
+  // The pool has already let the evicted slots go (one of them may be this
+  // frame's own slot, granted afresh): only their surfaces go here.
+  for (std::uint64_t evicted : dispatch.evicted) {
+    if (evicted < impl.slots.size()) impl.slots[evicted].Reset();
+  }
 
   const std::uint32_t unsupported = dispatch.capabilities & ~kCapAccepted;
   if (unsupported != 0) {
@@ -307,7 +312,6 @@ std::optional<TransitionSurface> TransitionRenderer::Render(const TransitionRend
                                "renderer provides yet.");
   }
   if (!impl.EnsureDeviceState()) return impl.Fail(slot, {});
-  for (std::uint64_t evicted : dispatch.evicted) impl.ReleaseSlot(evicted);
 
   SlotResources& resources = impl.slots[slot];
   resources.key = id;
