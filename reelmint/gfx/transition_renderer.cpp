@@ -1,6 +1,7 @@
 #include "reelmint/gfx/transition_renderer.h"
 
 #include <array>
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -344,6 +345,9 @@ std::optional<TransitionSurface> TransitionRenderer::Render(const TransitionRend
       break;
     }
   }
+  // use_count() reads the count relaxed: the fence orders the last holder's
+  // reads of a reused output (made before it let go) before this frame's writes.
+  if (output != nullptr) std::atomic_thread_fence(std::memory_order_acquire);
   if (output == nullptr) {
     std::erase_if(resources.outputs, [](const std::shared_ptr<Surface>& entry) { return entry.use_count() == 1; });
     if (resources.outputs.size() >= 2) {
