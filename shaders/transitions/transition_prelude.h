@@ -351,7 +351,7 @@ inline Float4 TransitionLoadTexel(const KernelTexture& t, std::uint32_t x, std::
 
 /// A bilinear read at saturate(uv) (level 0 whatever `mip` says), faded by the
 /// frame mask unless `clampToEdge` is 1. An unbound texture reads transparent.
-inline Float4 TransitionFetch(const TransitionConstants& c, const KernelTexture& texture, Float2 uv, float /*mip*/,
+[[gnu::always_inline]] inline Float4 TransitionFetch(const TransitionConstants& c, const KernelTexture& texture, Float2 uv, float /*mip*/,
                               float clampToEdge) {
   const Float4 s = TransitionSampleLinear(texture, tr::Sat(uv.x), tr::Sat(uv.y));
   // Clamped to the edge the mask never lowers the read (and a NaN mask loses to clampToEdge).
