@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "shaders/transitions/transition_fragment.h"
 #include "shaders/transitions/transition_prelude.h"
@@ -93,26 +92,6 @@ inline Float4 BlurLine(const TransitionContext& ctx, int side, Float2 uv, Float2
   const float present = side == 0 ? ctx.constants.hasOutgoing : ctx.constants.hasIncoming;
   return TransitionBlurLine(ctx.constants, ctx.textures[slot], present, uv, travel,
                             clampToEdge ? 1.0f : 0.0f);
-}
-
-/// Values a fragment derives from the constant block alone, computed once per
-/// pass rather than per pixel: each thread keeps the last block it saw and
-/// the values `Make` derived from it, and recomputes only when the block's
-/// bytes change. `Make` must read nothing but `constants`.
-template <class T, T (*Make)(const TransitionConstants&)>
-const T& PassValues(const TransitionContext& ctx) {
-  struct Cache {
-    bool valid = false;
-    TransitionConstants key;
-    T value{};
-  };
-  thread_local Cache cache;
-  if (!cache.valid || std::memcmp(&cache.key, &ctx.constants, sizeof(TransitionConstants)) != 0) {
-    cache.value = Make(ctx.constants);
-    std::memcpy(&cache.key, &ctx.constants, sizeof(TransitionConstants));
-    cache.valid = true;
-  }
-  return cache.value;
 }
 
 /// The plain eased crossfade at mip 0.

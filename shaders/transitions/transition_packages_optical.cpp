@@ -253,7 +253,7 @@ GateFlarePass MakeGateFlarePass(const TransitionConstants& constants) {
 
 Float4 GateFlare(const TransitionContext& ctx, Float2 uv) {
   const Legacy l = ReadLegacy(ctx);
-  const GateFlarePass& g = PassValues<GateFlarePass, &MakeGateFlarePass>(ctx);
+  const GateFlarePass& g = TransitionPassValues<GateFlarePass, &MakeGateFlarePass>(ctx);
   const float bloomLane = l.l0.r, warmth = Sat(l.l0.g), grainLane = l.l1.r;
   const float flood = g.flood, seed = g.seed, weave = g.weave, n1 = g.n1, n2 = g.n2;
   const Float2 c = Centered(ctx, uv);

@@ -430,6 +430,26 @@ inline Float4 TransitionFinish(const TransitionContext& trc, Float4 picture, Flo
   return tr::Mix(plain, result, settle);
 }
 
+/// Values a fragment derives from the constant block alone, computed once per
+/// pass rather than per pixel: each thread keeps the last block it saw and
+/// the values `Make` derived from it, and recomputes only when the block's
+/// bytes change. `Make` must read nothing but `constants`.
+template <class T, T (*Make)(const TransitionConstants&)>
+const T& TransitionPassValues(const TransitionContext& ctx) {
+  struct Cache {
+    bool valid = false;
+    TransitionConstants key;
+    T value{};
+  };
+  thread_local Cache cache;
+  if (!cache.valid || std::memcmp(&cache.key, &ctx.constants, sizeof(TransitionConstants)) != 0) {
+    cache.value = Make(ctx.constants);
+    std::memcpy(&cache.key, &ctx.constants, sizeof(TransitionConstants));
+    cache.valid = true;
+  }
+  return cache.value;
+}
+
 /// The input texel itself when the texture has the output's size (no
 /// filtering, so a half-float picture comes back bit for bit), else a level-0
 /// read at saturate(uv). Transparent unless `present` is above 0.5.

@@ -299,6 +299,31 @@ TEST(TransitionPreludeTest, HalfTexelsDecodeExactlyOnEveryPath) {
   }
 }
 
+int passValueBuilds = 0;
+float DoubledProgress(const TransitionConstants& c) {
+  ++passValueBuilds;
+  return c.progress * 2.0f;
+}
+
+// Per-pass values follow the constant block byte for byte: a change in any
+// byte (a NaN too) rebuilds them, the same block again does not.
+TEST(TransitionPreludeTest, PassValuesFollowTheConstantBlock) {
+  TransitionContext a, b;
+  a.constants.progress = 0.25f;
+  b.constants.progress = 0.25f;
+  b.constants.params1.a = kNaN;
+  passValueBuilds = 0;
+  EXPECT_EQ((TransitionPassValues<float, &DoubledProgress>(a)), 0.5f);
+  EXPECT_EQ((TransitionPassValues<float, &DoubledProgress>(a)), 0.5f);
+  EXPECT_EQ(passValueBuilds, 1);
+  EXPECT_EQ((TransitionPassValues<float, &DoubledProgress>(b)), 0.5f);
+  EXPECT_EQ((TransitionPassValues<float, &DoubledProgress>(b)), 0.5f);  // NaN bytes compare equal
+  EXPECT_EQ(passValueBuilds, 2);
+  a.constants.progress = 0.75f;
+  EXPECT_EQ((TransitionPassValues<float, &DoubledProgress>(a)), 1.5f);
+  EXPECT_EQ(passValueBuilds, 3);
+}
+
 TEST(TransitionPreludeTest, BlurLineAndTrail) {
   PictureFixture f;
   const TransitionConstants& k = f.trc.constants;
