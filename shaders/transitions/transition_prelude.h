@@ -306,9 +306,11 @@ inline const TransitionHalfBilinear kTransitionHalfBilinear = TransitionHardware
 inline Float4 TransitionSampleLinear(const KernelTexture& t, float u, float v) {
   if (!compositor::detail::Usable(t)) return {};
   const float w = static_cast<float>(t.width), h = static_cast<float>(t.height);
-  // Saturated so that huge and NaN coordinates index safely.
-  const float px = tr::Clamp(u * w - 0.5f, -4.0f, w + 4.0f);
-  const float py = tr::Clamp(v * h - 0.5f, -4.0f, h + 4.0f);
+  // Saturated so that huge and NaN coordinates index safely (the clamp is
+  // the identity on the range, so the common case skips it).
+  float px = u * w - 0.5f, py = v * h - 0.5f;
+  if (!(px >= -4.0f && px <= w + 4.0f)) px = tr::Clamp(px, -4.0f, w + 4.0f);
+  if (!(py >= -4.0f && py <= h + 4.0f)) py = tr::Clamp(py, -4.0f, h + 4.0f);
   const std::int32_t x0 = detail::TransitionFloorSmall(px), y0 = detail::TransitionFloorSmall(py);
   const float fx = px - static_cast<float>(x0), fy = py - static_cast<float>(y0);
   const std::int32_t iw = static_cast<std::int32_t>(t.width), ih = static_cast<std::int32_t>(t.height);
@@ -353,7 +355,10 @@ inline Float4 TransitionLoadTexel(const KernelTexture& t, std::uint32_t x, std::
 /// frame mask unless `clampToEdge` is 1. An unbound texture reads transparent.
 [[gnu::always_inline]] inline Float4 TransitionFetch(const TransitionConstants& c, const KernelTexture& texture, Float2 uv, float /*mip*/,
                               float clampToEdge) {
-  const Float4 s = TransitionSampleLinear(texture, tr::Sat(uv.x), tr::Sat(uv.y));
+  // Sat is the identity on 0..1 (-0 included), so the common case skips it.
+  const float u = uv.x >= 0.0f && uv.x <= 1.0f ? uv.x : tr::Sat(uv.x);
+  const float v = uv.y >= 0.0f && uv.y <= 1.0f ? uv.y : tr::Sat(uv.y);
+  const Float4 s = TransitionSampleLinear(texture, u, v);
   // Clamped to the edge the mask never lowers the read (and a NaN mask loses to clampToEdge).
   if (clampToEdge >= 1.0f) return s;
   return s * tr::Sat(tr::Max(TransitionFrameMask(c, uv), clampToEdge));
