@@ -1,5 +1,5 @@
 // One 1080p Smart Transition frame through TransitionRenderer on the software
-// device: dissolve, wipe and the three costliest packages, each on one kernel
+// device: dissolve, wipe and the four costliest packages, each on one kernel
 // thread (the dispatching thread alone) and on the device's full compute pool.
 // Beside them, ffmpeg's xfade (transition=fade) of two 1080p frames, the peer
 // for dissolve, with one filter thread and with ffmpeg's default threads.
