@@ -39,28 +39,39 @@ std::uint64_t BytesPerPixel(std::uint32_t format) {
   }
 }
 
+// Saturating arithmetic: a size past 2^64 - 1 stays there instead of wrapping
+// round to something that fits the budget.
+std::uint64_t SaturatingMultiply(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t product = 0;
+  return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
+}
+std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t sum = 0;
+  return __builtin_add_overflow(a, b, &sum) ? UINT64_MAX : sum;
+}
+
 }  // namespace
 
 std::uint64_t TransitionSurfaceBytes(const TransitionSurfaceRequest& surface) {
   if (surface.width < 1 || surface.height < 1) return 0;
-  return static_cast<std::uint64_t>(surface.width) * static_cast<std::uint64_t>(surface.height) *
-         BytesPerPixel(surface.format);
+  return SaturatingMultiply(static_cast<std::uint64_t>(surface.width) * static_cast<std::uint64_t>(surface.height),
+                            BytesPerPixel(surface.format));
 }
 
 std::uint64_t TransitionFramePlanBytes(const TransitionFramePlan& plan, std::int32_t width, std::int32_t height) {
   std::uint64_t total = 0;
-  for (const TransitionSurfaceRequest& surface : plan.surfaces) total += TransitionSurfaceBytes(surface);
+  for (const TransitionSurfaceRequest& surface : plan.surfaces) total = SaturatingAdd(total, TransitionSurfaceBytes(surface));
   if (width >= 1 && height >= 1) {
     const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     if (plan.depth) {
       const std::uint64_t s = plan.supersample > 1 ? static_cast<std::uint64_t>(plan.supersample) : 1;
-      total += pixels * s * s * 4;
+      total = SaturatingAdd(total, SaturatingMultiply(SaturatingMultiply(pixels, s * s), 4));
     }
-    total += pixels * 8;
+    total = SaturatingAdd(total, SaturatingMultiply(pixels, 8));
   }
   if (plan.shadowMapSize > 0) {
     const std::uint64_t edge = static_cast<std::uint64_t>(plan.shadowMapSize);
-    total += edge * edge * 4;
+    total = SaturatingAdd(total, SaturatingMultiply(edge * edge, 4));
   }
   return total;
 }

@@ -1,6 +1,7 @@
 #include "reelmint/gfx/transition_renderer.h"
 
 #include <array>
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -292,6 +293,11 @@ std::optional<TransitionSurface> TransitionRenderer::Render(const TransitionRend
   if (!impl.driver.Prepare(request, &dispatch, &impl.lastError)) return std::nullopt;
   const std::uint64_t slot = dispatch.slot;
   const std::string& id = dispatch.package->id;
+  // The pool has already let the evicted slots go (one of them may be this
+  // frame's own slot, granted afresh): only their surfaces go here.
+  for (std::uint64_t evicted : dispatch.evicted) {
+    if (evicted < impl.slots.size()) impl.slots[evicted].Reset();
+  }
 
   const std::uint32_t unsupported = dispatch.capabilities & ~kCapAccepted;
   if (unsupported != 0) {
@@ -307,7 +313,6 @@ std::optional<TransitionSurface> TransitionRenderer::Render(const TransitionRend
                                "renderer provides yet.");
   }
   if (!impl.EnsureDeviceState()) return impl.Fail(slot, {});
-  for (std::uint64_t evicted : dispatch.evicted) impl.ReleaseSlot(evicted);
 
   SlotResources& resources = impl.slots[slot];
   resources.key = id;
@@ -340,6 +345,9 @@ std::optional<TransitionSurface> TransitionRenderer::Render(const TransitionRend
       break;
     }
   }
+  // use_count() reads the count relaxed: the fence orders the last holder's
+  // reads of a reused output (made before it let go) before this frame's writes.
+  if (output != nullptr) std::atomic_thread_fence(std::memory_order_acquire);
   if (output == nullptr) {
     std::erase_if(resources.outputs, [](const std::shared_ptr<Surface>& entry) { return entry.use_count() == 1; });
     if (resources.outputs.size() >= 2) {

@@ -33,9 +33,7 @@ inline float InkChannel(float byte) { return std::pow(byte / 255.0f, 2.2f); }
 inline float Lane(float v) { return Clamp(v, -10000.0f, 10000.0f); }
 
 /// Half extent of the centred frame along a unit direction.
-inline float HalfExtent(Float2 d, Float2 axis) {
-  return std::fabs(d.x) * axis.x * 0.5f + std::fabs(d.y) * axis.y * 0.5f;
-}
+inline float HalfExtent(Float2 d, Float2 axis) { return TransitionHalfExtent(d, axis); }
 
 /// Integer hash of a floored cell (wrapping 32-bit arithmetic) into [0, 1).
 inline float IntHash(int32_t x, int32_t y, uint32_t salt) {

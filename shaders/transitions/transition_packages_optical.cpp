@@ -1,6 +1,7 @@
 // Fragments of the projector and lens packages of the legacy family:
 // "slideCarousel", "lensRevolver" and the four that share the Optical
 // functions. Each ends with LegacyFinish.
+#include <array>
 #include <string_view>
 
 #include "shaders/transitions/transition_package_families.h"
@@ -90,12 +91,24 @@ struct Scatter {
   Float4 excess;  // rgb above the threshold, averaged (alpha 0)
   float luma = 0.0f;
 };
+/// The six scatter directions, a sixth of a turn apart.
+const std::array<Float2, 6>& ScatterDirections() {
+  static const std::array<Float2, 6> directions = [] {
+    std::array<Float2, 6> d{};
+    for (int i = 0; i < 6; ++i) {
+      const float angle = static_cast<float>(i) * (kTwoPi / 6.0f);
+      d[static_cast<std::size_t>(i)] = Float2{std::cos(angle), std::sin(angle)};
+    }
+    return d;
+  }();
+  return directions;
+}
 Scatter OpticalScatter(const TransitionContext& ctx, float blend, Float2 uv, float threshold, float radius) {
   Scatter s;
+  const std::array<Float2, 6>& directions = ScatterDirections();
   for (int i = 0; i < 6; ++i) {
-    const float angle = static_cast<float>(i) * (kTwoPi / 6.0f);
     const Float4 c =
-        OpticalPicture(ctx, blend, uv + MinorUv(ctx, Float2{std::cos(angle), std::sin(angle)} * radius));
+        OpticalPicture(ctx, blend, uv + MinorUv(ctx, directions[static_cast<std::size_t>(i)] * radius));
     s.excess = s.excess + Float4{Max(c.r - threshold, 0.0f), Max(c.g - threshold, 0.0f),
                                  Max(c.b - threshold, 0.0f), 0.0f};
     s.luma += TransitionLuma(c);
@@ -211,21 +224,42 @@ Float4 LensRevolver(const TransitionContext& ctx, Float2 uv) {
   return LegacyFinish(ctx, picture, uv);
 }
 
+// What GateFlare derives from the progress, seed and lanes alone.
+struct GateFlarePass {
+  float flood = 0.0f;
+  float seed = 0.0f;
+  float weave = 0.0f;
+  float n1 = 0.0f;
+  float n2 = 0.0f;
+  Float2 e;
+  float flicker = 0.0f;
+};
+GateFlarePass MakeGateFlarePass(const TransitionConstants& constants) {
+  TransitionContext ctx;
+  ctx.constants = constants;
+  const Legacy l = ReadLegacy(ctx);
+  GateFlarePass g;
+  g.flood = Smoothstep(0.0f, 0.40f, l.p) * (1.0f - Smoothstep(0.44f, 1.0f, l.p));
+  g.seed = Seed(ctx);
+  // The frame weaves and twists on noise of the progress.
+  g.weave = l.l0.a * l.scale * g.flood;
+  g.n1 = TransitionValueNoise({l.p * 9.0f, 3.1f + g.seed * 11.0f}) - 0.5f;
+  g.n2 = TransitionValueNoise({l.p * 9.0f + 5.0f, 7.7f + g.seed * 11.0f}) - 0.5f;
+  // The wedge of light enters along (cos, sin) of Entry.
+  g.e = Float2{std::cos(l.l0.b), std::sin(l.l0.b)};
+  g.flicker = 0.84f + 0.16f * TransitionValueNoise({27.0f * l.p, 37.0f + g.seed * 7.0f});
+  return g;
+}
+
 Float4 GateFlare(const TransitionContext& ctx, Float2 uv) {
   const Legacy l = ReadLegacy(ctx);
-  const float bloomLane = l.l0.r, warmth = Sat(l.l0.g), entry = l.l0.b, weaveLane = l.l0.a,
-              grainLane = l.l1.r;
-  const float flood = Smoothstep(0.0f, 0.40f, l.p) * (1.0f - Smoothstep(0.44f, 1.0f, l.p));
-  const float seed = Seed(ctx);
-  // The frame weaves and twists on noise of the progress.
-  const float weave = weaveLane * l.scale * flood;
-  const float n1 = TransitionValueNoise({l.p * 9.0f, 3.1f + seed * 11.0f}) - 0.5f;
-  const float n2 = TransitionValueNoise({l.p * 9.0f + 5.0f, 7.7f + seed * 11.0f}) - 0.5f;
+  const GateFlarePass& g = TransitionPassValues<GateFlarePass, &MakeGateFlarePass>(ctx);
+  const float bloomLane = l.l0.r, warmth = Sat(l.l0.g), grainLane = l.l1.r;
+  const float flood = g.flood, seed = g.seed, weave = g.weave, n1 = g.n1, n2 = g.n2;
   const Float2 c = Centered(ctx, uv);
   const Float2 weaved = TransitionRotate(c, n2 * 0.026f * weave) + Float2{0.0f, n1 * weave * 0.055f};
   const Float2 at = UvFromCentered(ctx, weaved);
-  // The wedge of light entering along (cos, sin) of Entry.
-  const Float2 e{std::cos(entry), std::sin(entry)};
+  const Float2 e = g.e;
   const float extent = HalfDiagonal(ctx);
   const float reach = flood * (2.0f * extent + 0.40f);
   const float depth = Dot(c, e) + extent;
@@ -234,7 +268,7 @@ Float4 GateFlare(const TransitionContext& ctx, Float2 uv) {
   const float across = Dot(c, Float2{-e.y, e.x});
   const float bands = 0.58f + 0.42f * TransitionValueNoise({across * 3.1f, seed * 7.0f});
   const float fine = 0.78f + 0.22f * TransitionValueNoise({across * 12.0f, 19.0f + seed * 7.0f});
-  const float flicker = 0.84f + 0.16f * TransitionValueNoise({27.0f * l.p, 37.0f + seed * 7.0f});
+  const float flicker = g.flicker;
   const float exposure = 3.1f * l.scale * wedge * bands * fine * flicker;
   const float middle = 0.44f - 0.10f * Min(exposure * 0.5f, 1.0f);
   const float blend = Smoothstep(middle - 0.045f, middle + 0.045f, l.p);

@@ -21,6 +21,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "shaders/compositor/texel_io.h"
 #include "shaders/transitions/transition_fragment.h"
 
@@ -146,6 +150,11 @@ inline Float2 TransitionMinorAxisUv(const TransitionConstants& c, Float2 directi
   const Float2 scale = c.aspect >= 1.0f ? Float2{1.0f / tr::Max(c.aspect, 0.0001f), 1.0f} : Float2{1.0f, c.aspect};
   return direction * distance * scale;
 }
+/// Half the centred frame's extent along the unit direction `d`, for the
+/// frame's centred axis `axis`.
+inline float TransitionHalfExtent(Float2 d, Float2 axis) {
+  return std::fabs(d.x) * axis.x * 0.5f + std::fabs(d.y) * axis.y * 0.5f;
+}
 /// Identity inside the frame, mirrored outside it.
 inline Float2 TransitionMirrorUv(Float2 uv) {
   const Float2 f = tr::Fract(uv * 0.5f) * 2.0f - 1.0f;
@@ -222,14 +231,15 @@ inline float TransitionMipForStretch(float stretch) {
 /// One output texel of softness at the frame edge: 1 inside, 0 beyond.
 inline float TransitionFrameMask(const TransitionConstants& c, Float2 uv) {
   const float tx = 0.5f / tr::Max(c.outputWidth, 1.0f), ty = 0.5f / tr::Max(c.outputHeight, 1.0f);
+  // A texel or more inside every edge each smoothstep is exactly 1.
+  if (uv.x >= tx && 1.0f - uv.x >= tx && uv.y >= ty && 1.0f - uv.y >= ty) return 1.0f;
   return tr::Smoothstep(-tx, tx, uv.x) * tr::Smoothstep(-tx, tx, 1.0f - uv.x) * tr::Smoothstep(-ty, ty, uv.y) *
          tr::Smoothstep(-ty, ty, 1.0f - uv.y);
 }
 
 namespace detail {
 
-/// A half-float texel's four channels; zeros, the commonest non-normal
-/// values, stay inline.
+/// A half-float texel's four channels, exactly as HalfToFloat reads them.
 [[gnu::always_inline]] inline Float4 TransitionHalfTexel(const std::uint8_t* p) {
   std::uint16_t h[4];
   std::memcpy(h, p, 8);
@@ -248,6 +258,46 @@ inline Float4 TransitionAnyTexel(const KernelTexture& t, std::uint32_t x, std::u
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
+/// floor(v) as an integer for |v| well inside the int32 range.
+[[gnu::always_inline]] inline std::int32_t TransitionFloorSmall(float v) {
+  const std::int32_t i = static_cast<std::int32_t>(v);
+  return static_cast<float>(i) > v ? i - 1 : i;
+}
+
+#if defined(__SSE2__)
+/// TransitionHalfTexel on four lanes at once: normal halves rebias, zeros and
+/// subnormals are mantissa × 2^-24 (exact), infinities and NaNs keep their
+/// payload; the sign goes back on last.
+[[gnu::always_inline]] inline __m128 TransitionHalfTexelSse(const std::uint8_t* p) {
+  const __m128i halves = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  const __m128i wide = _mm_unpacklo_epi16(halves, _mm_setzero_si128());
+  const __m128i sign = _mm_slli_epi32(_mm_and_si128(wide, _mm_set1_epi32(0x8000)), 16);
+  const __m128i magnitude = _mm_and_si128(wide, _mm_set1_epi32(0x7FFF));
+  const __m128i normal = _mm_slli_epi32(_mm_add_epi32(magnitude, _mm_set1_epi32(0x1C000)), 13);
+  const __m128i special = _mm_or_si128(_mm_slli_epi32(magnitude, 13), _mm_set1_epi32(0x7F800000));
+  const __m128i small =
+      _mm_castps_si128(_mm_mul_ps(_mm_cvtepi32_ps(magnitude), _mm_set1_ps(5.9604644775390625e-8f)));
+  const __m128i isSmall = _mm_cmplt_epi32(magnitude, _mm_set1_epi32(0x0400));
+  const __m128i isSpecial = _mm_cmpgt_epi32(magnitude, _mm_set1_epi32(0x7BFF));
+  __m128i bits = _mm_or_si128(_mm_and_si128(isSpecial, special), _mm_andnot_si128(isSpecial, normal));
+  bits = _mm_or_si128(_mm_and_si128(isSmall, small), _mm_andnot_si128(isSmall, bits));
+  return _mm_castsi128_ps(_mm_or_si128(bits, sign));
+}
+
+[[gnu::always_inline]] inline __m128 TransitionLerpSse(__m128 a, __m128 b, __m128 t) {
+  return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), t));
+}
+#endif
+
+/// Blends the half texels at columns xa, xb of rows rowA, rowB by weights fx
+/// then fy, exactly as the portable path does.
+using TransitionHalfBilinear = Float4 (*)(const std::uint8_t* rowA, const std::uint8_t* rowB, std::size_t xa,
+                                          std::size_t xb, float fx, float fy);
+/// The blend by the processor's half-float instructions; null without them.
+TransitionHalfBilinear TransitionHardwareHalfBilinear();
+/// Chosen once at start-up.
+inline const TransitionHalfBilinear kTransitionHalfBilinear = TransitionHardwareHalfBilinear();
+
 }  // namespace detail
 
 /// A bilinear read of level 0 at a normalised coordinate, clamped to the edge:
@@ -256,30 +306,42 @@ inline Float4 TransitionAnyTexel(const KernelTexture& t, std::uint32_t x, std::u
 inline Float4 TransitionSampleLinear(const KernelTexture& t, float u, float v) {
   if (!compositor::detail::Usable(t)) return {};
   const float w = static_cast<float>(t.width), h = static_cast<float>(t.height);
-  // Saturated so that huge and NaN coordinates index safely.
-  const float px = tr::Clamp(u * w - 0.5f, -4.0f, w + 4.0f);
-  const float py = tr::Clamp(v * h - 0.5f, -4.0f, h + 4.0f);
-  const float fx0 = std::floor(px), fy0 = std::floor(py);
-  const float fx = px - fx0, fy = py - fy0;
+  // Saturated so that huge and NaN coordinates index safely (the clamp is
+  // the identity on the range, so the common case skips it).
+  float px = u * w - 0.5f, py = v * h - 0.5f;
+  if (!(px >= -4.0f && px <= w + 4.0f)) px = tr::Clamp(px, -4.0f, w + 4.0f);
+  if (!(py >= -4.0f && py <= h + 4.0f)) py = tr::Clamp(py, -4.0f, h + 4.0f);
+  const std::int32_t x0 = detail::TransitionFloorSmall(px), y0 = detail::TransitionFloorSmall(py);
+  const float fx = px - static_cast<float>(x0), fy = py - static_cast<float>(y0);
   const std::int32_t iw = static_cast<std::int32_t>(t.width), ih = static_cast<std::int32_t>(t.height);
   auto clampIndex = [](std::int32_t i, std::int32_t n) { return static_cast<std::uint32_t>(i < 0 ? 0 : (i >= n ? n - 1 : i)); };
-  const std::int32_t x0 = static_cast<std::int32_t>(fx0), y0 = static_cast<std::int32_t>(fy0);
   const std::uint32_t xa = clampIndex(x0, iw), xb = clampIndex(x0 + 1, iw);
   const std::uint32_t ya = clampIndex(y0, ih), yb = clampIndex(y0 + 1, ih);
-  Float4 a, b, c, d;
   if (t.format == zo::platform::SoftGpuPixelFormat::kRgba16Float) {
     const std::uint8_t* rowA = t.texels + std::size_t{ya} * t.rowBytes;
     const std::uint8_t* rowB = t.texels + std::size_t{yb} * t.rowBytes;
-    a = detail::TransitionHalfTexel(rowA + std::size_t{xa} * 8);
-    b = detail::TransitionHalfTexel(rowA + std::size_t{xb} * 8);
-    c = detail::TransitionHalfTexel(rowB + std::size_t{xa} * 8);
-    d = detail::TransitionHalfTexel(rowB + std::size_t{xb} * 8);
-  } else {
-    a = detail::TransitionAnyTexel(t, xa, ya);
-    b = detail::TransitionAnyTexel(t, xb, ya);
-    c = detail::TransitionAnyTexel(t, xa, yb);
-    d = detail::TransitionAnyTexel(t, xb, yb);
+    if (detail::kTransitionHalfBilinear != nullptr) return detail::kTransitionHalfBilinear(rowA, rowB, xa, xb, fx, fy);
+#if defined(__SSE2__)
+    const __m128 tx = _mm_set1_ps(fx);
+    const __m128 top = detail::TransitionLerpSse(detail::TransitionHalfTexelSse(rowA + std::size_t{xa} * 8),
+                                                 detail::TransitionHalfTexelSse(rowA + std::size_t{xb} * 8), tx);
+    const __m128 bottom = detail::TransitionLerpSse(detail::TransitionHalfTexelSse(rowB + std::size_t{xa} * 8),
+                                                    detail::TransitionHalfTexelSse(rowB + std::size_t{xb} * 8), tx);
+    alignas(16) float out[4];
+    _mm_store_ps(out, detail::TransitionLerpSse(top, bottom, _mm_set1_ps(fy)));
+    return {out[0], out[1], out[2], out[3]};
+#else
+    const Float4 a = detail::TransitionHalfTexel(rowA + std::size_t{xa} * 8);
+    const Float4 b = detail::TransitionHalfTexel(rowA + std::size_t{xb} * 8);
+    const Float4 c = detail::TransitionHalfTexel(rowB + std::size_t{xa} * 8);
+    const Float4 d = detail::TransitionHalfTexel(rowB + std::size_t{xb} * 8);
+    return detail::TransitionLerp4(detail::TransitionLerp4(a, b, fx), detail::TransitionLerp4(c, d, fx), fy);
+#endif
   }
+  const Float4 a = detail::TransitionAnyTexel(t, xa, ya);
+  const Float4 b = detail::TransitionAnyTexel(t, xb, ya);
+  const Float4 c = detail::TransitionAnyTexel(t, xa, yb);
+  const Float4 d = detail::TransitionAnyTexel(t, xb, yb);
   return detail::TransitionLerp4(detail::TransitionLerp4(a, b, fx), detail::TransitionLerp4(c, d, fx), fy);
 }
 
@@ -291,9 +353,14 @@ inline Float4 TransitionLoadTexel(const KernelTexture& t, std::uint32_t x, std::
 
 /// A bilinear read at saturate(uv) (level 0 whatever `mip` says), faded by the
 /// frame mask unless `clampToEdge` is 1. An unbound texture reads transparent.
-inline Float4 TransitionFetch(const TransitionConstants& c, const KernelTexture& texture, Float2 uv, float /*mip*/,
+[[gnu::always_inline]] inline Float4 TransitionFetch(const TransitionConstants& c, const KernelTexture& texture, Float2 uv, float /*mip*/,
                               float clampToEdge) {
-  const Float4 s = TransitionSampleLinear(texture, tr::Sat(uv.x), tr::Sat(uv.y));
+  // Sat is the identity on 0..1 (-0 included), so the common case skips it.
+  const float u = uv.x >= 0.0f && uv.x <= 1.0f ? uv.x : tr::Sat(uv.x);
+  const float v = uv.y >= 0.0f && uv.y <= 1.0f ? uv.y : tr::Sat(uv.y);
+  const Float4 s = TransitionSampleLinear(texture, u, v);
+  // Clamped to the edge the mask never lowers the read (and a NaN mask loses to clampToEdge).
+  if (clampToEdge >= 1.0f) return s;
   return s * tr::Sat(tr::Max(TransitionFrameMask(c, uv), clampToEdge));
 }
 
@@ -366,6 +433,26 @@ inline Float4 TransitionFinish(const TransitionContext& trc, Float4 picture, Flo
   const Float4 result = picture * tr::Min(1.0f, plain.a / tr::Max(picture.a, 0.00001f));
   const float settle = tr::Smoothstep(0.0f, 0.08f, p) * (1.0f - tr::Smoothstep(0.92f, 1.0f, p));
   return tr::Mix(plain, result, settle);
+}
+
+/// Values a fragment derives from the constant block alone, computed once per
+/// pass rather than per pixel: each thread keeps the last block it saw and
+/// the values `Make` derived from it, and recomputes only when the block's
+/// bytes change. `Make` must read nothing but `constants`.
+template <class T, T (*Make)(const TransitionConstants&)>
+const T& TransitionPassValues(const TransitionContext& ctx) {
+  struct Cache {
+    bool valid = false;
+    TransitionConstants key;
+    T value{};
+  };
+  thread_local Cache cache;
+  if (!cache.valid || std::memcmp(&cache.key, &ctx.constants, sizeof(TransitionConstants)) != 0) {
+    cache.value = Make(ctx.constants);
+    std::memcpy(&cache.key, &ctx.constants, sizeof(TransitionConstants));
+    cache.valid = true;
+  }
+  return cache.value;
 }
 
 /// The input texel itself when the texture has the output's size (no

@@ -49,10 +49,7 @@ inline float LegacyBell(float p) {
   return 16.0f * q * q;
 }
 /// Half the frame's extent along the unit direction `d`, in centred units.
-inline float LegacyHalfExtent(const TransitionConstants& c, Float2 d) {
-  const Float2 axis = TransitionAxis(c);
-  return std::fabs(d.x) * axis.x * 0.5f + std::fabs(d.y) * axis.y * 0.5f;
-}
+inline float LegacyHalfExtent(const TransitionConstants& c, Float2 d) { return TransitionHalfExtent(d, TransitionAxis(c)); }
 /// A parameter lane clamped to lo..hi (NaN gives lo), so that hostile values
 /// cannot reach the arithmetic as NaN or infinity.
 inline float LegacyLane(float v, float lo, float hi) { return tr::Clamp(v, lo, hi); }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -75,6 +77,17 @@ TEST(TransitionPlanTest, ByteEstimates) {
   EXPECT_EQ(TransitionFramePlanBytes(plan, 0, 10), 16u + 400u);
   plan.shadowMapSize = -5;
   EXPECT_EQ(TransitionFramePlanBytes(plan, 10, -1), 16u);
+
+  // Sizes that would wrap 64 bits saturate instead of coming back small:
+  // two 2^30 x 2^30 RGBA16F surfaces are 2^63 bytes each.
+  TransitionFramePlan huge;
+  huge.surfaces = {{0, 1 << 30, 1 << 30, 0}, {1, 1 << 30, 1 << 30, 0}};
+  EXPECT_EQ(TransitionFramePlanBytes(huge, 1, 1), UINT64_MAX);
+  huge.surfaces.clear();
+  huge.shadowMapSize = INT32_MAX;
+  huge.depth = true;
+  huge.supersample = INT32_MAX;
+  EXPECT_EQ(TransitionFramePlanBytes(huge, INT32_MAX, INT32_MAX), UINT64_MAX);
 }
 
 // One row per refusal: a change to an acceptable plan, the package's
@@ -181,6 +194,9 @@ TEST(TransitionPlanTest, ValidatePlanSentences) {
       {"far over budget", 0,
        [](auto& p, auto&) { p.surfaces = {{0, 16384, 16384, 0}}; },
        "asked for 2063 MiB, and the budget is 256 MiB."},
+      {"sizes that wrap 64 bits", 0,
+       [](auto& p, auto&) { p.surfaces = {{0, 1 << 30, 1 << 30, 0}, {1, 1 << 30, 1 << 30, 0}}; },
+       "asked for 17592186044415 MiB, and the budget is 256 MiB."},
       // Two faults: the earlier check decides the sentence.
       {"passes before surfaces", kAllCaps,
        [](auto& p, auto&) {

@@ -367,6 +367,25 @@ TEST_F(TransitionRendererTest, ReleaseRebuildsAndConfigureStartsOver) {
   EXPECT_EQ(renderer_.LastError(), "The shared graphics device is not Metal.");
 }
 
+// With every slot in use the pool hands the least recently used slot to the
+// new frame; that slot must stay resident for it (and be found again on the
+// next frame) rather than be released as the evicted one.
+TEST_F(TransitionRendererTest, AnEvictedSlotReusedForTheNewFrameStaysResident) {
+  const project::TransitionPackage package = Package("testStandard");
+  for (std::int32_t w = 1; w <= 4; ++w) ASSERT_TRUE(renderer_.Render(Request(package, 0.5, w, 2)));
+  EXPECT_EQ(renderer_.Residency().residentSlots, 4u);
+  const std::uint64_t creations = renderer_.CreationCount();
+  ASSERT_TRUE(renderer_.Render(Request(package, 0.5, 5, 2)));
+  EXPECT_EQ(renderer_.Residency().residentSlots, 4u);
+  EXPECT_EQ(renderer_.CreationCount(), creations + 1);  // the new size's output
+  // The same frame again reuses its slot and output: nothing new is made.
+  std::optional<TransitionSurface> again = renderer_.Render(Request(package, 0.25, 5, 2));
+  ASSERT_TRUE(again) << renderer_.LastError();
+  EXPECT_EQ(renderer_.CreationCount(), creations + 1);
+  EXPECT_EQ(renderer_.Residency().residentSlots, 4u);
+  ExpectEveryPixel(Read(*again), {0.75f, 0, 0.25f, 1});
+}
+
 TEST_F(TransitionRendererTest, DeviceRefusalsReleaseTheSlot) {
   const project::TransitionPackage package = Package("testStandard");
   ASSERT_TRUE(renderer_.Render(Request(package))) << renderer_.LastError();  // device state exists

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "shaders/compositor/layer_read.h"
+#include "shaders/ui/half_float.h"
 #include "shaders/transitions/tests/transition_test_support.h"
 
 namespace shaders::transitions {
@@ -234,6 +236,92 @@ TEST(TransitionPreludeTest, SamplerAgreesWithTheCompositorsOnEveryInputFormat) {
     }
   }
   EXPECT_EQ(TransitionSampleLinear(KernelTexture{}, 0.5f, 0.5f).a, 0.0f);
+}
+
+// Every decoding path (hardware, four-lane, scalar) must read the awkward
+// halves as HalfToFloat does: signed zeros, subnormals, the largest normal,
+// infinities and NaNs, blended with the same operations.
+TEST(TransitionPreludeTest, HalfTexelsDecodeExactlyOnEveryPath) {
+  const std::uint16_t specials[] = {0x0000, 0x8000, 0x0001, 0x83FF, 0x0400, 0x3C00, 0xBC00,
+                                    0x7BFF, 0xFBFF, 0x7C00, 0xFC00, 0x7E01, 0x7C01, 0x3555};
+  constexpr std::size_t kCount = sizeof(specials) / sizeof(specials[0]);
+  // A 2x2 picture per pair of specials: the four texels get the pair in turn.
+  for (std::size_t i = 0; i < kCount; ++i) {
+    for (std::size_t j = 0; j < kCount; ++j) {
+      std::uint16_t texels[16];
+      for (int k = 0; k < 16; ++k) texels[k] = (k / 4 + k) % 2 == 0 ? specials[i] : specials[j];
+      KernelTexture t;
+      t.texels = reinterpret_cast<std::uint8_t*>(texels);
+      t.width = 2;
+      t.height = 2;
+      t.rowBytes = 16;
+      t.format = zo::platform::SoftGpuPixelFormat::kRgba16Float;
+      const float fx = 0.3f, fy = 0.6f;  // u, v chosen so that the weights are these
+      const Float4 ours = TransitionSampleLinear(t, (0.5f + fx) / 2.0f, (0.5f + fy) / 2.0f);
+      float expected[4];
+      for (int c = 0; c < 4; ++c) {
+        const float a = shaders::ui::HalfToFloat(texels[c]), b = shaders::ui::HalfToFloat(texels[4 + c]);
+        const float d = shaders::ui::HalfToFloat(texels[8 + c]), e = shaders::ui::HalfToFloat(texels[12 + c]);
+        const float wx = (0.5f + fx) / 2.0f * 2.0f - 0.5f, wy = (0.5f + fy) / 2.0f * 2.0f - 0.5f;
+        const float top = a + (b - a) * wx, bottom = d + (e - d) * wx;
+        expected[c] = top + (bottom - top) * wy;
+      }
+      const float got[4] = {ours.r, ours.g, ours.b, ours.a};
+      for (int c = 0; c < 4; ++c) {
+        if (std::isnan(expected[c])) {
+          ASSERT_TRUE(std::isnan(got[c])) << std::hex << specials[i] << " " << specials[j];
+        } else {
+          ASSERT_EQ(std::signbit(got[c]), std::signbit(expected[c])) << std::hex << specials[i] << " " << specials[j];
+          ASSERT_EQ(got[c], expected[c]) << std::hex << specials[i] << " " << specials[j];
+        }
+      }
+      // The four-lane decoder alone, texel by texel.
+      for (int k = 0; k < 4; ++k) {
+        const Float4 one = detail::TransitionHalfTexel(t.texels + k * 8);
+        const float lanes[4] = {one.r, one.g, one.b, one.a};
+#if defined(__SSE2__)
+        alignas(16) float sse[4];
+        _mm_store_ps(sse, detail::TransitionHalfTexelSse(t.texels + k * 8));
+#endif
+        for (int c = 0; c < 4; ++c) {
+          const float want = shaders::ui::HalfToFloat(texels[k * 4 + c]);
+          std::uint32_t wantBits, gotBits;
+          std::memcpy(&wantBits, &want, 4);
+          std::memcpy(&gotBits, &lanes[c], 4);
+          ASSERT_EQ(gotBits, wantBits) << std::hex << texels[k * 4 + c];
+#if defined(__SSE2__)
+          std::memcpy(&gotBits, &sse[c], 4);
+          ASSERT_EQ(gotBits, wantBits) << std::hex << texels[k * 4 + c];
+#endif
+        }
+      }
+    }
+  }
+}
+
+int passValueBuilds = 0;
+float DoubledProgress(const TransitionConstants& c) {
+  ++passValueBuilds;
+  return c.progress * 2.0f;
+}
+
+// Per-pass values follow the constant block byte for byte: a change in any
+// byte (a NaN too) rebuilds them, the same block again does not.
+TEST(TransitionPreludeTest, PassValuesFollowTheConstantBlock) {
+  TransitionContext a, b;
+  a.constants.progress = 0.25f;
+  b.constants.progress = 0.25f;
+  b.constants.params1.a = kNaN;
+  passValueBuilds = 0;
+  EXPECT_EQ((TransitionPassValues<float, &DoubledProgress>(a)), 0.5f);
+  EXPECT_EQ((TransitionPassValues<float, &DoubledProgress>(a)), 0.5f);
+  EXPECT_EQ(passValueBuilds, 1);
+  EXPECT_EQ((TransitionPassValues<float, &DoubledProgress>(b)), 0.5f);
+  EXPECT_EQ((TransitionPassValues<float, &DoubledProgress>(b)), 0.5f);  // NaN bytes compare equal
+  EXPECT_EQ(passValueBuilds, 2);
+  a.constants.progress = 0.75f;
+  EXPECT_EQ((TransitionPassValues<float, &DoubledProgress>(a)), 1.5f);
+  EXPECT_EQ(passValueBuilds, 3);
 }
 
 TEST(TransitionPreludeTest, BlurLineAndTrail) {
