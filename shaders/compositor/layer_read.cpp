@@ -624,6 +624,62 @@ void ReadLayerLinearSpan(const LayerSource& layer, const Float2* uv, std::uint32
   }
 }
 
+bool ReadLayerLinearRow(const LayerSource& layer, std::uint32_t x0, std::uint32_t y, std::uint32_t count,
+                        float outputW, float outputH, float* rgba) {
+  const LayerConstants& c = *layer.constants;
+  const KernelTexture& t = layer.source;
+  // The plain byte read of ReadLayerLinearSpan, through a curve (the linear
+  // code reads no table).
+  const bool plain = c.solidLayer == 0 && c.sourceFieldOrder == 0 && c.sampleKernel != 1 && c.sampleKernel != 2 &&
+                     c.sampleKernel != 3 && !(c.frameBlend != 0 && detail::Usable(layer.adjacent)) &&
+                     detail::Usable(t) && t.format == detail::Format::kBgra8Unorm && c.sourceTransfer != 3;
+  if (!plain) return false;
+  const std::uint32_t code = c.sourceTransfer <= 5 ? c.sourceTransfer : 0;
+  const float* table = kByteTransfer.linear[layer.mode == MathMode::kPrecise ? 1 : 0][code];
+  const bool ignoreAlpha = c.ignoreSourceAlpha != 0, premultiplied = c.sourcePremultiplied != 0;
+  const std::uint32_t primaries = c.sourcePrimaries;
+  const std::int32_t w = static_cast<std::int32_t>(t.width), h = static_cast<std::int32_t>(t.height);
+  // The row's half of the read position, as Bgra8LinearClamp places it.
+  const float v = (static_cast<float>(y) + 0.5f) / outputH;
+  const bool rowInside = v >= 0.0f && v <= 1.0f;
+  const float py = TexelPosition(Sat(v), t.height);
+  const float fy0 = std::floor(py);
+  const bool rowExact = py - fy0 == 0.0f;
+  const std::int32_t ty = static_cast<std::int32_t>(fy0);
+  const std::uint8_t* row = t.texels + std::size_t(static_cast<std::uint32_t>(ty < 0 ? 0 : (ty >= h ? h - 1 : ty))) * t.rowBytes;
+  for (std::uint32_t i = 0; i < count; ++i, rgba += 4) {
+    const Float2 uv{(static_cast<float>(x0 + i) + 0.5f) / outputW, v};
+    if (!rowInside || !(uv.x >= 0.0f && uv.x <= 1.0f)) {
+      rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0.0f;
+      continue;
+    }
+    const float px = TexelPosition(Sat(uv.x), t.width);
+    const float fx0 = std::floor(px);
+    const std::uint8_t* p = nullptr;
+    if (rowExact && px - fx0 == 0.0f) {
+      const std::int32_t tx = static_cast<std::int32_t>(fx0);
+      p = row + std::size_t(static_cast<std::uint32_t>(tx < 0 ? 0 : (tx >= w ? w - 1 : tx))) * 4;
+    }
+    // Alphas that a premultiplied source divides by take the formula.
+    if (p == nullptr || (premultiplied && !ignoreAlpha && p[3] != 0 && p[3] != 255)) {
+      const Float4 q = ReadLayerLinear(layer, uv, true);
+      rgba[0] = q.r;
+      rgba[1] = q.g;
+      rgba[2] = q.b;
+      rgba[3] = q.a;
+      continue;
+    }
+    float rgb[3] = {table[p[2]], table[p[1]], table[p[0]]};
+    PrimariesToWorking(rgb, primaries);
+    const float a = ignoreAlpha ? 1.0f : kByteUnits.value[p[3]];
+    rgba[0] = FloorZero(rgb[0]) * a;
+    rgba[1] = FloorZero(rgb[1]) * a;
+    rgba[2] = FloorZero(rgb[2]) * a;
+    rgba[3] = a;
+  }
+  return true;
+}
+
 Float4 StraightLayerSample(const LayerSource& layer, Float2 uv) {
   return StraightOf(ReadLayerLinear(layer, uv, false));
 }

@@ -52,6 +52,13 @@ Float4 ReadLayerLinear(const LayerSource& layer, Float2 uv, bool transparentOuts
 /// payloads aside).
 void ReadLayerLinearSpan(const LayerSource& layer, const Float2* uv, std::uint32_t count, bool transparentOutside,
                          Float4* out);
+/// ReadLayerLinear(layer, uv, true) at the pixel centres of row `y`, columns
+/// x0 .. x0 + count - 1, of a grid of outputW x outputH pixels, as r, g, b, a
+/// floats (4 per pixel): the same values, for a plain bilinear read of a
+/// BGRA8 source through a curve, which reads a pixel landing on a texel
+/// centre by table. False, with nothing written, for any other layer.
+bool ReadLayerLinearRow(const LayerSource& layer, std::uint32_t x0, std::uint32_t y, std::uint32_t count,
+                        float outputW, float outputH, float* rgba);
 /// ReadLayerLinear clamped at the frame edge, as straight colour.
 Float4 StraightLayerSample(const LayerSource& layer, Float2 uv);
 

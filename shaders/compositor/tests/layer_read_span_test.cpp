@@ -295,5 +295,73 @@ TEST(LayerReadSpan, UnormCodeRoundsLikeLround) {
   EXPECT_EQ(detail::UnormCode(2.0f, 255.0f), 255u);
 }
 
+
+// The row read against the span read it stands in for, bit for bit, over
+// byte pictures read 1:1 (every read on a texel centre), at sizes whose
+// centres land between texels, scaled, and with alphas that a premultiplied
+// source divides by; and its refusals.
+TEST(LayerReadSpan, RowReadMatchesTheSpanReadBitForBit) {
+  std::mt19937 rng(11);
+  const Picture picture = RandomPicture(Format::kBgra8Unorm, 37, 23, rng);
+  struct Grid {
+    float w, h;
+  };
+  const Grid grids[] = {{37, 23}, {36, 23}, {74, 46}, {19, 40}, {3, 1}};
+  for (const Grid grid : grids) {
+    for (std::uint32_t transfer : {0u, 1u, 2u, 4u, 5u, 9u}) {
+      for (int flags = 0; flags < 8; ++flags) {
+        for (MathMode mode : {MathMode::kFast, MathMode::kPrecise}) {
+          LayerConstants c{};
+          c.sourceSize[0] = 37;
+          c.sourceSize[1] = 23;
+          c.sourceTransfer = transfer;
+          c.sourcePrimaries = static_cast<std::uint32_t>(flags & 3);
+          c.sourcePremultiplied = flags & 1;
+          c.ignoreSourceAlpha = (flags >> 2) & 1;
+          LayerSource layer;
+          layer.source = picture.view;
+          layer.constants = &c;
+          layer.mode = mode;
+          const auto width = static_cast<std::uint32_t>(grid.w);
+          std::vector<float> row(4 * width);
+          std::vector<Float2> uv(width);
+          std::vector<Float4> span(width);
+          for (std::uint32_t y = 0; y < static_cast<std::uint32_t>(grid.h); ++y) {
+            ASSERT_TRUE(ReadLayerLinearRow(layer, 0, y, width, grid.w, grid.h, row.data()));
+            for (std::uint32_t x = 0; x < width; ++x) {
+              uv[x] = {(static_cast<float>(x) + 0.5f) / grid.w, (static_cast<float>(y) + 0.5f) / grid.h};
+            }
+            ReadLayerLinearSpan(layer, uv.data(), width, true, span.data());
+            for (std::uint32_t x = 0; x < width; ++x) {
+              const float want[4] = {span[x].r, span[x].g, span[x].b, span[x].a};
+              for (int ch = 0; ch < 4; ++ch) {
+                ASSERT_TRUE(Same(row[4 * x + ch], want[ch], 0.0f))
+                    << "grid " << grid.w << "x" << grid.h << " transfer " << transfer << " flags " << flags
+                    << " pixel " << x << "," << y << " channel " << ch;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  // Layers the row read leaves to the walk.
+  const Picture halves = RandomPicture(Format::kRgba16Float, 4, 4, rng);
+  float row[16];
+  for (int refusal = 0; refusal < 5; ++refusal) {
+    LayerConstants c{};
+    c.sourceSize[0] = c.sourceSize[1] = 4;
+    LayerSource layer;
+    layer.source = picture.view;
+    layer.constants = &c;
+    if (refusal == 0) c.sourceTransfer = 3;
+    if (refusal == 1) c.sampleKernel = 1;
+    if (refusal == 2) c.solidLayer = 1;
+    if (refusal == 3) c.sourceFieldOrder = 1;
+    if (refusal == 4) layer.source = halves.view;
+    EXPECT_FALSE(ReadLayerLinearRow(layer, 0, 0, 4, 4, 4, row)) << refusal;
+  }
+}
+
 }  // namespace
 }  // namespace shaders::compositor
