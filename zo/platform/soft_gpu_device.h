@@ -117,6 +117,10 @@ class SoftGpuDevice final : public SoftGpuObject {
   /// Null for a zero size, an unknown format, more than one mip level asked of
   /// a non-2-D texture, or when the allocation is refused.
   std::shared_ptr<SoftGpuTexture> NewTexture(const SoftGpuTextureDescriptor& descriptor);
+  /// As NewTexture, the texels filled from `rows`, `bytesPerRow` apart, in
+  /// one write (zero without rows); null also for a pitch shorter than a row.
+  std::shared_ptr<SoftGpuTexture> NewTexture(const SoftGpuTextureDescriptor& descriptor, const void* rows,
+                                             size_t bytesPerRow);
   /// A zero-filled buffer; null for length 0 or a refused allocation.
   std::shared_ptr<SoftGpuBuffer> NewBuffer(size_t length, SoftGpuStorageMode mode = SoftGpuStorageMode::kShared);
   /// A buffer holding a copy of `bytes`.
