@@ -397,16 +397,22 @@ void RunSegment(const KernelArguments& arguments, const KernelTile& whole) {
   Float4 out[kEffectWalkSpan];
   float row[4 * kEffectWalkSpan];
   // Without records (the linear ingest) the walk is the layer read alone,
-  // which a byte source answers a row at a time.
+  // which a byte source answers a row at a time, its columns placed once.
   const bool readOnly = in.effects == nullptr || c.effectCount == 0 || in.recordCount == 0;
   const LayerSource layer{in.textures.source, in.textures.adjacent, in.constants, in.mode};
+  for (std::uint32_t x0 = tile.x0; readOnly && x0 < tile.x1; x0 += kEffectWalkSpan) {
+    const std::uint32_t count = std::min(kEffectWalkSpan, tile.x1 - x0);
+    std::int32_t columns[kEffectWalkSpan];
+    if (!PlanLayerRowColumns(layer, x0, count, w, columns)) break;
+    for (std::uint32_t y = tile.y0; y < tile.y1; ++y) {
+      ReadLayerLinearRow(layer, columns, x0, y, count, w, h, row);
+      StoreTexelRow(output, x0, y, count, row);
+    }
+    if (x0 + count >= tile.x1) return;
+  }
   for (std::uint32_t y = tile.y0; y < tile.y1; ++y) {
     for (std::uint32_t x0 = tile.x0; x0 < tile.x1; x0 += kEffectWalkSpan) {
       const std::uint32_t count = std::min(kEffectWalkSpan, tile.x1 - x0);
-      if (readOnly && ReadLayerLinearRow(layer, x0, y, count, w, h, row)) {
-        StoreTexelRow(output, x0, y, count, row);
-        continue;
-      }
       for (std::uint32_t i = 0; i < count; ++i) {
         uv[i] = {(static_cast<float>(x0 + i) + 0.5f) / w, (static_cast<float>(y) + 0.5f) / h};
       }

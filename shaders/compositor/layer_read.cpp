@@ -1,5 +1,6 @@
 #include "shaders/compositor/layer_read.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -624,45 +625,63 @@ void ReadLayerLinearSpan(const LayerSource& layer, const Float2* uv, std::uint32
   }
 }
 
-bool ReadLayerLinearRow(const LayerSource& layer, std::uint32_t x0, std::uint32_t y, std::uint32_t count,
-                        float outputW, float outputH, float* rgba) {
+namespace {
+// The layers a row read serves: the plain byte read of ReadLayerLinearSpan,
+// through a curve (the linear code reads no table).
+bool RowReadable(const LayerSource& layer) {
+  const LayerConstants& c = *layer.constants;
+  return c.solidLayer == 0 && c.sourceFieldOrder == 0 && c.sampleKernel != 1 && c.sampleKernel != 2 &&
+         c.sampleKernel != 3 && !(c.frameBlend != 0 && detail::Usable(layer.adjacent)) &&
+         detail::Usable(layer.source) && layer.source.format == detail::Format::kBgra8Unorm && c.sourceTransfer != 3;
+}
+
+// A read position on a texel centre: that texel's index, clamped as
+// Bgra8LinearClamp clamps it; -1 for a position between texels.
+std::int32_t ExactTexelIndex(float uv, std::uint32_t size) {
+  const float p = TexelPosition(Sat(uv), size);
+  const float f = std::floor(p);
+  if (p - f != 0.0f) return -1;
+  const std::int32_t i = static_cast<std::int32_t>(f), last = static_cast<std::int32_t>(size) - 1;
+  return i < 0 ? 0 : (i > last ? last : i);
+}
+}  // namespace
+
+bool PlanLayerRowColumns(const LayerSource& layer, std::uint32_t x0, std::uint32_t count, float outputW,
+                         std::int32_t* columns) {
+  if (!RowReadable(layer)) return false;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const float u = (static_cast<float>(x0 + i) + 0.5f) / outputW;
+    columns[i] = u >= 0.0f && u <= 1.0f ? ExactTexelIndex(u, layer.source.width) : -2;
+  }
+  return true;
+}
+
+void ReadLayerLinearRow(const LayerSource& layer, const std::int32_t* columns, std::uint32_t x0, std::uint32_t y,
+                        std::uint32_t count, float outputW, float outputH, float* rgba) {
   const LayerConstants& c = *layer.constants;
   const KernelTexture& t = layer.source;
-  // The plain byte read of ReadLayerLinearSpan, through a curve (the linear
-  // code reads no table).
-  const bool plain = c.solidLayer == 0 && c.sourceFieldOrder == 0 && c.sampleKernel != 1 && c.sampleKernel != 2 &&
-                     c.sampleKernel != 3 && !(c.frameBlend != 0 && detail::Usable(layer.adjacent)) &&
-                     detail::Usable(t) && t.format == detail::Format::kBgra8Unorm && c.sourceTransfer != 3;
-  if (!plain) return false;
+  const float v = (static_cast<float>(y) + 0.5f) / outputH;
+  if (!(v >= 0.0f && v <= 1.0f)) {
+    std::fill(rgba, rgba + 4 * std::size_t{count}, 0.0f);
+    return;
+  }
+  const std::int32_t ty = ExactTexelIndex(v, t.height);
+  const std::uint8_t* row = ty >= 0 ? t.texels + std::size_t(static_cast<std::uint32_t>(ty)) * t.rowBytes : nullptr;
   const std::uint32_t code = c.sourceTransfer <= 5 ? c.sourceTransfer : 0;
   const float* table = kByteTransfer.linear[layer.mode == MathMode::kPrecise ? 1 : 0][code];
   const bool ignoreAlpha = c.ignoreSourceAlpha != 0, premultiplied = c.sourcePremultiplied != 0;
   const std::uint32_t primaries = c.sourcePrimaries;
-  const std::int32_t w = static_cast<std::int32_t>(t.width), h = static_cast<std::int32_t>(t.height);
-  // The row's half of the read position, as Bgra8LinearClamp places it.
-  const float v = (static_cast<float>(y) + 0.5f) / outputH;
-  const bool rowInside = v >= 0.0f && v <= 1.0f;
-  const float py = TexelPosition(Sat(v), t.height);
-  const float fy0 = std::floor(py);
-  const bool rowExact = py - fy0 == 0.0f;
-  const std::int32_t ty = static_cast<std::int32_t>(fy0);
-  const std::uint8_t* row = t.texels + std::size_t(static_cast<std::uint32_t>(ty < 0 ? 0 : (ty >= h ? h - 1 : ty))) * t.rowBytes;
   for (std::uint32_t i = 0; i < count; ++i, rgba += 4) {
-    const Float2 uv{(static_cast<float>(x0 + i) + 0.5f) / outputW, v};
-    if (!rowInside || !(uv.x >= 0.0f && uv.x <= 1.0f)) {
-      rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0.0f;
+    const std::int32_t column = columns[i];
+    if (column == -2) {
+      rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0.0f;  // outside the picture
       continue;
     }
-    const float px = TexelPosition(Sat(uv.x), t.width);
-    const float fx0 = std::floor(px);
-    const std::uint8_t* p = nullptr;
-    if (rowExact && px - fx0 == 0.0f) {
-      const std::int32_t tx = static_cast<std::int32_t>(fx0);
-      p = row + std::size_t(static_cast<std::uint32_t>(tx < 0 ? 0 : (tx >= w ? w - 1 : tx))) * 4;
-    }
-    // Alphas that a premultiplied source divides by take the formula.
+    const std::uint8_t* p = row != nullptr && column >= 0 ? row + std::size_t(static_cast<std::uint32_t>(column)) * 4 : nullptr;
+    // Reads between texels, and alphas a premultiplied source divides by,
+    // take the formula.
     if (p == nullptr || (premultiplied && !ignoreAlpha && p[3] != 0 && p[3] != 255)) {
-      const Float4 q = ReadLayerLinear(layer, uv, true);
+      const Float4 q = ReadLayerLinear(layer, {(static_cast<float>(x0 + i) + 0.5f) / outputW, v}, true);
       rgba[0] = q.r;
       rgba[1] = q.g;
       rgba[2] = q.b;
@@ -677,7 +696,6 @@ bool ReadLayerLinearRow(const LayerSource& layer, std::uint32_t x0, std::uint32_
     rgba[2] = FloorZero(rgb[2]) * a;
     rgba[3] = a;
   }
-  return true;
 }
 
 Float4 StraightLayerSample(const LayerSource& layer, Float2 uv) {

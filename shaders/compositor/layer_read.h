@@ -52,13 +52,20 @@ Float4 ReadLayerLinear(const LayerSource& layer, Float2 uv, bool transparentOuts
 /// payloads aside).
 void ReadLayerLinearSpan(const LayerSource& layer, const Float2* uv, std::uint32_t count, bool transparentOutside,
                          Float4* out);
+/// The columns of a row read (ReadLayerLinearRow) of a grid `outputW` pixels
+/// wide, placed once for every row: for the `count` pixel centres from
+/// column x0, the source texel column a read lands on the centre of, or a
+/// negative value for a read between texels or outside the picture.
+/// False, with nothing written, for a layer the row read does not apply to:
+/// it serves a plain bilinear read of a BGRA8 source through a curve.
+bool PlanLayerRowColumns(const LayerSource& layer, std::uint32_t x0, std::uint32_t count, float outputW,
+                         std::int32_t* columns);
 /// ReadLayerLinear(layer, uv, true) at the pixel centres of row `y`, columns
-/// x0 .. x0 + count - 1, of a grid of outputW x outputH pixels, as r, g, b, a
-/// floats (4 per pixel): the same values, for a plain bilinear read of a
-/// BGRA8 source through a curve, which reads a pixel landing on a texel
-/// centre by table. False, with nothing written, for any other layer.
-bool ReadLayerLinearRow(const LayerSource& layer, std::uint32_t x0, std::uint32_t y, std::uint32_t count,
-                        float outputW, float outputH, float* rgba);
+/// x0 .. x0 + count - 1 (placed by PlanLayerRowColumns), of a grid of
+/// outputW x outputH pixels, as r, g, b, a floats (4 per pixel): the same
+/// values, a read landing on a texel centre by table.
+void ReadLayerLinearRow(const LayerSource& layer, const std::int32_t* columns, std::uint32_t x0, std::uint32_t y,
+                        std::uint32_t count, float outputW, float outputH, float* rgba);
 /// ReadLayerLinear clamped at the frame edge, as straight colour.
 Float4 StraightLayerSample(const LayerSource& layer, Float2 uv);
 

@@ -326,8 +326,10 @@ TEST(LayerReadSpan, RowReadMatchesTheSpanReadBitForBit) {
           std::vector<float> row(4 * width);
           std::vector<Float2> uv(width);
           std::vector<Float4> span(width);
+          std::vector<std::int32_t> columns(width);
+          ASSERT_TRUE(PlanLayerRowColumns(layer, 0, width, grid.w, columns.data()));
           for (std::uint32_t y = 0; y < static_cast<std::uint32_t>(grid.h); ++y) {
-            ASSERT_TRUE(ReadLayerLinearRow(layer, 0, y, width, grid.w, grid.h, row.data()));
+            ReadLayerLinearRow(layer, columns.data(), 0, y, width, grid.w, grid.h, row.data());
             for (std::uint32_t x = 0; x < width; ++x) {
               uv[x] = {(static_cast<float>(x) + 0.5f) / grid.w, (static_cast<float>(y) + 0.5f) / grid.h};
             }
@@ -347,7 +349,7 @@ TEST(LayerReadSpan, RowReadMatchesTheSpanReadBitForBit) {
   }
   // Layers the row read leaves to the walk.
   const Picture halves = RandomPicture(Format::kRgba16Float, 4, 4, rng);
-  float row[16];
+  std::int32_t columns[4];
   for (int refusal = 0; refusal < 5; ++refusal) {
     LayerConstants c{};
     c.sourceSize[0] = c.sourceSize[1] = 4;
@@ -359,7 +361,7 @@ TEST(LayerReadSpan, RowReadMatchesTheSpanReadBitForBit) {
     if (refusal == 2) c.solidLayer = 1;
     if (refusal == 3) c.sourceFieldOrder = 1;
     if (refusal == 4) layer.source = halves.view;
-    EXPECT_FALSE(ReadLayerLinearRow(layer, 0, 0, 4, 4, 4, row)) << refusal;
+    EXPECT_FALSE(PlanLayerRowColumns(layer, 0, 4, 4, columns)) << refusal;
   }
 }
 
