@@ -92,13 +92,16 @@ Sequence OneClip(const Clip& clip, double opacity) {
 
 // The queue's stage timings summed over a run, reported per frame.
 struct StageSums {
-  double decode = 0, convert = 0, composite = 0, render = 0, total = 0;
+  double decode = 0, convert = 0, composite = 0, plan = 0, prepare = 0, render = 0, retire = 0, total = 0;
   int frames = 0;
   void Add(const rmt::engine::ProgramFrameQueue::Completed& done) {
     decode += static_cast<double>(done.decodeUs);
     convert += static_cast<double>(done.convertUs);
     composite += static_cast<double>(done.compositeUs);
+    plan += static_cast<double>(done.planUs);
+    prepare += static_cast<double>(done.prepareUs);
     render += static_cast<double>(done.renderUs);
+    retire += static_cast<double>(done.retireUs);
     total += static_cast<double>(done.totalUs);
     ++frames;
   }
@@ -108,7 +111,10 @@ struct StageSums {
     state.counters["decode_ms"] = decode / n;
     state.counters["convert_ms"] = convert / n;
     state.counters["composite_ms"] = composite / n;
+    state.counters["plan_ms"] = plan / n;
+    state.counters["prepare_ms"] = prepare / n;
     state.counters["render_ms"] = render / n;
+    state.counters["retire_ms"] = retire / n;
     state.counters["total_ms"] = total / n;
   }
 };

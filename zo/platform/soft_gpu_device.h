@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "zo/platform/soft_gpu_object.h"
+#include "zo/platform/soft_gpu_texel_recycler.h"
 #include "zo/platform/soft_gpu_types.h"
 
 namespace zo::platform {
@@ -147,6 +148,8 @@ class SoftGpuDevice final : public SoftGpuObject {
   /// The device's own kernel threads, started on first use.
   SoftGpuComputePool& ComputePool();
   SoftGpuFaults& Faults() { return faults_; }
+  /// Storage of freed textures, for the next texture of the same size.
+  SoftGpuTexelRecycler& TexelRecycler() { return texelRecycler_; }
 
   /// Accounting used by the resources: reserves `bytes`, false when refused.
   bool Reserve(uint64_t bytes);
@@ -159,6 +162,7 @@ class SoftGpuDevice final : public SoftGpuObject {
   SoftGpuFaults faults_;
   std::once_flag computePoolOnce_;
   std::unique_ptr<SoftGpuComputePool> computePool_;
+  SoftGpuTexelRecycler texelRecycler_;
 };
 
 template <>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "zo/platform/soft_gpu_compute_pool.h"
 #include "zo/platform/soft_gpu_device.h"
 
 namespace zo::platform {
@@ -34,27 +35,45 @@ SoftGpuTexture::SoftGpuTexture(Passkey, std::shared_ptr<SoftGpuDevice> device,
       bytesPerPixel_(SoftGpuBytesPerPixel(descriptor.pixelFormat)),
       allocatedBytes_(allocatedBytes) {
   const auto size = static_cast<size_t>(allocatedBytes);
+  texels_ = device_->TexelRecycler().Take(size);
+  if (texels_ == nullptr) texels_ = std::unique_ptr<uint8_t[]>(new uint8_t[size]);
   if (rows == nullptr) {
-    texels_ = std::make_unique<uint8_t[]>(size);  // zeroed
+    std::memset(texels_.get(), 0, size);
     return;
   }
   // Filled from the rows, so the texels are written once rather than zeroed
   // first; only what the rows do not cover (further samples) is zeroed.
-  texels_ = std::unique_ptr<uint8_t[]>(new uint8_t[size]);
   const size_t pitch = RowPitch();
   const auto* source = static_cast<const uint8_t*>(rows);
-  if (bytesPerRow == pitch) {
-    std::memcpy(texels_.get(), source, pitch * descriptor_.height);
-  } else {
-    for (uint32_t row = 0; row < descriptor_.height; ++row) {
+  // A large picture is copied in bands across the compute pool: one core
+  // does not reach the memory's bandwidth.
+  constexpr size_t kBandBytes = size_t{1} << 20;
+  const uint32_t bandRows = static_cast<uint32_t>(std::max<size_t>(1, kBandBytes / std::max<size_t>(pitch, 1)));
+  const uint64_t bands = (uint64_t{descriptor_.height} + bandRows - 1) / bandRows;
+  auto copyBand = [&](uint64_t band) {
+    const uint32_t first = static_cast<uint32_t>(band * bandRows);
+    const uint32_t last = std::min<uint32_t>(descriptor_.height, first + bandRows);
+    if (bytesPerRow == pitch) {
+      std::memcpy(texels_.get() + size_t{first} * pitch, source + size_t{first} * pitch, size_t{last - first} * pitch);
+      return;
+    }
+    for (uint32_t row = first; row < last; ++row) {
       std::memcpy(texels_.get() + size_t{row} * pitch, source + size_t{row} * bytesPerRow, pitch);
     }
+  };
+  if (bands > 1) {
+    device_->ComputePool().Run(SoftGpuPriority::kHigh, bands, copyBand);
+  } else {
+    copyBand(0);
   }
   const size_t covered = pitch * descriptor_.height;
   if (covered < size) std::memset(texels_.get() + covered, 0, size - covered);
 }
 
-SoftGpuTexture::~SoftGpuTexture() { device_->Unreserve(allocatedBytes_); }
+SoftGpuTexture::~SoftGpuTexture() {
+  device_->TexelRecycler().Give(std::move(texels_), static_cast<size_t>(allocatedBytes_));
+  device_->Unreserve(allocatedBytes_);
+}
 
 bool SoftGpuTexture::Contains(const SoftGpuRegion& region) const {
   return region.x <= descriptor_.width && region.width <= descriptor_.width - region.x &&
