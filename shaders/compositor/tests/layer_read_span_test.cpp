@@ -281,6 +281,36 @@ TEST(LayerReadSpan, TexelRowsMatchSingleTexels) {
   }
 }
 
+// The byte row store against single stores where the rounding is decided:
+// values across 0..1 with every half step between codes, its neighbours
+// one float away, and the clamps (NaN, infinities, -0, beyond 1).
+TEST(LayerReadSpan, ByteRowStoreRoundsAsSingleStores) {
+  std::vector<float> row;
+  for (int k = 0; k < 256; ++k) {
+    const float step = (static_cast<float>(k) + 0.5f) / 255.0f;
+    row.push_back(step);
+    row.push_back(std::nextafter(step, 0.0f));
+    row.push_back(std::nextafter(step, 2.0f));
+    row.push_back(static_cast<float>(k) / 255.0f);
+  }
+  for (float v : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(),
+                  std::numeric_limits<float>::infinity(), -0.0f, -1e-30f, 1.0f, std::nextafter(1.0f, 2.0f), 300.0f,
+                  1e-45f}) {
+    row.push_back(v);
+  }
+  while (row.size() % 4 != 0) row.push_back(0.25f);
+  row.insert(row.end(), {0.1f, 0.2f, 0.3f, 0.4f, 0.6f, 0.7f, 0.8f, 0.9f});  // a run that ends off a multiple of 4 texels
+  const auto w = static_cast<std::uint32_t>(row.size() / 4);
+  for (std::uint32_t count : {w, w - 1, 3u, 1u}) {
+    std::vector<std::uint8_t> run(std::size_t{w} * 4, 7), single(std::size_t{w} * 4, 7);
+    const KernelTexture r{run.data(), w, 1, run.size(), Format::kBgra8Unorm};
+    const KernelTexture s{single.data(), w, 1, single.size(), Format::kBgra8Unorm};
+    detail::StoreTexelRow(r, 0, 0, count, row.data());
+    for (std::uint32_t x = 0; x < count; ++x) detail::StoreTexel(s, x, 0, &row[std::size_t{x} * 4]);
+    EXPECT_EQ(run, single) << count;
+  }
+}
+
 TEST(LayerReadSpan, UnormCodeRoundsLikeLround) {
   for (float maximum : {255.0f, 1023.0f, 3.0f}) {
     for (std::uint32_t i = 0; i <= (1u << 20); ++i) {
