@@ -698,6 +698,74 @@ void ReadLayerLinearRow(const LayerSource& layer, const std::int32_t* columns, s
   }
 }
 
+LayerGridAxis PlaceLayerGridAxis(float uv, std::uint32_t size) {
+  LayerGridAxis axis;
+  axis.outside = !(uv >= 0.0f && uv <= 1.0f);
+  // As HalfLinearClampF16c places a read.
+  const float p = TexelPosition(Sat(uv), size);
+  const float f0 = std::floor(p);
+  axis.weight = p - f0;
+  const std::int32_t i = static_cast<std::int32_t>(f0), last = static_cast<std::int32_t>(size) - 1;
+  auto clamp = [last](std::int32_t v) { return static_cast<std::uint32_t>(v < 0 ? 0 : (v > last ? last : v)); };
+  axis.first = clamp(i);
+  axis.second = clamp(i + 1);
+  return axis;
+}
+
+bool LayerReadsAsGrid(const LayerSource& layer) {
+#if defined(__x86_64__)
+  const LayerConstants& c = *layer.constants;
+  return HasF16c() && c.solidLayer == 0 && c.sourceFieldOrder == 0 && c.sampleKernel != 1 && c.sampleKernel != 2 &&
+         c.sampleKernel != 3 && !(c.frameBlend != 0 && detail::Usable(layer.adjacent)) &&
+         detail::Usable(layer.source) && layer.source.format == detail::Format::kRgba16Float;
+#else
+  (void)layer;
+  return false;
+#endif
+}
+
+#if defined(__x86_64__)
+namespace {
+// HalfLinearClampF16c's arithmetic at grid points.
+[[gnu::target("avx,f16c")]] void HalfGridF16c(const KernelTexture& t, const LayerGridAxis* columns,
+                                              std::uint32_t count, const LayerGridAxis& row, Float4* out) {
+  const std::uint8_t* rowA = t.texels + std::size_t{row.first} * t.rowBytes;
+  const std::uint8_t* rowB = t.texels + std::size_t{row.second} * t.rowBytes;
+  const __m128 wy = _mm_set1_ps(row.weight);
+  for (std::uint32_t k = 0; k < count; ++k) {
+    const std::size_t xa = std::size_t{columns[k].first} * 8, xb = std::size_t{columns[k].second} * 8;
+    const __m256 top = _mm256_cvtph_ps(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowA + xa)),
+                                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowA + xb))));
+    const __m256 bottom = _mm256_cvtph_ps(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowB + xa)),
+                                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowB + xb))));
+    const __m128 a = _mm256_castps256_ps128(top), b = _mm256_extractf128_ps(top, 1);
+    const __m128 c = _mm256_castps256_ps128(bottom), d = _mm256_extractf128_ps(bottom, 1);
+    const __m128 wx = _mm_set1_ps(columns[k].weight);
+    const __m128 upper = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), wx));
+    const __m128 lower = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(d, c), wx));
+    float mixed[4];
+    _mm_storeu_ps(mixed, _mm_add_ps(upper, _mm_mul_ps(_mm_sub_ps(lower, upper), wy)));
+    out[k] = {mixed[0], mixed[1], mixed[2], mixed[3]};
+  }
+}
+}  // namespace
+#endif
+
+void ReadLayerLinearGrid(const LayerSource& layer, const LayerGridAxis* columns, std::uint32_t count,
+                         const LayerGridAxis& row, Float4* out) {
+  if (row.outside) {
+    std::fill(out, out + count, Float4{});
+    return;
+  }
+#if defined(__x86_64__)
+  HalfGridF16c(layer.source, columns, count, row, out);
+#endif
+  const LayerConstants& c = *layer.constants;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    out[k] = columns[k].outside ? Float4{} : DecodeLayerSample(out[k], c, layer.mode);
+  }
+}
+
 Float4 StraightLayerSample(const LayerSource& layer, Float2 uv) {
   return StraightOf(ReadLayerLinear(layer, uv, false));
 }

@@ -66,6 +66,22 @@ bool PlanLayerRowColumns(const LayerSource& layer, std::uint32_t x0, std::uint32
 /// values, a read landing on a texel centre by table.
 void ReadLayerLinearRow(const LayerSource& layer, const std::int32_t* columns, std::uint32_t x0, std::uint32_t y,
                         std::uint32_t count, float outputW, float outputH, float* rgba);
+/// One axis of a separable grid of reads (ReadLayerLinearGrid): where a
+/// normalised coordinate reads along an axis of `size` texels.
+struct LayerGridAxis {
+  std::uint32_t first = 0;   // the clamped texel of the lower tap
+  std::uint32_t second = 0;  // the clamped texel of the upper tap
+  float weight = 0.0f;       // the upper tap's weight
+  bool outside = false;      // the coordinate lies outside 0..1 (or is NaN)
+};
+LayerGridAxis PlaceLayerGridAxis(float uv, std::uint32_t size);
+/// True when ReadLayerLinearGrid serves `layer`: a plain bilinear read of an
+/// RGBA16 float source, with the half-float instructions present.
+bool LayerReadsAsGrid(const LayerSource& layer);
+/// ReadLayerLinearSpan(layer, points, count, true, out) for the points
+/// (columns[i], row), the axes placed by PlaceLayerGridAxis: the same values.
+void ReadLayerLinearGrid(const LayerSource& layer, const LayerGridAxis* columns, std::uint32_t count,
+                         const LayerGridAxis& row, Float4* out);
 /// ReadLayerLinear clamped at the frame edge, as straight colour.
 Float4 StraightLayerSample(const LayerSource& layer, Float2 uv);
 
