@@ -348,7 +348,7 @@ void RunSimplePlate(const KernelArguments& arguments, const KernelTile& tile) {
       const Float2 source = placer.Place({u, rowV}).sourcePosition;
       if (!(source.x >= c.crop[0] && source.x <= 1.0f - c.crop[2])) continue;
       columns[m] = static_cast<std::uint32_t>(x);
-      axes[m++] = PlaceLayerGridAxis(source.x, in.source.width);
+      axes[m++] = PlaceLayerGridAxis(source.x, in.source.width, c.sampleKernel == 1);
     }
     if (m == 0) return;
     const std::uint32_t first = columns[0], run = columns[m - 1] - first + 1;
@@ -359,7 +359,7 @@ void RunSimplePlate(const KernelArguments& arguments, const KernelTile& tile) {
       const auto py = static_cast<std::uint32_t>(y);
       const Float2 source = placer.Place({firstU, (static_cast<float>(y) + 0.5f) / outH}).sourcePosition;
       if (!(source.y >= c.crop[1] && source.y <= 1.0f - c.crop[3])) continue;
-      ReadLayerLinearGrid(in, axes, m, PlaceLayerGridAxis(source.y, in.source.height), reads);
+      ReadLayerLinearGrid(in, axes, m, PlaceLayerGridAxis(source.y, in.source.height, c.sampleKernel == 1), reads);
       LoadTexelRow(destination, first, py, run, row);
       const std::uint32_t written = CompositeSimplePlateRun(reads, c.opacity, offsets, m, row, changed);
       if (written == run) {

@@ -698,26 +698,44 @@ void ReadLayerLinearRow(const LayerSource& layer, const std::int32_t* columns, s
   }
 }
 
-LayerGridAxis PlaceLayerGridAxis(float uv, std::uint32_t size) {
+namespace {
+// A bilinear tap along an axis, as HalfLinearClampF16c places it.
+void PlaceTap(float p, std::uint32_t size, std::uint32_t* first, std::uint32_t* second, float* weight) {
+  const float f0 = std::floor(p);
+  *weight = p - f0;
+  const std::int32_t i = static_cast<std::int32_t>(f0), last = static_cast<std::int32_t>(size) - 1;
+  *first = static_cast<std::uint32_t>(i < 0 ? 0 : (i > last ? last : i));
+  *second = static_cast<std::uint32_t>(i + 1 < 0 ? 0 : (i + 1 > last ? last : i + 1));
+}
+}  // namespace
+
+LayerGridAxis PlaceLayerGridAxis(float uv, std::uint32_t size, bool bicubic) {
   LayerGridAxis axis;
   axis.outside = !(uv >= 0.0f && uv <= 1.0f);
-  // As HalfLinearClampF16c places a read.
-  const float p = TexelPosition(Sat(uv), size);
-  const float f0 = std::floor(p);
-  axis.weight = p - f0;
-  const std::int32_t i = static_cast<std::int32_t>(f0), last = static_cast<std::int32_t>(size) - 1;
-  auto clamp = [last](std::int32_t v) { return static_cast<std::uint32_t>(v < 0 ? 0 : (v > last ? last : v)); };
-  axis.first = clamp(i);
-  axis.second = clamp(i + 1);
+  const float s = Sat(uv);
+  if (!bicubic) {
+    PlaceTap(TexelPosition(s, size), size, &axis.first[0], &axis.second[0], &axis.weight[0]);
+    return axis;
+  }
+  // BicubicGrid takes each axis on its own: the other is given a square
+  // texture's centre and ignored.
+  KernelTexture square{};
+  square.width = square.height = size;
+  float gu[3], gv[3], cx[3], cy[3];
+  BicubicGrid(square, s, 0.5f, gu, gv, cx, cy);
+  for (int i = 0; i < 3; ++i) {
+    PlaceTap(TexelPosition(gu[i], size), size, &axis.first[i], &axis.second[i], &axis.weight[i]);
+    axis.bicubic[i] = cx[i];
+  }
   return axis;
 }
 
 bool LayerReadsAsGrid(const LayerSource& layer) {
 #if defined(__x86_64__)
   const LayerConstants& c = *layer.constants;
-  return HasF16c() && c.solidLayer == 0 && c.sourceFieldOrder == 0 && c.sampleKernel != 1 && c.sampleKernel != 2 &&
-         c.sampleKernel != 3 && !(c.frameBlend != 0 && detail::Usable(layer.adjacent)) &&
-         detail::Usable(layer.source) && layer.source.format == detail::Format::kRgba16Float;
+  return HasF16c() && c.solidLayer == 0 && c.sourceFieldOrder == 0 && c.sampleKernel != 2 && c.sampleKernel != 3 &&
+         !(c.frameBlend != 0 && detail::Usable(layer.adjacent)) && detail::Usable(layer.source) &&
+         layer.source.format == detail::Format::kRgba16Float;
 #else
   (void)layer;
   return false;
@@ -726,25 +744,47 @@ bool LayerReadsAsGrid(const LayerSource& layer) {
 
 #if defined(__x86_64__)
 namespace {
-// HalfLinearClampF16c's arithmetic at grid points.
+// HalfLinearClampF16c's arithmetic at grid points; for bicubic reads,
+// HalfBicubicF16c's nine reads and sums.
+template <bool kBicubic>
 [[gnu::target("avx,f16c")]] void HalfGridF16c(const KernelTexture& t, const LayerGridAxis* columns,
                                               std::uint32_t count, const LayerGridAxis& row, Float4* out) {
-  const std::uint8_t* rowA = t.texels + std::size_t{row.first} * t.rowBytes;
-  const std::uint8_t* rowB = t.texels + std::size_t{row.second} * t.rowBytes;
-  const __m128 wy = _mm_set1_ps(row.weight);
+  constexpr int kTaps = kBicubic ? 3 : 1;
+  const std::uint8_t* rowA[3];
+  const std::uint8_t* rowB[3];
+  __m128 wy[3];
+  for (int j = 0; j < kTaps; ++j) {
+    rowA[j] = t.texels + std::size_t{row.first[j]} * t.rowBytes;
+    rowB[j] = t.texels + std::size_t{row.second[j]} * t.rowBytes;
+    wy[j] = _mm_set1_ps(row.weight[j]);
+  }
   for (std::uint32_t k = 0; k < count; ++k) {
-    const std::size_t xa = std::size_t{columns[k].first} * 8, xb = std::size_t{columns[k].second} * 8;
-    const __m256 top = _mm256_cvtph_ps(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowA + xa)),
-                                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowA + xb))));
-    const __m256 bottom = _mm256_cvtph_ps(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowB + xa)),
-                                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowB + xb))));
-    const __m128 a = _mm256_castps256_ps128(top), b = _mm256_extractf128_ps(top, 1);
-    const __m128 c = _mm256_castps256_ps128(bottom), d = _mm256_extractf128_ps(bottom, 1);
-    const __m128 wx = _mm_set1_ps(columns[k].weight);
-    const __m128 upper = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), wx));
-    const __m128 lower = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(d, c), wx));
+    const LayerGridAxis& column = columns[k];
+    __m128 sum = _mm_setzero_ps();
+    for (int j = 0; j < kTaps; ++j) {
+      for (int i = 0; i < kTaps; ++i) {
+        const std::size_t xa = std::size_t{column.first[i]} * 8, xb = std::size_t{column.second[i]} * 8;
+        const __m256 top = _mm256_cvtph_ps(
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowA[j] + xa)),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowA[j] + xb))));
+        const __m256 bottom = _mm256_cvtph_ps(
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowB[j] + xa)),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowB[j] + xb))));
+        const __m128 a = _mm256_castps256_ps128(top), b = _mm256_extractf128_ps(top, 1);
+        const __m128 c = _mm256_castps256_ps128(bottom), d = _mm256_extractf128_ps(bottom, 1);
+        const __m128 wx = _mm_set1_ps(column.weight[i]);
+        const __m128 upper = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), wx));
+        const __m128 lower = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(d, c), wx));
+        const __m128 read = _mm_add_ps(upper, _mm_mul_ps(_mm_sub_ps(lower, upper), wy[j]));
+        if constexpr (kBicubic) {
+          sum = _mm_add_ps(sum, _mm_mul_ps(read, _mm_set1_ps(column.bicubic[i] * row.bicubic[j])));
+        } else {
+          sum = read;
+        }
+      }
+    }
     float mixed[4];
-    _mm_storeu_ps(mixed, _mm_add_ps(upper, _mm_mul_ps(_mm_sub_ps(lower, upper), wy)));
+    _mm_storeu_ps(mixed, sum);
     out[k] = {mixed[0], mixed[1], mixed[2], mixed[3]};
   }
 }
@@ -758,7 +798,11 @@ void ReadLayerLinearGrid(const LayerSource& layer, const LayerGridAxis* columns,
     return;
   }
 #if defined(__x86_64__)
-  HalfGridF16c(layer.source, columns, count, row, out);
+  if (layer.constants->sampleKernel == 1) {
+    HalfGridF16c<true>(layer.source, columns, count, row, out);
+  } else {
+    HalfGridF16c<false>(layer.source, columns, count, row, out);
+  }
 #endif
   const LayerConstants& c = *layer.constants;
   for (std::uint32_t k = 0; k < count; ++k) {

@@ -67,16 +67,21 @@ bool PlanLayerRowColumns(const LayerSource& layer, std::uint32_t x0, std::uint32
 void ReadLayerLinearRow(const LayerSource& layer, const std::int32_t* columns, std::uint32_t x0, std::uint32_t y,
                         std::uint32_t count, float outputW, float outputH, float* rgba);
 /// One axis of a separable grid of reads (ReadLayerLinearGrid): where a
-/// normalised coordinate reads along an axis of `size` texels.
+/// normalised coordinate reads along an axis of `size` texels. A bilinear
+/// read takes taps 0; a bicubic read is three bilinear reads, taps 0..2,
+/// weighted by `bicubic`.
 struct LayerGridAxis {
-  std::uint32_t first = 0;   // the clamped texel of the lower tap
-  std::uint32_t second = 0;  // the clamped texel of the upper tap
-  float weight = 0.0f;       // the upper tap's weight
-  bool outside = false;      // the coordinate lies outside 0..1 (or is NaN)
+  std::uint32_t first[3] = {};   // the clamped texel of each lower tap
+  std::uint32_t second[3] = {};  // the clamped texel of each upper tap
+  float weight[3] = {};          // each upper tap's weight
+  float bicubic[3] = {};         // the bicubic weight of each bilinear read
+  bool outside = false;          // the coordinate lies outside 0..1 (or is NaN)
 };
-LayerGridAxis PlaceLayerGridAxis(float uv, std::uint32_t size);
-/// True when ReadLayerLinearGrid serves `layer`: a plain bilinear read of an
-/// RGBA16 float source, with the half-float instructions present.
+/// The axis of `uv` on a texture side `size` texels long, for a bicubic or
+/// a bilinear read.
+LayerGridAxis PlaceLayerGridAxis(float uv, std::uint32_t size, bool bicubic);
+/// True when ReadLayerLinearGrid serves `layer`: a plain bilinear or bicubic
+/// read of an RGBA16 float source, with the half-float instructions present.
 bool LayerReadsAsGrid(const LayerSource& layer);
 /// ReadLayerLinearSpan(layer, points, count, true, out) for the points
 /// (columns[i], row), the axes placed by PlaceLayerGridAxis: the same values.

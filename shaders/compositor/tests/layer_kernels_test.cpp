@@ -261,8 +261,10 @@ TEST_F(LayerKernelsTest, UnrotatedPlatesMatchThePixelByPixelPlacement) {
   const Plate plates[] = {{1, 1, 1, 0, 0, 0, 0, 0, 0},          {2.5f, 1.7f, 1, 3.25f, -2, 0, 0, 0, 0},
                           {0.4f, 0.6f, -1, 0, 0, 0.1f, 0.2f, 5, 3}, {1, 1, -1, 10.5f, 4.5f, -0.2f, 0, 0, 0},
                           {3, 0.5f, 1, -20, 7, 0.3f, -0.1f, 140, 0}};
-  for (const Plate& p : plates) {
+  for (int variant = 0; variant < 10; ++variant) {
+    const Plate& p = plates[variant % 5];
     LayerConstants c = PlainLayer(kW, kH, kSrcW, kSrcH);
+    c.sampleKernel = variant < 5 ? 0 : 1;  // bilinear, then bicubic
     c.inverseScale[0] = 1.0f / p.scaleX;
     c.inverseScale[1] = 1.0f / p.scaleY;
     c.rotationSinCos[0] = p.cos < 0 ? -0.0f : 0.0f;
@@ -302,7 +304,7 @@ TEST_F(LayerKernelsTest, UnrotatedPlatesMatchThePixelByPixelPlacement) {
       for (std::uint32_t x = 0; x < kW; ++x) {
         const std::size_t at = (std::size_t{y} * kW + x) * 8;
         ASSERT_EQ(std::memcmp(destination.bytes.data() + at, expected.bytes.data() + at, 8), 0)
-            << "plate " << (&p - plates) << " pixel " << x << "," << y;
+            << "variant " << variant << " pixel " << x << "," << y;
       }
     }
   }
