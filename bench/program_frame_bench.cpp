@@ -90,8 +90,38 @@ Sequence OneClip(const Clip& clip, double opacity) {
   return s;
 }
 
+// The queue's stage timings summed over a run, reported per frame.
+struct StageSums {
+  double decode = 0, convert = 0, composite = 0, plan = 0, prepare = 0, render = 0, retire = 0, total = 0;
+  int frames = 0;
+  void Add(const rmt::engine::ProgramFrameQueue::Completed& done) {
+    decode += static_cast<double>(done.decodeUs);
+    convert += static_cast<double>(done.convertUs);
+    composite += static_cast<double>(done.compositeUs);
+    plan += static_cast<double>(done.planUs);
+    prepare += static_cast<double>(done.prepareUs);
+    render += static_cast<double>(done.renderUs);
+    retire += static_cast<double>(done.retireUs);
+    total += static_cast<double>(done.totalUs);
+    ++frames;
+  }
+  void Report(benchmark::State& state) const {
+    if (frames == 0) return;
+    const double n = frames * 1000.0;
+    state.counters["decode_ms"] = decode / n;
+    state.counters["convert_ms"] = convert / n;
+    state.counters["composite_ms"] = composite / n;
+    state.counters["plan_ms"] = plan / n;
+    state.counters["prepare_ms"] = prepare / n;
+    state.counters["render_ms"] = render / n;
+    state.counters["retire_ms"] = retire / n;
+    state.counters["total_ms"] = total / n;
+  }
+};
+
 // Renders `times` one after the other; false when a frame fails.
-bool RenderFrames(const Sequence& s, const std::vector<long long>& times, benchmark::State& state) {
+bool RenderFrames(const Sequence& s, const std::vector<long long>& times, benchmark::State& state,
+                  StageSums* sums = nullptr) {
   rmt::engine::ProgramFrameQueue queue;
   queue.Configure(zo::ui::GraphicsDevice::CreateDefault(true, true, 0, {}), nullptr,
                   rmt::engine::ProgramFrameWorkload::Batch);
@@ -104,6 +134,7 @@ bool RenderFrames(const Sequence& s, const std::vector<long long>& times, benchm
       state.SkipWithError(done ? done->error.c_str() : "no answer");
       return false;
     }
+    if (sums != nullptr) sums->Add(*done);
   }
   return true;
 }
@@ -122,9 +153,11 @@ void BM_EngineSequential(benchmark::State& state) {
   const Sequence s = OneClip(clip, state.range(0) != 0 ? 50 : 100);
   std::vector<long long> times;
   for (int i = 0; i < kSeconds * 25; ++i) times.push_back(i * kFrame);
+  StageSums sums;
   for (auto _ : state) {
-    if (!RenderFrames(s, times, state)) return;
+    if (!RenderFrames(s, times, state, &sums)) return;
   }
+  sums.Report(state);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(times.size()));
 }
 BENCHMARK(BM_EngineSequential)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "shaders/compositor/compositor_constants.h"
 #include "shaders/compositor/transfer_tables.h"
@@ -222,11 +223,49 @@ inline float PresentEncode(float v, std::uint32_t code) {
 }
 }  // namespace detail
 
+namespace detail {
+// The present encode looked up by value for every positive normal half float:
+// working surfaces hold half floats, so the values the present step encodes
+// are mostly exact halves, and a lookup replaces a power (or a table
+// interpolation) per channel. The tables hold the encode's own results, so a
+// lookup gives the same bits as the call. Positive normal halves have float
+// exponent fields 113..142 and the low 13 mantissa bits zero.
+inline constexpr std::uint32_t kHalfTableFirstExponent = 113;
+inline constexpr std::uint32_t kHalfTableExponents = 30;
+inline constexpr std::uint32_t kHalfTableSize = kHalfTableExponents << 10;
+
+/// ClampUnit(PresentEncode<mode>(h, code)) for every positive normal half h,
+/// at HalfTableIndex(h); null for the linear code 3, which needs no table.
+/// Built once per mode and code on first use (thread-safe).
+const float* PresentEncodeHalfTable(MathMode mode, std::uint32_t code);
+
+/// True, and its table index, when `v` is a positive normal half float.
+inline bool HalfTableIndex(float v, std::uint32_t* index) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const std::uint32_t exponent = bits >> 23;  // the sign bit makes negatives miss
+  if (exponent - kHalfTableFirstExponent >= kHalfTableExponents || (bits & 0x1fffu) != 0) return false;
+  *index = ((exponent - kHalfTableFirstExponent) << 10) | ((bits >> 13) & 0x3ffu);
+  return true;
+}
+
+/// ClampUnit(PresentEncode<M>(v, code)), from `table` (PresentEncodeHalfTable
+/// of M and code, or null) when `v` is in it.
+template <MathMode M>
+inline float PresentEncodeClamped(float v, std::uint32_t code, const float* table) {
+  std::uint32_t index;
+  if (table != nullptr && HalfTableIndex(v, &index)) return table[index];
+  return ClampUnit(PresentEncode<M>(v, code));
+}
+}  // namespace detail
+
 /// The present step for one working-surface value at pixel (x, y): straight
 /// colour, out of the working primaries, display-encoded, clamped, dithered,
-/// and premultiplied again by the clamped alpha.
+/// and premultiplied again by the clamped alpha. `table`, when given, is
+/// PresentEncodeHalfTable of M and the output transfer (same results).
 template <MathMode M>
-inline void PresentPixel(const float* working, float x, float y, const PresentConstants& constants, float* out) {
+inline void PresentPixel(const float* working, float x, float y, const PresentConstants& constants, float* out,
+                         const float* table = nullptr) {
   const float a = working[3];
   float rgb[3] = {working[0], working[1], working[2]};
   if (a > 0.00001f) {
@@ -244,7 +283,7 @@ inline void PresentPixel(const float* working, float x, float y, const PresentCo
   }
   const float alpha = ClampUnit(a);
   for (int c = 0; c < 3; ++c) {
-    const float display = ClampUnit(detail::PresentEncode<M>(rgb[c], constants.outputTransfer));
+    const float display = detail::PresentEncodeClamped<M>(rgb[c], constants.outputTransfer, table);
     out[c] = ClampUnit(display + noise) * alpha;
   }
   out[3] = alpha;
@@ -256,9 +295,10 @@ template <MathMode M>
 inline void PresentRow(const float* working, std::uint32_t x0, std::uint32_t y, std::uint32_t count,
                        const PresentConstants& constants, float* out) {
   const float fy = static_cast<float>(y);
+  const float* table = detail::PresentEncodeHalfTable(M, constants.outputTransfer);
   for (std::uint32_t i = 0; i < count; ++i) {
     float pixel[4];
-    PresentPixel<M>(working + 4 * i, static_cast<float>(x0 + i), fy, constants, pixel);
+    PresentPixel<M>(working + 4 * i, static_cast<float>(x0 + i), fy, constants, pixel, table);
     for (int c = 0; c < 4; ++c) out[4 * i + c] = pixel[c];
   }
 }

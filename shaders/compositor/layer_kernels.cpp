@@ -328,6 +328,50 @@ void RunSimplePlate(const KernelArguments& arguments, const KernelTile& tile) {
   float row[4 * kSpan];
   bool changed[kSpan];
   std::uint32_t offsets[kSpan];
+  // Without rotation a pixel's source column depends on its column alone and
+  // its source row on its row alone (up to the sign of a zero, which no read
+  // tells apart): the placement and the read positions are taken once per
+  // column and once per row of the tile.
+  if (c.rotationSinCos[0] == 0.0f && c.borderEnabled == 0 && c.uvEnabled == 0 && LayerReadsAsGrid(in) &&
+      tile.x1 - tile.x0 <= kSpan && tile.y0 < tile.y1) {
+    const std::uint64_t firstY = std::uint64_t{origin[1]} + tile.y0;
+    if (firstY >= height) return;
+    const float rowV = (static_cast<float>(firstY) + 0.5f) / outH;
+    LayerGridAxis axes[kSpan];
+    std::uint32_t m = 0;
+    float firstU = 0.0f;
+    for (std::uint32_t gx = tile.x0; gx < tile.x1; ++gx) {
+      const std::uint64_t x = std::uint64_t{origin[0]} + gx;
+      if (x >= width) break;
+      const float u = (static_cast<float>(x) + 0.5f) / outW;
+      if (gx == tile.x0) firstU = u;
+      const Float2 source = placer.Place({u, rowV}).sourcePosition;
+      if (!(source.x >= c.crop[0] && source.x <= 1.0f - c.crop[2])) continue;
+      columns[m] = static_cast<std::uint32_t>(x);
+      axes[m++] = PlaceLayerGridAxis(source.x, in.source.width, c.sampleKernel == 1);
+    }
+    if (m == 0) return;
+    const std::uint32_t first = columns[0], run = columns[m - 1] - first + 1;
+    for (std::uint32_t k = 0; k < m; ++k) offsets[k] = columns[k] - first;
+    for (std::uint32_t gy = tile.y0; gy < tile.y1; ++gy) {
+      const std::uint64_t y = std::uint64_t{origin[1]} + gy;
+      if (y >= height) break;
+      const auto py = static_cast<std::uint32_t>(y);
+      const Float2 source = placer.Place({firstU, (static_cast<float>(y) + 0.5f) / outH}).sourcePosition;
+      if (!(source.y >= c.crop[1] && source.y <= 1.0f - c.crop[3])) continue;
+      ReadLayerLinearGrid(in, axes, m, PlaceLayerGridAxis(source.y, in.source.height, c.sampleKernel == 1), reads);
+      LoadTexelRow(destination, first, py, run, row);
+      const std::uint32_t written = CompositeSimplePlateRun(reads, c.opacity, offsets, m, row, changed);
+      if (written == run) {
+        StoreTexelRow(destination, first, py, run, row);
+      } else {
+        for (std::uint32_t k = 0; k < m; ++k) {
+          if (changed[k]) StoreTexel(destination, columns[k], py, row + 4 * (columns[k] - first));
+        }
+      }
+    }
+    return;
+  }
   for (std::uint32_t gy = tile.y0; gy < tile.y1; ++gy) {
     const std::uint64_t y = std::uint64_t{origin[1]} + gy;
     if (y >= height) break;
@@ -396,6 +440,20 @@ void RunSegment(const KernelArguments& arguments, const KernelTile& whole) {
   Float2 uv[kEffectWalkSpan];
   Float4 out[kEffectWalkSpan];
   float row[4 * kEffectWalkSpan];
+  // Without records (the linear ingest) the walk is the layer read alone,
+  // which a byte source answers a row at a time, its columns placed once.
+  const bool readOnly = in.effects == nullptr || c.effectCount == 0 || in.recordCount == 0;
+  const LayerSource layer{in.textures.source, in.textures.adjacent, in.constants, in.mode};
+  for (std::uint32_t x0 = tile.x0; readOnly && x0 < tile.x1; x0 += kEffectWalkSpan) {
+    const std::uint32_t count = std::min(kEffectWalkSpan, tile.x1 - x0);
+    std::int32_t columns[kEffectWalkSpan];
+    if (!PlanLayerRowColumns(layer, x0, count, w, columns)) break;
+    for (std::uint32_t y = tile.y0; y < tile.y1; ++y) {
+      ReadLayerLinearRow(layer, columns, x0, y, count, w, h, row);
+      StoreTexelRow(output, x0, y, count, row);
+    }
+    if (x0 + count >= tile.x1) return;
+  }
   for (std::uint32_t y = tile.y0; y < tile.y1; ++y) {
     for (std::uint32_t x0 = tile.x0; x0 < tile.x1; x0 += kEffectWalkSpan) {
       const std::uint32_t count = std::min(kEffectWalkSpan, tile.x1 - x0);

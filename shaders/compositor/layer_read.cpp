@@ -1,5 +1,6 @@
 #include "shaders/compositor/layer_read.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -621,6 +622,191 @@ void ReadLayerLinearSpan(const LayerSource& layer, const Float2* uv, std::uint32
       HalfLinearClamp(layer.source, us, vs, m, read);
     }
     for (std::uint32_t k = 0; k < m; ++k) out[at[k]] = DecodeLayerSample(read[k], c, layer.mode);
+  }
+}
+
+namespace {
+// The layers a row read serves: the plain byte read of ReadLayerLinearSpan,
+// through a curve (the linear code reads no table).
+bool RowReadable(const LayerSource& layer) {
+  const LayerConstants& c = *layer.constants;
+  return c.solidLayer == 0 && c.sourceFieldOrder == 0 && c.sampleKernel != 1 && c.sampleKernel != 2 &&
+         c.sampleKernel != 3 && !(c.frameBlend != 0 && detail::Usable(layer.adjacent)) &&
+         detail::Usable(layer.source) && layer.source.format == detail::Format::kBgra8Unorm && c.sourceTransfer != 3;
+}
+
+// A read position on a texel centre: that texel's index, clamped as
+// Bgra8LinearClamp clamps it; -1 for a position between texels.
+std::int32_t ExactTexelIndex(float uv, std::uint32_t size) {
+  const float p = TexelPosition(Sat(uv), size);
+  const float f = std::floor(p);
+  if (p - f != 0.0f) return -1;
+  const std::int32_t i = static_cast<std::int32_t>(f), last = static_cast<std::int32_t>(size) - 1;
+  return i < 0 ? 0 : (i > last ? last : i);
+}
+}  // namespace
+
+bool PlanLayerRowColumns(const LayerSource& layer, std::uint32_t x0, std::uint32_t count, float outputW,
+                         std::int32_t* columns) {
+  if (!RowReadable(layer)) return false;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const float u = (static_cast<float>(x0 + i) + 0.5f) / outputW;
+    columns[i] = u >= 0.0f && u <= 1.0f ? ExactTexelIndex(u, layer.source.width) : -2;
+  }
+  return true;
+}
+
+void ReadLayerLinearRow(const LayerSource& layer, const std::int32_t* columns, std::uint32_t x0, std::uint32_t y,
+                        std::uint32_t count, float outputW, float outputH, float* rgba) {
+  const LayerConstants& c = *layer.constants;
+  const KernelTexture& t = layer.source;
+  const float v = (static_cast<float>(y) + 0.5f) / outputH;
+  if (!(v >= 0.0f && v <= 1.0f)) {
+    std::fill(rgba, rgba + 4 * std::size_t{count}, 0.0f);
+    return;
+  }
+  const std::int32_t ty = ExactTexelIndex(v, t.height);
+  const std::uint8_t* row = ty >= 0 ? t.texels + std::size_t(static_cast<std::uint32_t>(ty)) * t.rowBytes : nullptr;
+  const std::uint32_t code = c.sourceTransfer <= 5 ? c.sourceTransfer : 0;
+  const float* table = kByteTransfer.linear[layer.mode == MathMode::kPrecise ? 1 : 0][code];
+  const bool ignoreAlpha = c.ignoreSourceAlpha != 0, premultiplied = c.sourcePremultiplied != 0;
+  const std::uint32_t primaries = c.sourcePrimaries;
+  for (std::uint32_t i = 0; i < count; ++i, rgba += 4) {
+    const std::int32_t column = columns[i];
+    if (column == -2) {
+      rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0.0f;  // outside the picture
+      continue;
+    }
+    const std::uint8_t* p = row != nullptr && column >= 0 ? row + std::size_t(static_cast<std::uint32_t>(column)) * 4 : nullptr;
+    // Reads between texels, and alphas a premultiplied source divides by,
+    // take the formula.
+    if (p == nullptr || (premultiplied && !ignoreAlpha && p[3] != 0 && p[3] != 255)) {
+      const Float4 q = ReadLayerLinear(layer, {(static_cast<float>(x0 + i) + 0.5f) / outputW, v}, true);
+      rgba[0] = q.r;
+      rgba[1] = q.g;
+      rgba[2] = q.b;
+      rgba[3] = q.a;
+      continue;
+    }
+    float rgb[3] = {table[p[2]], table[p[1]], table[p[0]]};
+    PrimariesToWorking(rgb, primaries);
+    const float a = ignoreAlpha ? 1.0f : kByteUnits.value[p[3]];
+    rgba[0] = FloorZero(rgb[0]) * a;
+    rgba[1] = FloorZero(rgb[1]) * a;
+    rgba[2] = FloorZero(rgb[2]) * a;
+    rgba[3] = a;
+  }
+}
+
+namespace {
+// A bilinear tap along an axis, as HalfLinearClampF16c places it.
+void PlaceTap(float p, std::uint32_t size, std::uint32_t* first, std::uint32_t* second, float* weight) {
+  const float f0 = std::floor(p);
+  *weight = p - f0;
+  const std::int32_t i = static_cast<std::int32_t>(f0), last = static_cast<std::int32_t>(size) - 1;
+  *first = static_cast<std::uint32_t>(i < 0 ? 0 : (i > last ? last : i));
+  *second = static_cast<std::uint32_t>(i + 1 < 0 ? 0 : (i + 1 > last ? last : i + 1));
+}
+}  // namespace
+
+LayerGridAxis PlaceLayerGridAxis(float uv, std::uint32_t size, bool bicubic) {
+  LayerGridAxis axis;
+  axis.outside = !(uv >= 0.0f && uv <= 1.0f);
+  const float s = Sat(uv);
+  if (!bicubic) {
+    PlaceTap(TexelPosition(s, size), size, &axis.first[0], &axis.second[0], &axis.weight[0]);
+    return axis;
+  }
+  // BicubicGrid takes each axis on its own: the other is given a square
+  // texture's centre and ignored.
+  KernelTexture square{};
+  square.width = square.height = size;
+  float gu[3], gv[3], cx[3], cy[3];
+  BicubicGrid(square, s, 0.5f, gu, gv, cx, cy);
+  for (int i = 0; i < 3; ++i) {
+    PlaceTap(TexelPosition(gu[i], size), size, &axis.first[i], &axis.second[i], &axis.weight[i]);
+    axis.bicubic[i] = cx[i];
+  }
+  return axis;
+}
+
+bool LayerReadsAsGrid(const LayerSource& layer) {
+#if defined(__x86_64__)
+  const LayerConstants& c = *layer.constants;
+  return HasF16c() && c.solidLayer == 0 && c.sourceFieldOrder == 0 && c.sampleKernel != 2 && c.sampleKernel != 3 &&
+         !(c.frameBlend != 0 && detail::Usable(layer.adjacent)) && detail::Usable(layer.source) &&
+         layer.source.format == detail::Format::kRgba16Float;
+#else
+  (void)layer;
+  return false;
+#endif
+}
+
+#if defined(__x86_64__)
+namespace {
+// HalfLinearClampF16c's arithmetic at grid points; for bicubic reads,
+// HalfBicubicF16c's nine reads and sums.
+template <bool kBicubic>
+[[gnu::target("avx,f16c")]] void HalfGridF16c(const KernelTexture& t, const LayerGridAxis* columns,
+                                              std::uint32_t count, const LayerGridAxis& row, Float4* out) {
+  constexpr int kTaps = kBicubic ? 3 : 1;
+  const std::uint8_t* rowA[3];
+  const std::uint8_t* rowB[3];
+  __m128 wy[3];
+  for (int j = 0; j < kTaps; ++j) {
+    rowA[j] = t.texels + std::size_t{row.first[j]} * t.rowBytes;
+    rowB[j] = t.texels + std::size_t{row.second[j]} * t.rowBytes;
+    wy[j] = _mm_set1_ps(row.weight[j]);
+  }
+  for (std::uint32_t k = 0; k < count; ++k) {
+    const LayerGridAxis& column = columns[k];
+    __m128 sum = _mm_setzero_ps();
+    for (int j = 0; j < kTaps; ++j) {
+      for (int i = 0; i < kTaps; ++i) {
+        const std::size_t xa = std::size_t{column.first[i]} * 8, xb = std::size_t{column.second[i]} * 8;
+        const __m256 top = _mm256_cvtph_ps(
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowA[j] + xa)),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowA[j] + xb))));
+        const __m256 bottom = _mm256_cvtph_ps(
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowB[j] + xa)),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowB[j] + xb))));
+        const __m128 a = _mm256_castps256_ps128(top), b = _mm256_extractf128_ps(top, 1);
+        const __m128 c = _mm256_castps256_ps128(bottom), d = _mm256_extractf128_ps(bottom, 1);
+        const __m128 wx = _mm_set1_ps(column.weight[i]);
+        const __m128 upper = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), wx));
+        const __m128 lower = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(d, c), wx));
+        const __m128 read = _mm_add_ps(upper, _mm_mul_ps(_mm_sub_ps(lower, upper), wy[j]));
+        if constexpr (kBicubic) {
+          sum = _mm_add_ps(sum, _mm_mul_ps(read, _mm_set1_ps(column.bicubic[i] * row.bicubic[j])));
+        } else {
+          sum = read;
+        }
+      }
+    }
+    float mixed[4];
+    _mm_storeu_ps(mixed, sum);
+    out[k] = {mixed[0], mixed[1], mixed[2], mixed[3]};
+  }
+}
+}  // namespace
+#endif
+
+void ReadLayerLinearGrid(const LayerSource& layer, const LayerGridAxis* columns, std::uint32_t count,
+                         const LayerGridAxis& row, Float4* out) {
+  if (row.outside) {
+    std::fill(out, out + count, Float4{});
+    return;
+  }
+#if defined(__x86_64__)
+  if (layer.constants->sampleKernel == 1) {
+    HalfGridF16c<true>(layer.source, columns, count, row, out);
+  } else {
+    HalfGridF16c<false>(layer.source, columns, count, row, out);
+  }
+#endif
+  const LayerConstants& c = *layer.constants;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    out[k] = columns[k].outside ? Float4{} : DecodeLayerSample(out[k], c, layer.mode);
   }
 }
 

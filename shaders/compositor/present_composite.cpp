@@ -63,18 +63,29 @@ void Run(const KernelArguments& arguments, const KernelTile& tile) {
   const bool direct = working.width == width && working.height == height;
   const float sourceW = static_cast<float>(working.width), sourceH = static_cast<float>(working.height);
   const float outW = static_cast<float>(width), outH = static_cast<float>(height);
+  if (direct) {
+    // Rows are loaded, presented and stored a run at a time.
+    constexpr std::uint32_t kRun = 64;
+    float row[4 * kRun];
+    for (std::uint32_t y = tile.y0; y < y1; ++y) {
+      for (std::uint32_t x = tile.x0; x < x1; x += kRun) {
+        const std::uint32_t count = x1 - x < kRun ? x1 - x : kRun;
+        LoadTexelRow(working, x, y, count, row);
+        PresentRow<M>(row, x, y, count, constants, row);
+        StoreTexelRow(output, x, y, count, row);
+      }
+    }
+    return;
+  }
+  const float* table = PresentEncodeHalfTable(M, constants.outputTransfer);
   for (std::uint32_t y = tile.y0; y < y1; ++y) {
     for (std::uint32_t x = tile.x0; x < x1; ++x) {
+      // Normalised coordinates of the pixel centre, as the sampler takes them.
+      const float u = (static_cast<float>(x) + 0.5f) / outW, v = (static_cast<float>(y) + 0.5f) / outH;
       float value[4];
-      if (direct) {
-        LoadTexel(working, x, y, value);
-      } else {
-        // Normalised coordinates of the pixel centre, as the sampler takes them.
-        const float u = (static_cast<float>(x) + 0.5f) / outW, v = (static_cast<float>(y) + 0.5f) / outH;
-        SampleLinear(working, u * sourceW - 0.5f, v * sourceH - 0.5f, value);
-      }
+      SampleLinear(working, u * sourceW - 0.5f, v * sourceH - 0.5f, value);
       float presented[4];
-      PresentPixel<M>(value, static_cast<float>(x), static_cast<float>(y), constants, presented);
+      PresentPixel<M>(value, static_cast<float>(x), static_cast<float>(y), constants, presented, table);
       StoreTexel(output, x, y, presented);
     }
   }

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "shaders/compositor/color_math.h"
 #include "shaders/compositor/kernel_library.h"
 #include "shaders/ui/half_float.h"
@@ -152,7 +156,27 @@ inline void StoreTexelRow(const KernelTexture& t, std::uint32_t x, std::uint32_t
   }
   if (t.format == Format::kBgra8Unorm) {
     std::uint8_t* p = t.texels + std::size_t{y} * t.rowBytes + std::size_t{x} * 4;
-    for (std::uint32_t i = 0; i < count; ++i, p += 4, in += 4) {
+    std::uint32_t i = 0;
+#if defined(__SSE2__)
+    // UnormCode four channels at a time: max with 0 sends NaN to 0 as
+    // ClampUnit does, the truncation and the half step are exact.
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(255.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    auto codes = [&](const float* rgba) {
+      __m128 v = _mm_loadu_ps(rgba);
+      v = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 1, 2));  // b, g, r, a
+      const __m128 scaled = _mm_mul_ps(_mm_min_ps(_mm_max_ps(v, zero), one), scale);
+      __m128i code = _mm_cvttps_epi32(scaled);
+      const __m128 up = _mm_cmpge_ps(_mm_sub_ps(scaled, _mm_cvtepi32_ps(code)), half);
+      return _mm_sub_epi32(code, _mm_castps_si128(up));  // all ones is -1
+    };
+    for (; i + 4 <= count; i += 4, p += 16, in += 16) {
+      const __m128i low = _mm_packs_epi32(codes(in), codes(in + 4));
+      const __m128i high = _mm_packs_epi32(codes(in + 8), codes(in + 12));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i, p += 4, in += 4) {
       p[0] = static_cast<std::uint8_t>(UnormCode(in[2], 255.0f));
       p[1] = static_cast<std::uint8_t>(UnormCode(in[1], 255.0f));
       p[2] = static_cast<std::uint8_t>(UnormCode(in[0], 255.0f));

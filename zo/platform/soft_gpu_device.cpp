@@ -124,14 +124,21 @@ std::shared_ptr<SoftGpuCommandQueue> SoftGpuDevice::NewCommandQueue() {
 }
 
 std::shared_ptr<SoftGpuTexture> SoftGpuDevice::NewTexture(const SoftGpuTextureDescriptor& descriptor) {
+  return NewTexture(descriptor, nullptr, 0);
+}
+
+std::shared_ptr<SoftGpuTexture> SoftGpuDevice::NewTexture(const SoftGpuTextureDescriptor& descriptor,
+                                                          const void* rows, size_t bytesPerRow) {
   const uint32_t bytesPerPixel = SoftGpuBytesPerPixel(descriptor.pixelFormat);
   if (bytesPerPixel == 0 || descriptor.width == 0 || descriptor.height == 0) return nullptr;
   if (descriptor.type != SoftGpuTextureType::k2D || descriptor.sampleCount == 0) return nullptr;
+  if (rows != nullptr && bytesPerRow < size_t{descriptor.width} * bytesPerPixel) return nullptr;
   if (SoftGpuFaults::Take(faults_.failTextures)) return nullptr;
   const uint64_t bytes = TextureBytes(descriptor, bytesPerPixel);
   if (bytes > std::numeric_limits<size_t>::max() / 2 || !Reserve(bytes)) return nullptr;
   auto self = std::static_pointer_cast<SoftGpuDevice>(shared_from_this());
-  return std::make_shared<SoftGpuTexture>(SoftGpuTexture::Passkey{}, std::move(self), descriptor, bytes);
+  return std::make_shared<SoftGpuTexture>(SoftGpuTexture::Passkey{}, std::move(self), descriptor, bytes, rows,
+                                          bytesPerRow);
 }
 
 std::shared_ptr<SoftGpuBuffer> SoftGpuDevice::NewBuffer(size_t length, SoftGpuStorageMode mode) {

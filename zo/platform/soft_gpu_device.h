@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "zo/platform/soft_gpu_object.h"
+#include "zo/platform/soft_gpu_texel_recycler.h"
 #include "zo/platform/soft_gpu_types.h"
 
 namespace zo::platform {
@@ -117,6 +118,10 @@ class SoftGpuDevice final : public SoftGpuObject {
   /// Null for a zero size, an unknown format, more than one mip level asked of
   /// a non-2-D texture, or when the allocation is refused.
   std::shared_ptr<SoftGpuTexture> NewTexture(const SoftGpuTextureDescriptor& descriptor);
+  /// As NewTexture, the texels filled from `rows`, `bytesPerRow` apart, in
+  /// one write (zero without rows); null also for a pitch shorter than a row.
+  std::shared_ptr<SoftGpuTexture> NewTexture(const SoftGpuTextureDescriptor& descriptor, const void* rows,
+                                             size_t bytesPerRow);
   /// A zero-filled buffer; null for length 0 or a refused allocation.
   std::shared_ptr<SoftGpuBuffer> NewBuffer(size_t length, SoftGpuStorageMode mode = SoftGpuStorageMode::kShared);
   /// A buffer holding a copy of `bytes`.
@@ -143,6 +148,8 @@ class SoftGpuDevice final : public SoftGpuObject {
   /// The device's own kernel threads, started on first use.
   SoftGpuComputePool& ComputePool();
   SoftGpuFaults& Faults() { return faults_; }
+  /// Storage of freed textures, for the next texture of the same size.
+  SoftGpuTexelRecycler& TexelRecycler() { return texelRecycler_; }
 
   /// Accounting used by the resources: reserves `bytes`, false when refused.
   bool Reserve(uint64_t bytes);
@@ -155,6 +162,7 @@ class SoftGpuDevice final : public SoftGpuObject {
   SoftGpuFaults faults_;
   std::once_flag computePoolOnce_;
   std::unique_ptr<SoftGpuComputePool> computePool_;
+  SoftGpuTexelRecycler texelRecycler_;
 };
 
 template <>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "zo/platform/soft_gpu_compute_pool.h"
 #include "zo/platform/soft_gpu_device.h"
 
 namespace zo::platform {
@@ -26,15 +27,53 @@ uint32_t SoftGpuBytesPerPixel(SoftGpuPixelFormat format) {
 }
 
 SoftGpuTexture::SoftGpuTexture(Passkey, std::shared_ptr<SoftGpuDevice> device,
-                               const SoftGpuTextureDescriptor& descriptor, uint64_t allocatedBytes)
+                               const SoftGpuTextureDescriptor& descriptor, uint64_t allocatedBytes, const void* rows,
+                               size_t bytesPerRow)
     : SoftGpuObject(SoftGpuObjectKind::kTexture),
       device_(std::move(device)),
       descriptor_(descriptor),
       bytesPerPixel_(SoftGpuBytesPerPixel(descriptor.pixelFormat)),
-      allocatedBytes_(allocatedBytes),
-      texels_(static_cast<size_t>(allocatedBytes), 0) {}
+      allocatedBytes_(allocatedBytes) {
+  const auto size = static_cast<size_t>(allocatedBytes);
+  texels_ = device_->TexelRecycler().Take(size);
+  if (texels_ == nullptr) texels_ = std::unique_ptr<uint8_t[]>(new uint8_t[size]);
+  if (rows == nullptr) {
+    std::memset(texels_.get(), 0, size);
+    return;
+  }
+  // Filled from the rows, so the texels are written once rather than zeroed
+  // first; only what the rows do not cover (further samples) is zeroed.
+  const size_t pitch = RowPitch();
+  const auto* source = static_cast<const uint8_t*>(rows);
+  // A large picture is copied in bands across the compute pool: one core
+  // does not reach the memory's bandwidth.
+  constexpr size_t kBandBytes = size_t{1} << 20;
+  const uint32_t bandRows = static_cast<uint32_t>(std::max<size_t>(1, kBandBytes / std::max<size_t>(pitch, 1)));
+  const uint64_t bands = (uint64_t{descriptor_.height} + bandRows - 1) / bandRows;
+  auto copyBand = [&](uint64_t band) {
+    const uint32_t first = static_cast<uint32_t>(band * bandRows);
+    const uint32_t last = std::min<uint32_t>(descriptor_.height, first + bandRows);
+    if (bytesPerRow == pitch) {
+      std::memcpy(texels_.get() + size_t{first} * pitch, source + size_t{first} * pitch, size_t{last - first} * pitch);
+      return;
+    }
+    for (uint32_t row = first; row < last; ++row) {
+      std::memcpy(texels_.get() + size_t{row} * pitch, source + size_t{row} * bytesPerRow, pitch);
+    }
+  };
+  if (bands > 1) {
+    device_->ComputePool().Run(SoftGpuPriority::kHigh, bands, copyBand);
+  } else {
+    copyBand(0);
+  }
+  const size_t covered = pitch * descriptor_.height;
+  if (covered < size) std::memset(texels_.get() + covered, 0, size - covered);
+}
 
-SoftGpuTexture::~SoftGpuTexture() { device_->Unreserve(allocatedBytes_); }
+SoftGpuTexture::~SoftGpuTexture() {
+  device_->TexelRecycler().Give(std::move(texels_), static_cast<size_t>(allocatedBytes_));
+  device_->Unreserve(allocatedBytes_);
+}
 
 bool SoftGpuTexture::Contains(const SoftGpuRegion& region) const {
   return region.x <= descriptor_.width && region.width <= descriptor_.width - region.x &&
@@ -47,7 +86,7 @@ bool SoftGpuTexture::ReplaceRegion(const SoftGpuRegion& region, const void* byte
   if (bytesPerRow < rowBytes) return false;
   const auto* source = static_cast<const uint8_t*>(bytes);
   for (uint32_t row = 0; row < region.height; ++row) {
-    std::memcpy(texels_.data() + (size_t{region.y} + row) * RowPitch() + size_t{region.x} * bytesPerPixel_,
+    std::memcpy(texels_.get() + (size_t{region.y} + row) * RowPitch() + size_t{region.x} * bytesPerPixel_,
                 source + size_t{row} * bytesPerRow, rowBytes);
   }
   return true;
@@ -60,7 +99,7 @@ bool SoftGpuTexture::ReplaceRegionOpaque(const SoftGpuRegion& region, const void
   if (!ReplaceRegion(region, bytes, bytesPerRow)) return false;
   constexpr uint8_t kHalfOne[2] = {0x00, 0x3c};  // 1.0 as a little-endian half float
   for (uint32_t row = 0; row < region.height; ++row) {
-    uint8_t* texel = texels_.data() + (size_t{region.y} + row) * RowPitch() + size_t{region.x} * bytesPerPixel_;
+    uint8_t* texel = texels_.get() + (size_t{region.y} + row) * RowPitch() + size_t{region.x} * bytesPerPixel_;
     for (uint32_t x = 0; x < region.width; ++x, texel += bytesPerPixel_) {
       if (eightBit) {
         texel[3] = 255;
@@ -80,8 +119,14 @@ bool SoftGpuTexture::GetBytes(void* bytes, size_t bytesPerRow, const SoftGpuRegi
   auto* target = static_cast<uint8_t*>(bytes);
   for (uint32_t row = 0; row < region.height; ++row) {
     std::memcpy(target + size_t{row} * bytesPerRow,
-                texels_.data() + (size_t{region.y} + row) * RowPitch() + size_t{region.x} * bytesPerPixel_, rowBytes);
+                texels_.get() + (size_t{region.y} + row) * RowPitch() + size_t{region.x} * bytesPerPixel_, rowBytes);
   }
+  return true;
+}
+
+bool SoftGpuTexture::GetAllBytes(std::vector<uint8_t>* out) const {
+  if (descriptor_.storageMode == SoftGpuStorageMode::kPrivate || out == nullptr) return false;
+  out->assign(texels_.get(), texels_.get() + RowPitch() * descriptor_.height);
   return true;
 }
 

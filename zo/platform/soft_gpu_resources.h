@@ -31,8 +31,10 @@ class SoftGpuTexture final : public SoftGpuObject {
     friend class SoftGpuDevice;
     Passkey() = default;
   };
+  /// Texels start zero, or as `rows` (RowPitch() bytes per row, `bytesPerRow`
+  /// apart, the caller has checked both) when given.
   SoftGpuTexture(Passkey, std::shared_ptr<SoftGpuDevice> device, const SoftGpuTextureDescriptor& descriptor,
-                 uint64_t allocatedBytes);
+                 uint64_t allocatedBytes, const void* rows = nullptr, size_t bytesPerRow = 0);
   ~SoftGpuTexture() override;
 
   const std::shared_ptr<SoftGpuDevice>& Device() const { return device_; }
@@ -58,10 +60,13 @@ class SoftGpuTexture final : public SoftGpuObject {
   bool ReplaceRegionOpaque(const SoftGpuRegion& region, const void* bytes, size_t bytesPerRow);
   /// CPU read of a region into rows `bytesPerRow` apart; same refusals.
   bool GetBytes(void* bytes, size_t bytesPerRow, const SoftGpuRegion& region) const;
+  /// CPU read of the whole texture (first sample) into `out` as packed rows,
+  /// written once (no zeroing first); false for a private texture.
+  bool GetAllBytes(std::vector<uint8_t>* out) const;
 
   /// The texel array, for GPU work (kernels, blits) only.
-  uint8_t* Texels() { return texels_.data(); }
-  const uint8_t* Texels() const { return texels_.data(); }
+  uint8_t* Texels() { return texels_.get(); }
+  const uint8_t* Texels() const { return texels_.get(); }
 
   /// True when `region` lies inside the texture.
   bool Contains(const SoftGpuRegion& region) const;
@@ -71,7 +76,7 @@ class SoftGpuTexture final : public SoftGpuObject {
   SoftGpuTextureDescriptor descriptor_;
   uint32_t bytesPerPixel_;
   uint64_t allocatedBytes_;
-  std::vector<uint8_t> texels_;
+  std::unique_ptr<uint8_t[]> texels_;
 };
 
 class SoftGpuBuffer final : public SoftGpuObject {

@@ -204,13 +204,9 @@ std::shared_ptr<GraphicsTexture> GraphicsDevice::CreateUploadedTexture(const voi
   descriptor.height = static_cast<uint32_t>(height);
   descriptor.usage = zo::platform::kSoftGpuUsageShaderRead;
   descriptor.storageMode = SoftGpuStorageMode::kShared;
-  auto texture = device->NewTexture(descriptor);
-  if (!texture) return nullptr;
   const size_t bytesPerPixel = format == GraphicsTextureFormat::RgbaHalf ? 8 : 4;
-  if (!texture->ReplaceRegion({0, 0, descriptor.width, descriptor.height}, pixels,
-                              size_t{descriptor.width} * bytesPerPixel)) {
-    return nullptr;
-  }
+  auto texture = device->NewTexture(descriptor, pixels, size_t{descriptor.width} * bytesPerPixel);
+  if (!texture) return nullptr;
   auto result = std::make_shared<GraphicsTexture>();
   result->impl_->texture = std::move(texture);
   result->width = width;
@@ -302,16 +298,17 @@ bool GraphicsDevice::Read(void* nativeTexture, int width, int height, uint32_t p
     return false;
   }
   const size_t pitch = size_t{texture->Width()} * 4;
-  std::vector<uint8_t> bytes(pitch * texture->Height(), 0);
+  // Filled by one copy, not zeroed first: a frame read back per request.
+  std::vector<uint8_t> bytes;
   AwaitMetalGpuWrite(nativeTexture);
   {
     SubmissionScope lock(state.submissionLock);
     const zo::platform::SoftGpuRegion region{0, 0, texture->Width(), texture->Height()};
     if (texture->StorageMode() == SoftGpuStorageMode::kShared) {
-      if (!texture->GetBytes(bytes.data(), pitch, region)) return false;
+      if (!texture->GetAllBytes(&bytes)) return false;
     } else {
       if (!state.readQueue) state.readQueue = state.device->NewCommandQueue();
-      auto buffer = state.readQueue ? state.device->NewBuffer(bytes.size()) : nullptr;
+      auto buffer = state.readQueue ? state.device->NewBuffer(pitch * texture->Height()) : nullptr;
       auto commandBuffer = buffer ? state.readQueue->NewCommandBuffer() : nullptr;
       auto blit = commandBuffer ? commandBuffer->MakeBlitCommandEncoder() : nullptr;
       if (!blit) return false;
@@ -320,7 +317,7 @@ bool GraphicsDevice::Read(void* nativeTexture, int width, int height, uint32_t p
       commandBuffer->Commit();
       commandBuffer->WaitUntilCompleted();
       if (commandBuffer->Status() != SoftGpuCommandBufferStatus::kCompleted) return false;
-      std::memcpy(bytes.data(), buffer->Contents(), bytes.size());
+      bytes.assign(buffer->Contents(), buffer->Contents() + pitch * texture->Height());
     }
   }
   if (pixelFormat == static_cast<uint32_t>(SoftGpuPixelFormat::kBgr10A2Unorm)) SwapRedAndBlue10(bytes);

@@ -10,6 +10,8 @@
 #include "shaders/compositor/color_math.h"
 #include "shaders/compositor/compositor_constants.h"
 #include "shaders/compositor/kernel_library.h"
+#include "shaders/compositor/layer_placement.h"
+#include "shaders/compositor/layer_read.h"
 #include "shaders/ui/pixel_io.h"
 #include "zo/platform/worker_pool.h"
 
@@ -233,6 +235,77 @@ TEST_F(LayerKernelsTest, SimplePlateRowsMatchPixelByPixel) {
     for (std::uint32_t x = 0; x < kW; ++x) {
       const std::size_t at = (std::size_t{y} * kW + x) * 8;
       ASSERT_EQ(std::memcmp(destination.bytes.data() + at, expected.bytes.data() + at, 8), 0) << x << "," << y;
+    }
+  }
+}
+
+// Unrotated plates (scaled, mirrored, offset, cropped, reaching past the
+// picture) against a plain transcription: each pixel placed, read and
+// composited on its own, over sources with hostile halves.
+TEST_F(LayerKernelsTest, UnrotatedPlatesMatchThePixelByPixelPlacement) {
+  constexpr std::uint32_t kW = 150, kH = 40, kSrcW = 61, kSrcH = 23;
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> unit(-0.1f, 1.2f);
+  Half source(kSrcW, kSrcH, 0, 0, 0, 0);
+  const std::uint16_t hostile[] = {0x7E01, 0x7C00, 0xFC00, 0x8000, 0x0001};
+  for (std::uint32_t y = 0; y < kSrcH; ++y) {
+    for (std::uint32_t x = 0; x < kSrcW; ++x) {
+      source.Set(x, y, unit(rng), unit(rng), unit(rng), (x + y) % 6 == 0 ? 0.0f : unit(rng));
+      if ((x * 5 + y) % 31 == 0) std::memcpy(source.bytes.data() + (std::size_t{y} * kSrcW + x) * 8, &hostile[x % 5], 2);
+    }
+  }
+  struct Plate {
+    float scaleX, scaleY, cos, dx, dy, crop0, crop2;
+    std::uint32_t originX, originY;
+  };
+  const Plate plates[] = {{1, 1, 1, 0, 0, 0, 0, 0, 0},          {2.5f, 1.7f, 1, 3.25f, -2, 0, 0, 0, 0},
+                          {0.4f, 0.6f, -1, 0, 0, 0.1f, 0.2f, 5, 3}, {1, 1, -1, 10.5f, 4.5f, -0.2f, 0, 0, 0},
+                          {3, 0.5f, 1, -20, 7, 0.3f, -0.1f, 140, 0}};
+  for (int variant = 0; variant < 10; ++variant) {
+    const Plate& p = plates[variant % 5];
+    LayerConstants c = PlainLayer(kW, kH, kSrcW, kSrcH);
+    c.sampleKernel = variant < 5 ? 0 : 1;  // bilinear, then bicubic
+    c.inverseScale[0] = 1.0f / p.scaleX;
+    c.inverseScale[1] = 1.0f / p.scaleY;
+    c.rotationSinCos[0] = p.cos < 0 ? -0.0f : 0.0f;
+    c.rotationSinCos[1] = p.cos;
+    c.position[0] += p.dx;
+    c.position[1] += p.dy;
+    c.crop[0] = c.crop[1] = p.crop0;
+    c.crop[2] = c.crop[3] = p.crop2;
+    c.opacity = 0.8f;
+    Half destination(kW, kH, 0.25f, 0.5f, 0.125f, 0.5f);
+    Half expected = destination;
+    expected.view.texels = expected.bytes.data();
+    const std::uint32_t origin[2] = {p.originX, p.originY};
+    KernelArguments arguments;
+    arguments.textures[0] = destination.view;
+    arguments.textures[1] = source.view;
+    arguments.buffers[0] = {&c, sizeof c};
+    arguments.buffers[1] = {origin, sizeof origin};
+    arguments.gridWidth = kW;
+    arguments.gridHeight = kH;
+    ASSERT_TRUE(Run("compositeSimplePlate", arguments));
+    LayerSource layer;
+    layer.source = source.view;
+    layer.constants = &c;
+    for (std::uint32_t y = p.originY; y < kH; ++y) {
+      for (std::uint32_t x = p.originX; x < kW; ++x) {
+        const LayerPlacement placement =
+            PlaceLayerPoint(c, {(static_cast<float>(x) + 0.5f) / kW, (static_cast<float>(y) + 0.5f) / kH});
+        if (!placement.inside) continue;
+        const Float4 read = ReadLayerLinear(layer, placement.sourcePosition, true);
+        const auto prior = expected.At(x, y);
+        Float4 pixel{prior[0], prior[1], prior[2], prior[3]};
+        if (CompositeSimplePlatePixel(read, c.opacity, &pixel)) expected.Set(x, y, pixel.r, pixel.g, pixel.b, pixel.a);
+      }
+    }
+    for (std::uint32_t y = 0; y < kH; ++y) {
+      for (std::uint32_t x = 0; x < kW; ++x) {
+        const std::size_t at = (std::size_t{y} * kW + x) * 8;
+        ASSERT_EQ(std::memcmp(destination.bytes.data() + at, expected.bytes.data() + at, 8), 0)
+            << "variant " << variant << " pixel " << x << "," << y;
+      }
     }
   }
 }

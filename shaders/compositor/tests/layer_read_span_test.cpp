@@ -281,6 +281,36 @@ TEST(LayerReadSpan, TexelRowsMatchSingleTexels) {
   }
 }
 
+// The byte row store against single stores where the rounding is decided:
+// values across 0..1 with every half step between codes, its neighbours
+// one float away, and the clamps (NaN, infinities, -0, beyond 1).
+TEST(LayerReadSpan, ByteRowStoreRoundsAsSingleStores) {
+  std::vector<float> row;
+  for (int k = 0; k < 256; ++k) {
+    const float step = (static_cast<float>(k) + 0.5f) / 255.0f;
+    row.push_back(step);
+    row.push_back(std::nextafter(step, 0.0f));
+    row.push_back(std::nextafter(step, 2.0f));
+    row.push_back(static_cast<float>(k) / 255.0f);
+  }
+  for (float v : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(),
+                  std::numeric_limits<float>::infinity(), -0.0f, -1e-30f, 1.0f, std::nextafter(1.0f, 2.0f), 300.0f,
+                  1e-45f}) {
+    row.push_back(v);
+  }
+  while (row.size() % 4 != 0) row.push_back(0.25f);
+  row.insert(row.end(), {0.1f, 0.2f, 0.3f, 0.4f, 0.6f, 0.7f, 0.8f, 0.9f});  // a run that ends off a multiple of 4 texels
+  const auto w = static_cast<std::uint32_t>(row.size() / 4);
+  for (std::uint32_t count : {w, w - 1, 3u, 1u}) {
+    std::vector<std::uint8_t> run(std::size_t{w} * 4, 7), single(std::size_t{w} * 4, 7);
+    const KernelTexture r{run.data(), w, 1, run.size(), Format::kBgra8Unorm};
+    const KernelTexture s{single.data(), w, 1, single.size(), Format::kBgra8Unorm};
+    detail::StoreTexelRow(r, 0, 0, count, row.data());
+    for (std::uint32_t x = 0; x < count; ++x) detail::StoreTexel(s, x, 0, &row[std::size_t{x} * 4]);
+    EXPECT_EQ(run, single) << count;
+  }
+}
+
 TEST(LayerReadSpan, UnormCodeRoundsLikeLround) {
   for (float maximum : {255.0f, 1023.0f, 3.0f}) {
     for (std::uint32_t i = 0; i <= (1u << 20); ++i) {
@@ -293,6 +323,76 @@ TEST(LayerReadSpan, UnormCodeRoundsLikeLround) {
   EXPECT_EQ(detail::UnormCode(std::numeric_limits<float>::quiet_NaN(), 255.0f), 0u);
   EXPECT_EQ(detail::UnormCode(-1.0f, 255.0f), 0u);
   EXPECT_EQ(detail::UnormCode(2.0f, 255.0f), 255u);
+}
+
+
+// The row read against the span read it stands in for, bit for bit, over
+// byte pictures read 1:1 (every read on a texel centre), at sizes whose
+// centres land between texels, scaled, and with alphas that a premultiplied
+// source divides by; and its refusals.
+TEST(LayerReadSpan, RowReadMatchesTheSpanReadBitForBit) {
+  std::mt19937 rng(11);
+  const Picture picture = RandomPicture(Format::kBgra8Unorm, 37, 23, rng);
+  struct Grid {
+    float w, h;
+  };
+  const Grid grids[] = {{37, 23}, {36, 23}, {74, 46}, {19, 40}, {3, 1}};
+  for (const Grid grid : grids) {
+    for (std::uint32_t transfer : {0u, 1u, 2u, 4u, 5u, 9u}) {
+      for (int flags = 0; flags < 8; ++flags) {
+        for (MathMode mode : {MathMode::kFast, MathMode::kPrecise}) {
+          LayerConstants c{};
+          c.sourceSize[0] = 37;
+          c.sourceSize[1] = 23;
+          c.sourceTransfer = transfer;
+          c.sourcePrimaries = static_cast<std::uint32_t>(flags & 3);
+          c.sourcePremultiplied = flags & 1;
+          c.ignoreSourceAlpha = (flags >> 2) & 1;
+          LayerSource layer;
+          layer.source = picture.view;
+          layer.constants = &c;
+          layer.mode = mode;
+          const auto width = static_cast<std::uint32_t>(grid.w);
+          std::vector<float> row(4 * width);
+          std::vector<Float2> uv(width);
+          std::vector<Float4> span(width);
+          std::vector<std::int32_t> columns(width);
+          ASSERT_TRUE(PlanLayerRowColumns(layer, 0, width, grid.w, columns.data()));
+          for (std::uint32_t y = 0; y < static_cast<std::uint32_t>(grid.h); ++y) {
+            ReadLayerLinearRow(layer, columns.data(), 0, y, width, grid.w, grid.h, row.data());
+            for (std::uint32_t x = 0; x < width; ++x) {
+              uv[x] = {(static_cast<float>(x) + 0.5f) / grid.w, (static_cast<float>(y) + 0.5f) / grid.h};
+            }
+            ReadLayerLinearSpan(layer, uv.data(), width, true, span.data());
+            for (std::uint32_t x = 0; x < width; ++x) {
+              const float want[4] = {span[x].r, span[x].g, span[x].b, span[x].a};
+              for (int ch = 0; ch < 4; ++ch) {
+                ASSERT_TRUE(Same(row[4 * x + ch], want[ch], 0.0f))
+                    << "grid " << grid.w << "x" << grid.h << " transfer " << transfer << " flags " << flags
+                    << " pixel " << x << "," << y << " channel " << ch;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  // Layers the row read leaves to the walk.
+  const Picture halves = RandomPicture(Format::kRgba16Float, 4, 4, rng);
+  std::int32_t columns[4];
+  for (int refusal = 0; refusal < 5; ++refusal) {
+    LayerConstants c{};
+    c.sourceSize[0] = c.sourceSize[1] = 4;
+    LayerSource layer;
+    layer.source = picture.view;
+    layer.constants = &c;
+    if (refusal == 0) c.sourceTransfer = 3;
+    if (refusal == 1) c.sampleKernel = 1;
+    if (refusal == 2) c.solidLayer = 1;
+    if (refusal == 3) c.sourceFieldOrder = 1;
+    if (refusal == 4) layer.source = halves.view;
+    EXPECT_FALSE(PlanLayerRowColumns(layer, 0, 4, 4, columns)) << refusal;
+  }
 }
 
 }  // namespace

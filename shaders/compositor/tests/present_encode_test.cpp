@@ -160,3 +160,52 @@ TEST(PresentEncode, RowMatchesPixels) {
 
 }  // namespace
 }  // namespace shaders::compositor
+
+namespace shaders::compositor {
+namespace {
+
+std::uint32_t Bits(float v) {
+  std::uint32_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// The half-float lookup must give the encode's own bits for every half it
+// holds, in both modes and every transfer code (unknown codes as sRGB), and
+// leave every other value (negatives, zeros, subnormals, NaN, infinity,
+// floats between halves) to the formula.
+template <MathMode M>
+void CheckHalfTable() {
+  for (std::uint32_t code : {0u, 1u, 2u, 3u, 4u, 5u, 9u}) {
+    const float* table = detail::PresentEncodeHalfTable(M, code);
+    ASSERT_EQ(table == nullptr, code == 3) << code;
+    for (std::uint32_t h = 0; h < 0x10000u; ++h) {
+      // Every half, positive and negative, and a float one step above it.
+      const std::uint32_t sign = (h & 0x8000u) << 16, exponent = (h >> 10) & 0x1fu, mantissa = h & 0x3ffu;
+      std::uint32_t bits = sign;
+      if (exponent == 31) {
+        bits |= 0x7f800000u | (mantissa << 13);
+      } else if (exponent != 0) {
+        bits |= (exponent + 112u) << 23 | mantissa << 13;
+      } else {
+        float v = static_cast<float>(mantissa) * std::ldexp(1.0f, -24);
+        bits |= Bits(v);
+      }
+      for (std::uint32_t b : {bits, bits + 1u}) {
+        float v;
+        std::memcpy(&v, &b, sizeof v);
+        const float expected = ClampUnit(detail::PresentEncode<M>(v, code));
+        const float got = detail::PresentEncodeClamped<M>(v, code, table);
+        ASSERT_EQ(Bits(got), Bits(expected)) << "code " << code << " bits " << std::hex << b;
+      }
+    }
+  }
+}
+
+TEST(PresentEncode, HalfTableGivesTheEncodesOwnBits) {
+  CheckHalfTable<MathMode::kFast>();
+  CheckHalfTable<MathMode::kPrecise>();
+}
+
+}  // namespace
+}  // namespace shaders::compositor
