@@ -11,6 +11,7 @@
 
 #include "shaders/transitions/transition_fragment.h"
 #include "shaders/transitions/transition_prelude.h"
+#include "shaders/transitions/transition_prelude_legacy.h"
 
 namespace shaders::transitions::pkg {
 
@@ -52,6 +53,28 @@ inline float CellHash1(float x, float y, uint32_t salt) { return IntHash(FloorIn
 
 inline float Progress(const TransitionContext& ctx) { return Sat(ctx.constants.progress); }
 inline float Scale(const TransitionContext& ctx) { return TransitionScale(ctx.constants); }
+
+/// The common reads of a legacy package: clamped progress, the legacy bell,
+/// the intensity scale and both parameter lanes held to a finite range.
+struct Legacy {
+  float p = 0.0f;
+  float bell = 0.0f;
+  float scale = 0.0f;
+  Float4 l0;
+  Float4 l1;
+};
+
+inline Legacy ReadLegacy(const TransitionContext& ctx) {
+  Legacy l;
+  l.p = Progress(ctx);
+  l.bell = LegacyBell(l.p);
+  l.scale = Scale(ctx);
+  const TransitionConstants& c = ctx.constants;
+  l.l0 = {Lane(c.params0.r), Lane(c.params0.g), Lane(c.params0.b), Lane(c.params0.a)};
+  l.l1 = {Lane(c.params1.r), Lane(c.params1.g), Lane(c.params1.b), Lane(c.params1.a)};
+  return l;
+}
+
 inline bool HasOut(const TransitionContext& ctx) { return ctx.constants.hasOutgoing > 0.5f; }
 inline bool HasIn(const TransitionContext& ctx) { return ctx.constants.hasIncoming > 0.5f; }
 inline float Aspect(const TransitionContext& ctx) { return Clamp(ctx.constants.aspect, 0.0001f, 10000.0f); }

@@ -12,25 +12,6 @@ namespace {
 
 using namespace pkg;  // NOLINT
 
-struct Legacy {
-  float p = 0.0f;
-  float bell = 0.0f;
-  float scale = 0.0f;
-  Float4 l0;
-  Float4 l1;
-};
-
-Legacy ReadLegacy(const TransitionContext& ctx) {
-  Legacy l;
-  l.p = Progress(ctx);
-  l.bell = LegacyBell(l.p);
-  l.scale = Scale(ctx);
-  const TransitionConstants& c = ctx.constants;
-  l.l0 = {Lane(c.params0.r), Lane(c.params0.g), Lane(c.params0.b), Lane(c.params0.a)};
-  l.l1 = {Lane(c.params1.r), Lane(c.params1.g), Lane(c.params1.b), Lane(c.params1.a)};
-  return l;
-}
-
 /// Hand-over position: 0 at both ends of the span, 1 at `handover`.
 float Side(float p, float handover) { return p < handover ? p / handover : (1.0f - p) / (1.0f - handover); }
 

@@ -13,25 +13,6 @@ namespace {
 
 using namespace pkg;  // NOLINT
 
-struct Legacy {
-  float p = 0.0f;
-  float bell = 0.0f;
-  float scale = 0.0f;
-  Float4 l0;
-  Float4 l1;
-};
-
-Legacy ReadLegacy(const TransitionContext& ctx) {
-  Legacy l;
-  l.p = Progress(ctx);
-  l.bell = LegacyBell(l.p);
-  l.scale = Scale(ctx);
-  const TransitionConstants& c = ctx.constants;
-  l.l0 = {Lane(c.params0.r), Lane(c.params0.g), Lane(c.params0.b), Lane(c.params0.a)};
-  l.l1 = {Lane(c.params1.r), Lane(c.params1.g), Lane(c.params1.b), Lane(c.params1.a)};
-  return l;
-}
-
 /// A distance in units of the frame's smaller side, as uv.
 Float2 MinorUv(const TransitionContext& ctx, Float2 v) { return v / Axis(ctx); }
 float HalfDiagonal(const TransitionContext& ctx) { return Length(Axis(ctx) * 0.5f); }
