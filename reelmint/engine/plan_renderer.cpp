@@ -705,9 +705,27 @@ class PlanRenderStep {
     }
     std::optional<gfx::CompositeLayer> built = BuildPlanLayer(layer, *picture.frame);
     if (!built) return true;
+    if (plan_.frameBlending && !AddFrameBlend(layer, *picture.frame, *built)) return false;
     if (!AddSlowShutter(layer, *picture.frame, *built)) return false;
     if (!picture.provisional && !picture.provisionalAnswer) ApplyClipPlate(layer, *built);
     request_.layers.push_back(std::move(*built));
+    return true;
+  }
+
+  // Frame blending: the next source frame mixed in by how far the source
+  // time lies into this one. False: the request is abandoned.
+  bool AddFrameBlend(const ProgramVideoLayerPlan& layer, const media::VideoFrame& frame, gfx::CompositeLayer& built) {
+    if (env_.services.videoLayers == nullptr) return true;
+    const VideoLayerBlend blend = env_.services.videoLayers->DecodeBlendFrame(plan_, layer, frame, env_.request);
+    if (blend.superseded) {
+      result_.superseded = true;
+      return false;
+    }
+    if (!blend.next || blend.next->nativeSurface == nullptr) return true;
+    result_.hardwareDecoded = result_.hardwareDecoded && blend.hardwareDecoded;
+    built.adjacent = blend.next->nativeSurface;
+    built.adjacentOwner = blend.next->keepAlive;
+    built.frameBlendWeight = std::min(blend.weight, 1.0f);
     return true;
   }
 

@@ -134,6 +134,14 @@ struct VideoLayerExposures {
   bool hardwareDecoded = true;
 };
 
+/// The frame after a layer's picture, mixed in by frame blending.
+struct VideoLayerBlend {
+  bool superseded = false;
+  std::optional<media::VideoFrame> next;  // none: the layer is shown unblended
+  float weight = 0.0f;                    // share of `next`, at most 1
+  bool hardwareDecoded = true;
+};
+
 /// Layer decoding for the step: decoder maps, reuse, the frame cache and
 /// provisional answers live behind it.
 class VideoLayerSource {
@@ -150,6 +158,14 @@ class VideoLayerSource {
                                               const std::vector<long long>& /*sampleTimes*/,
                                               const media::VideoFrame& /*frame*/, gfx::CompositeLayer& /*composite*/,
                                               const PlanRenderRequest& /*request*/) {
+    return {};
+  }
+  /// Frame blending: the frame after `frame` (the layer's picture in `plan`)
+  /// when the layer's source time lies inside `frame`, of the same size. A
+  /// source that keeps no blend decoders answers none.
+  virtual VideoLayerBlend DecodeBlendFrame(const ProgramFramePlan& /*plan*/, const ProgramVideoLayerPlan& /*layer*/,
+                                           const media::VideoFrame& /*frame*/,
+                                           const PlanRenderRequest& /*request*/) {
     return {};
   }
 };

@@ -88,6 +88,13 @@ class FakeVideo : public VideoLayerSource {
     picture.hardwareDecoded = hardware;
     return picture;
   }
+  VideoLayerBlend DecodeBlendFrame(const ProgramFramePlan&, const ProgramVideoLayerPlan&, const media::VideoFrame&,
+                                   const PlanRenderRequest&) override {
+    ++blendCalls;
+    return blend;
+  }
+  VideoLayerBlend blend;
+  int blendCalls = 0;
   bool fail = false;
   bool hardware = true;
   int32_t width = 1920;
@@ -633,6 +640,43 @@ TEST(PlanRendererTest, TransitionSidesUseTheAlternateDecodersForExtraInputs) {
   h.env.services.transitions = &transitions;
   h.Render(plan);
   EXPECT_EQ(h.video.alternates, (std::vector<bool>{false, false, true}));
+}
+
+TEST(PlanRendererTest, FrameBlendingAddsTheNextFrameOrAbandons) {
+  ProgramFramePlan plan = Plan();
+  plan.layers = {Video(1)};
+  media::VideoFrame next;
+  next.storage = 1;
+  next.width = 1920;
+  next.height = 1080;
+  next.nativeSurface = &gTextures[50];
+  next.keepAlive = std::make_shared<int>(0);
+
+  Harness off;
+  off.video.blend.next = next;
+  off.Render(plan);
+  EXPECT_EQ(off.video.blendCalls, 0);  // the plan does not blend
+
+  plan.frameBlending = true;
+  Harness h;
+  h.video.blend.next = next;
+  h.video.blend.weight = 0.25f;
+  h.video.blend.hardwareDecoded = false;
+  const RenderedPlan blended = h.Render(plan);
+  ASSERT_TRUE(blended.frame);
+  ASSERT_EQ(h.compositor.requests.size(), 1u);
+  const gfx::CompositeLayer& layer = h.compositor.requests[0].layers.at(0);
+  EXPECT_EQ(layer.adjacent, &gTextures[50]);
+  EXPECT_EQ(layer.adjacentOwner, next.keepAlive);
+  EXPECT_FLOAT_EQ(layer.frameBlendWeight, 0.25f);
+  EXPECT_FALSE(blended.hardwareDecoded);
+
+  Harness superseded;
+  superseded.video.blend.superseded = true;
+  const RenderedPlan abandoned = superseded.Render(plan);
+  EXPECT_TRUE(abandoned.superseded);
+  EXPECT_FALSE(abandoned.frame);
+  EXPECT_TRUE(superseded.compositor.requests.empty());
 }
 
 }  // namespace
