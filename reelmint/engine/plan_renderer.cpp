@@ -10,6 +10,7 @@
 #include "reelmint/engine/layer_placement.h"
 #include "reelmint/engine/program_prefetch.h"
 #include "reelmint/engine/slow_shutter_layer.h"
+#include "reelmint/gfx/title_fonts.h"
 #include "reelmint/project/graphic_definition.h"
 #include "reelmint/project/project.h"
 #include "reelmint/project/smart_transition_render.h"
@@ -178,6 +179,7 @@ class PlanRenderStep {
 
   // --- Dispatch. False: the request is abandoned.
   bool RenderLayer(const ProgramVideoLayerPlan& layer) {
+    ReportTitleFonts(layer);
     if (layer.issue) return RenderIssueLayer(layer, *layer.issue);
     if (layer.solid) return RenderSolid(layer);
     if (layer.backdrop || layer.particle) return RenderGeneratorLayer(layer);
@@ -188,6 +190,22 @@ class PlanRenderStep {
     if (layer.smartTransition) return RenderSmartTransition(layer, *layer.smartTransition);
     if (layer.nestedPlan) return RenderNested(layer);
     return RenderVideo(layer);
+  }
+
+  // The families of titles drawn in another family, each reported once per
+  // worker.
+  void ReportTitleFonts(const ProgramVideoLayerPlan& layer) {
+    if (env_.reportedFontFamilies == nullptr || !env_.publishFontSubstitution) return;
+    if (layer.title) ReportTitleFont(layer.clip.title);
+    for (const CaptionEffectFrame& frame : layer.captionEffectFrames) {
+      if (frame.title) ReportTitleFont(*frame.title);
+    }
+  }
+
+  void ReportTitleFont(const project::TitleText& title) {
+    const gfx::TitleFontResolution resolution = gfx::ResolveTitleFont(title.fontFamily, title.fontMediaId);
+    if (!resolution.substituted || !env_.reportedFontFamilies->insert(resolution.missingFamily).second) return;
+    env_.publishFontSubstitution(resolution);
   }
 
   // --- Step S.

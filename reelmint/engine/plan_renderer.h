@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "reelmint/engine/composite_layer_assembly.h"
@@ -32,6 +33,10 @@
 
 namespace zo::ui {
 class GraphicsDevice;
+}
+
+namespace rmt::gfx {
+struct TitleFontResolution;
 }
 
 namespace rmt::project {
@@ -264,6 +269,11 @@ struct PlanRenderEnvironment {
   std::unordered_map<uint64_t, ClipPlateState>* clipPlates = nullptr;
   /// The queue's workload is Batch: plates are used as while playing.
   bool batchWorkload = false;
+  /// Title font substitutions: the missing families this worker already
+  /// reported, and where a newly met one goes; not reported when either is
+  /// missing.
+  std::unordered_set<std::wstring>* reportedFontFamilies = nullptr;
+  std::function<void(const gfx::TitleFontResolution&)> publishFontSubstitution;
 };
 
 /// Renders `plan`. `alwaysComposite`: compose (an empty request of the

@@ -13,6 +13,7 @@
 #include "reelmint/engine/slow_shutter_layer.h"
 #include "reelmint/engine/smart_transition_service.h"
 #include "reelmint/engine/title_requests_pictures.h"
+#include "reelmint/gfx/title_fonts.h"
 #include "reelmint/gfx/video_compositor.h"
 #include "reelmint/media/graphics_surface_device.h"
 #include "reelmint/media/video_frame.h"
@@ -238,6 +239,13 @@ class CompositingPlanRenderer final : public ProgramPlanRenderer {
     environment.compositeUs = &compositeUs;
     environment.clipPlates = &clipPlates_;
     environment.batchWorkload = worker.workload == ProgramFrameWorkload::Batch;
+    if (worker.queue != nullptr) {
+      environment.reportedFontFamilies = &reportedFontFamilies_;
+      ProgramFrameQueue* queue = worker.queue;
+      environment.publishFontSubstitution = [queue](const gfx::TitleFontResolution& resolution) {
+        queue->PublishTitleFontSubstitution(resolution);
+      };
+    }
     video_.Begin(plan, worker);
     RenderedPlan result = engine::RenderPlan(environment, plan, alwaysComposite, alternateDecoders);
     if (worker.timings != nullptr) worker.timings->compositeUs += compositeUs;
@@ -294,6 +302,7 @@ class CompositingPlanRenderer final : public ProgramPlanRenderer {
   TitleRequestPictures titles_;
   PlanRenderCaches caches_;
   ClipPlateMap clipPlates_;  // survives device changes
+  std::unordered_set<std::wstring> reportedFontFamilies_;  // for the worker's whole life
   PlanRenderCounters counters_;
 };
 

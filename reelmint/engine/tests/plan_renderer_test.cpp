@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <unordered_set>
 
 #include "reelmint/engine/layer_effect_builder.h"
+#include "reelmint/gfx/title_fonts.h"
 #include "reelmint/project/effect_factory.h"
 #include "reelmint/project/graphic_definition.h"
 
@@ -677,6 +679,31 @@ TEST(PlanRendererTest, FrameBlendingAddsTheNextFrameOrAbandons) {
   EXPECT_TRUE(abandoned.superseded);
   EXPECT_FALSE(abandoned.frame);
   EXPECT_TRUE(superseded.compositor.requests.empty());
+}
+
+TEST(PlanRendererTest, MissingTitleFamiliesAreReportedOncePerWorker) {
+  Harness h;
+  std::unordered_set<std::wstring> reported;
+  std::vector<gfx::TitleFontResolution> published;
+  h.env.reportedFontFamilies = &reported;
+  h.env.publishFontSubstitution = [&](const gfx::TitleFontResolution& r) { published.push_back(r); };
+  ProgramFramePlan plan = Plan();
+  ProgramVideoLayerPlan missing = Title(1);
+  missing.clip.title.fontFamily = L"No Such Family 17";
+  ProgramVideoLayerPlan builtIn = Title(2);
+  ProgramVideoLayerPlan captioned = Video(3);
+  CaptionEffectFrame caption;
+  caption.title = project::TitleText{};
+  caption.title->fontFamily = L"No Such Family 18";
+  captioned.captionEffectFrames = {caption, CaptionEffectFrame{}};
+  plan.layers = {missing, builtIn, captioned, missing};
+
+  h.Render(plan);
+  h.Render(plan);
+  ASSERT_EQ(published.size(), 2u);
+  EXPECT_EQ(published[0].missingFamily, L"No Such Family 17");
+  EXPECT_TRUE(published[0].substituted);
+  EXPECT_EQ(published[1].missingFamily, L"No Such Family 18");
 }
 
 }  // namespace
