@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include <filesystem>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "reelmint/gfx/title_fonts.h"
 #include "reelmint/project/project.h"
 #include "reelmint/project/sequence.h"
+#include "zo/ui/graphics_device.h"
 
 namespace rmt::engine {
 namespace {
@@ -66,6 +69,32 @@ TEST(TitleFontHandoffs, TheQueueKeepsAtMostSixtyFourSubstitutions) {
   EXPECT_TRUE(queue.TakeTitleFontSubstitutions().empty());
   queue.PublishTitleFontSubstitution({L"Urbanist", L"Later", true});
   EXPECT_EQ(queue.TakeTitleFontSubstitutions().size(), 1u);
+}
+
+TEST(TitleFontHandoffs, TheWorkerReportsASubstitutedFamilyOnce) {
+  ProgramFrameQueue queue;
+  queue.Configure(zo::ui::GraphicsDevice::CreateDefault(true, true, 0, {}), nullptr, ProgramFrameWorkload::Batch);
+  ProgramFramePlan plan;
+  plan.sequenceId = 1;
+  plan.outputWidth = plan.renderWidth = 32;
+  plan.outputHeight = plan.renderHeight = 32;
+  ProgramVideoLayerPlan title;
+  title.title = true;
+  title.clip.id = 4;
+  title.clip.kind = project::ClipKind::Title;
+  title.clip.timelineDuration = 254016000000LL;
+  title.clip.motion.CenterIn(32, 32);
+  title.clip.title.text = L"Hi";
+  title.clip.title.fontFamily = L"No Such Family 19";
+  plan.layers = {title};
+  std::atomic<bool> noCancel{false};
+  for (int i = 0; i < 2; ++i) {
+    const uint64_t id = queue.Request(plan, true, false);
+    ASSERT_TRUE(queue.WaitForCompleted(id, noCancel));
+  }
+  const std::vector<gfx::TitleFontResolution> taken = queue.TakeTitleFontSubstitutions();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].missingFamily, L"No Such Family 19");
 }
 
 }  // namespace
