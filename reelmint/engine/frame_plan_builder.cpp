@@ -9,6 +9,7 @@
 #include "reelmint/engine/caption_picture.h"
 #include "reelmint/engine/frame_plan_features.h"
 #include "reelmint/engine/program_prefetch.h"
+#include "reelmint/gfx/title_fonts.h"
 #include "reelmint/project/caption_schedule.h"
 #include "reelmint/project/clip_timing.h"
 #include "reelmint/project/display_geometry.h"
@@ -629,12 +630,25 @@ bool MediaLayerSize(const ProgramVideoLayerPlan& layer, int32_t* w, int32_t* h) 
   return *w >= 1 && *h >= 1;
 }
 
+// Hands the project's font files to the title fonts when they differ from
+// the list this thread handed over last; the same snapshot is not compared.
+void SyncProjectFontFiles(const project::Project& project) {
+  thread_local std::shared_ptr<const project::Project::FontFileList> last;
+  std::shared_ptr<const project::Project::FontFileList> files = project.FontFilesSnapshot();
+  if (files == last) return;
+  static const project::Project::FontFileList kNone;
+  const project::Project::FontFileList& list = files ? *files : kNone;
+  if (last == nullptr || *last != list) gfx::SyncTitleFontFiles(list);
+  last = files ? std::move(files) : std::make_shared<const project::Project::FontFileList>();
+}
+
 }  // namespace
 
 ProgramFramePlan BuildProgramFramePlan(const project::Project& project, const project::Sequence& sequence,
                                        long long time, bool useOriginalMedia, bool softwareDecodeOptimized,
                                        uint64_t excludedClipId, bool includeCaptions, FeatureStore* featureStore,
                                        bool keepNestedPlans) {
+  SyncProjectFontFiles(project);
   PlanBuilder builder(project, useOriginalMedia, softwareDecodeOptimized, excludedClipId, featureStore,
                       keepNestedPlans, sequence.Id());
   return builder.Build(sequence, time, includeCaptions, 0);

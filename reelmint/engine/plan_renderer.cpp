@@ -10,6 +10,7 @@
 #include "reelmint/engine/layer_placement.h"
 #include "reelmint/engine/program_prefetch.h"
 #include "reelmint/engine/slow_shutter_layer.h"
+#include "reelmint/gfx/title_fonts.h"
 #include "reelmint/project/graphic_definition.h"
 #include "reelmint/project/project.h"
 #include "reelmint/project/smart_transition_render.h"
@@ -178,6 +179,7 @@ class PlanRenderStep {
 
   // --- Dispatch. False: the request is abandoned.
   bool RenderLayer(const ProgramVideoLayerPlan& layer) {
+    ReportTitleFonts(layer);
     if (layer.issue) return RenderIssueLayer(layer, *layer.issue);
     if (layer.solid) return RenderSolid(layer);
     if (layer.backdrop || layer.particle) return RenderGeneratorLayer(layer);
@@ -188,6 +190,22 @@ class PlanRenderStep {
     if (layer.smartTransition) return RenderSmartTransition(layer, *layer.smartTransition);
     if (layer.nestedPlan) return RenderNested(layer);
     return RenderVideo(layer);
+  }
+
+  // The families of titles drawn in another family, each reported once per
+  // worker.
+  void ReportTitleFonts(const ProgramVideoLayerPlan& layer) {
+    if (env_.reportedFontFamilies == nullptr || !env_.publishFontSubstitution) return;
+    if (layer.title) ReportTitleFont(layer.clip.title);
+    for (const CaptionEffectFrame& frame : layer.captionEffectFrames) {
+      if (frame.title) ReportTitleFont(*frame.title);
+    }
+  }
+
+  void ReportTitleFont(const project::TitleText& title) {
+    const gfx::TitleFontResolution resolution = gfx::ResolveTitleFont(title.fontFamily, title.fontMediaId);
+    if (!resolution.substituted || !env_.reportedFontFamilies->insert(resolution.missingFamily).second) return;
+    env_.publishFontSubstitution(resolution);
   }
 
   // --- Step S.
@@ -705,9 +723,27 @@ class PlanRenderStep {
     }
     std::optional<gfx::CompositeLayer> built = BuildPlanLayer(layer, *picture.frame);
     if (!built) return true;
+    if (plan_.frameBlending && !AddFrameBlend(layer, *picture.frame, *built)) return false;
     if (!AddSlowShutter(layer, *picture.frame, *built)) return false;
     if (!picture.provisional && !picture.provisionalAnswer) ApplyClipPlate(layer, *built);
     request_.layers.push_back(std::move(*built));
+    return true;
+  }
+
+  // Frame blending: the next source frame mixed in by how far the source
+  // time lies into this one. False: the request is abandoned.
+  bool AddFrameBlend(const ProgramVideoLayerPlan& layer, const media::VideoFrame& frame, gfx::CompositeLayer& built) {
+    if (env_.services.videoLayers == nullptr) return true;
+    const VideoLayerBlend blend = env_.services.videoLayers->DecodeBlendFrame(plan_, layer, frame, env_.request);
+    if (blend.superseded) {
+      result_.superseded = true;
+      return false;
+    }
+    if (!blend.next || blend.next->nativeSurface == nullptr) return true;
+    result_.hardwareDecoded = result_.hardwareDecoded && blend.hardwareDecoded;
+    built.adjacent = blend.next->nativeSurface;
+    built.adjacentOwner = blend.next->keepAlive;
+    built.frameBlendWeight = std::min(blend.weight, 1.0f);
     return true;
   }
 

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "reelmint/engine/composite_layer_assembly.h"
@@ -32,6 +33,10 @@
 
 namespace zo::ui {
 class GraphicsDevice;
+}
+
+namespace rmt::gfx {
+struct TitleFontResolution;
 }
 
 namespace rmt::project {
@@ -134,6 +139,14 @@ struct VideoLayerExposures {
   bool hardwareDecoded = true;
 };
 
+/// The frame after a layer's picture, mixed in by frame blending.
+struct VideoLayerBlend {
+  bool superseded = false;
+  std::optional<media::VideoFrame> next;  // none: the layer is shown unblended
+  float weight = 0.0f;                    // share of `next`, at most 1
+  bool hardwareDecoded = true;
+};
+
 /// Layer decoding for the step: decoder maps, reuse, the frame cache and
 /// provisional answers live behind it.
 class VideoLayerSource {
@@ -150,6 +163,14 @@ class VideoLayerSource {
                                               const std::vector<long long>& /*sampleTimes*/,
                                               const media::VideoFrame& /*frame*/, gfx::CompositeLayer& /*composite*/,
                                               const PlanRenderRequest& /*request*/) {
+    return {};
+  }
+  /// Frame blending: the frame after `frame` (the layer's picture in `plan`)
+  /// when the layer's source time lies inside `frame`, of the same size. A
+  /// source that keeps no blend decoders answers none.
+  virtual VideoLayerBlend DecodeBlendFrame(const ProgramFramePlan& /*plan*/, const ProgramVideoLayerPlan& /*layer*/,
+                                           const media::VideoFrame& /*frame*/,
+                                           const PlanRenderRequest& /*request*/) {
     return {};
   }
 };
@@ -248,6 +269,11 @@ struct PlanRenderEnvironment {
   std::unordered_map<uint64_t, ClipPlateState>* clipPlates = nullptr;
   /// The queue's workload is Batch: plates are used as while playing.
   bool batchWorkload = false;
+  /// Title font substitutions: the missing families this worker already
+  /// reported, and where a newly met one goes; not reported when either is
+  /// missing.
+  std::unordered_set<std::wstring>* reportedFontFamilies = nullptr;
+  std::function<void(const gfx::TitleFontResolution&)> publishFontSubstitution;
 };
 
 /// Renders `plan`. `alwaysComposite`: compose (an empty request of the

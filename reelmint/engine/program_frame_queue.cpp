@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <utility>
 
 #include "reelmint/engine/layer_decoding.h"
 #include "reelmint/engine/playback_preparation.h"
 #include "reelmint/engine/program_plan_renderer.h"
+#include "reelmint/gfx/title_fonts.h"
 
 namespace rmt::engine {
 
@@ -309,6 +311,17 @@ ProgramFrameQueue::Diagnostics ProgramFrameQueue::GetDiagnostics() const {
   std::lock_guard lock(mutex_);
   d.pendingRequest = pending_.has_value() ? 1 : 0;
   return d;
+}
+
+std::vector<gfx::TitleFontResolution> ProgramFrameQueue::TakeTitleFontSubstitutions() {
+  std::lock_guard lock(titleFontMutex_);
+  return std::exchange(titleFontSubstitutions_, {});
+}
+
+void ProgramFrameQueue::PublishTitleFontSubstitution(gfx::TitleFontResolution resolution) {
+  constexpr size_t kMaxWaiting = 64;
+  std::lock_guard lock(titleFontMutex_);
+  if (titleFontSubstitutions_.size() < kMaxWaiting) titleFontSubstitutions_.push_back(std::move(resolution));
 }
 
 void ProgramFrameQueue::PublishStageTimings(const StageTimings& t, uint64_t totalUs) {

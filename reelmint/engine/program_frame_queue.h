@@ -37,6 +37,7 @@ class GraphicsDevice;
 }
 namespace rmt::gfx {
 class VideoCompositor;
+struct TitleFontResolution;
 }
 namespace rmt::media {
 class IntermediateCache;
@@ -279,8 +280,13 @@ class ProgramFrameQueue {
   std::optional<Completed> WaitForCompleted(uint64_t requestId, const std::atomic<bool>& cancel);
 
   Diagnostics GetDiagnostics() const;
+  /// Moves out the title font substitutions the worker reported.
+  std::vector<gfx::TitleFontResolution> TakeTitleFontSubstitutions();
 
   // --- Worker side ---
+
+  /// Keeps a title font substitution for the owner; dropped while 64 wait.
+  void PublishTitleFontSubstitution(gfx::TitleFontResolution resolution);
 
   /// Adds one request's stage timings and total to the counters.
   void PublishStageTimings(const StageTimings& timings, uint64_t totalUs);
@@ -315,6 +321,8 @@ class ProgramFrameQueue {
   void UpdatePreparationOnPublishLocked(const Completed& completed);
 
   mutable std::mutex mutex_;
+  std::mutex titleFontMutex_;  // guards titleFontSubstitutions_ only
+  std::vector<gfx::TitleFontResolution> titleFontSubstitutions_;
   PlaybackPreparation preparation_;
   long long preparationStepTicks_ = 0;
   bool preparationReverse_ = false;

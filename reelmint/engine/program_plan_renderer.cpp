@@ -1,9 +1,11 @@
 #include "reelmint/engine/program_plan_renderer.h"
 
 #include <cstring>
+#include <limits>
 
 #include "reelmint/engine/clip_plates.h"
 #include "reelmint/engine/decoded_layer.h"
+#include "reelmint/engine/decoder_sweep.h"
 #include "reelmint/engine/layer_decoding.h"
 #include "reelmint/engine/layer_effect_builder.h"
 #include "reelmint/engine/plan_renderer_compositor.h"
@@ -11,6 +13,7 @@
 #include "reelmint/engine/slow_shutter_layer.h"
 #include "reelmint/engine/smart_transition_service.h"
 #include "reelmint/engine/title_requests_pictures.h"
+#include "reelmint/gfx/title_fonts.h"
 #include "reelmint/gfx/video_compositor.h"
 #include "reelmint/media/graphics_surface_device.h"
 #include "reelmint/media/video_frame.h"
@@ -29,12 +32,19 @@ class DecodingLayerSource final : public VideoLayerSource {
     decoders_.clear();
     alternateDecoders_.clear();
     exposureDecoders_.clear();
+    blendDecoders_.clear();
   }
 
   // What the next DecodeLayer calls belong to.
   void Begin(const ProgramFramePlan& topPlan, WorkerRenderEnvironment& environment) {
     topPlan_ = &topPlan;
     environment_ = &environment;
+    pool_ = environment.decoderPool;
+    if (environment.request != nullptr && environment.request->revision != lastRevision_) {
+      // The document changed: regenerated optimized media may decode now.
+      ClearOriginalFallback({&decoders_, &alternateDecoders_, &exposureDecoders_, &blendDecoders_});
+      lastRevision_ = environment.request->revision;
+    }
     planClipIds_.clear();
     CollectPlanSourceClips(topPlan, planClipIds_);
   }
@@ -56,6 +66,14 @@ class DecodingLayerSource final : public VideoLayerSource {
         DecodeVideoLayerStep(*topPlan_, plan, layer, alternateDecoders ? alternateDecoders_ : decoders_,
                              decodeRequest, services, context, timings, counters);
     AddTimings(timings);
+    if (environment_->queue != nullptr) {
+      constexpr auto relaxed = std::memory_order_relaxed;
+      ProgramFrameQueue::Counters& queueCounters = environment_->queue->counters();
+      queueCounters.coarseWanted.fetch_add(counters.coarseWanted, relaxed);
+      queueCounters.coarseEligible.fetch_add(counters.coarseEligible, relaxed);
+      queueCounters.coarseAnswers.fetch_add(counters.coarseAnswers, relaxed);
+      queueCounters.prefetchMisses.fetch_add(counters.prefetchMisses, relaxed);
+    }
     picture.frame = std::move(outcome.frame);
     picture.hardwareDecoded = outcome.hardwareDecoded;
     picture.provisional = outcome.provisional;
@@ -84,7 +102,37 @@ class DecodingLayerSource final : public VideoLayerSource {
     return exposures;
   }
 
-  void RetireUnused(uint64_t serial) { RetireExposureDecoders(exposureDecoders_, serial); }
+  VideoLayerBlend DecodeBlendFrame(const ProgramFramePlan& plan, const ProgramVideoLayerPlan& layer,
+                                   const media::VideoFrame& frame, const PlanRenderRequest& request) override {
+    VideoLayerBlend blend;
+    if (topPlan_ == nullptr || environment_ == nullptr) return blend;
+    LayerConversionContext context;  // frames keep their decoded size
+    context.time = plan.time;
+    LayerDecodeTimings timings;
+    BlendOutcome outcome = engine::DecodeBlendFrame(layer, frame, blendDecoders_, MakeDecodeRequest(request, false),
+                                                    MakeServices(), context, timings);
+    AddTimings(timings);
+    blend.superseded = outcome.superseded;
+    if (outcome.blend) {
+      blend.next = std::move(outcome.blend->next);
+      blend.weight = outcome.blend->weight;
+      blend.hardwareDecoded = outcome.blend->hardwareDecoded;
+    }
+    return blend;
+  }
+
+  // Decoders this request did not use: primary ones are parked in the pool
+  // of the request (or closed when another clip's decoder reads the same
+  // file), the others closed.
+  void RetireUnused(uint64_t serial) {
+    RetiringDecoders retiring;
+    SweepUnusedPrimaryDecoders(decoders_, serial, pool_, device_.get(), retiring);
+    RetireUnusedDecoders(alternateDecoders_, serial, retiring);
+    DestroyUnusedDecoders(blendDecoders_, serial);
+    DestroyUnusedDecoders(exposureDecoders_, serial);
+    // The pool belongs to the request just served; the next render names its own.
+    pool_ = nullptr;
+  }
 
   LayerDecoderMap* PrimaryDecoders() { return &decoders_; }
 
@@ -124,6 +172,8 @@ class DecodingLayerSource final : public VideoLayerSource {
     environment_->timings->openUs += timings.openUs;
     environment_->timings->decodeUs += timings.decodeUs;
     environment_->timings->convertUs += timings.convertUs;
+    environment_->timings->decoderOpens += timings.decoderOpens;
+    environment_->timings->decoderReuses += timings.decoderReuses;
   }
 
   std::shared_ptr<zo::ui::GraphicsDevice> device_;
@@ -131,6 +181,9 @@ class DecodingLayerSource final : public VideoLayerSource {
   LayerDecoderMap decoders_;
   LayerDecoderMap alternateDecoders_;
   LayerDecoderMap exposureDecoders_;
+  LayerDecoderMap blendDecoders_;
+  media::DecoderPool* pool_ = nullptr;
+  uint64_t lastRevision_ = std::numeric_limits<uint64_t>::max();
   const ProgramFramePlan* topPlan_ = nullptr;
   WorkerRenderEnvironment* environment_ = nullptr;
   std::vector<uint64_t> planClipIds_;
@@ -188,6 +241,13 @@ class CompositingPlanRenderer final : public ProgramPlanRenderer {
     environment.compositeUs = &compositeUs;
     environment.clipPlates = &clipPlates_;
     environment.batchWorkload = worker.workload == ProgramFrameWorkload::Batch;
+    if (worker.queue != nullptr) {
+      environment.reportedFontFamilies = &reportedFontFamilies_;
+      ProgramFrameQueue* queue = worker.queue;
+      environment.publishFontSubstitution = [queue](const gfx::TitleFontResolution& resolution) {
+        queue->PublishTitleFontSubstitution(resolution);
+      };
+    }
     video_.Begin(plan, worker);
     RenderedPlan result = engine::RenderPlan(environment, plan, alwaysComposite, alternateDecoders);
     if (worker.timings != nullptr) worker.timings->compositeUs += compositeUs;
@@ -246,6 +306,7 @@ class CompositingPlanRenderer final : public ProgramPlanRenderer {
   TitleRequestPictures titles_;
   PlanRenderCaches caches_;
   ClipPlateMap clipPlates_;  // survives device changes
+  std::unordered_set<std::wstring> reportedFontFamilies_;  // for the worker's whole life
   PlanRenderCounters counters_;
 };
 

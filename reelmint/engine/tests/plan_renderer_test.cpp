@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <unordered_set>
 
 #include "reelmint/engine/layer_effect_builder.h"
+#include "reelmint/gfx/title_fonts.h"
 #include "reelmint/project/effect_factory.h"
 #include "reelmint/project/graphic_definition.h"
 
@@ -88,6 +90,13 @@ class FakeVideo : public VideoLayerSource {
     picture.hardwareDecoded = hardware;
     return picture;
   }
+  VideoLayerBlend DecodeBlendFrame(const ProgramFramePlan&, const ProgramVideoLayerPlan&, const media::VideoFrame&,
+                                   const PlanRenderRequest&) override {
+    ++blendCalls;
+    return blend;
+  }
+  VideoLayerBlend blend;
+  int blendCalls = 0;
   bool fail = false;
   bool hardware = true;
   int32_t width = 1920;
@@ -633,6 +642,68 @@ TEST(PlanRendererTest, TransitionSidesUseTheAlternateDecodersForExtraInputs) {
   h.env.services.transitions = &transitions;
   h.Render(plan);
   EXPECT_EQ(h.video.alternates, (std::vector<bool>{false, false, true}));
+}
+
+TEST(PlanRendererTest, FrameBlendingAddsTheNextFrameOrAbandons) {
+  ProgramFramePlan plan = Plan();
+  plan.layers = {Video(1)};
+  media::VideoFrame next;
+  next.storage = 1;
+  next.width = 1920;
+  next.height = 1080;
+  next.nativeSurface = &gTextures[50];
+  next.keepAlive = std::make_shared<int>(0);
+
+  Harness off;
+  off.video.blend.next = next;
+  off.Render(plan);
+  EXPECT_EQ(off.video.blendCalls, 0);  // the plan does not blend
+
+  plan.frameBlending = true;
+  Harness h;
+  h.video.blend.next = next;
+  h.video.blend.weight = 0.25f;
+  h.video.blend.hardwareDecoded = false;
+  const RenderedPlan blended = h.Render(plan);
+  ASSERT_TRUE(blended.frame);
+  ASSERT_EQ(h.compositor.requests.size(), 1u);
+  const gfx::CompositeLayer& layer = h.compositor.requests[0].layers.at(0);
+  EXPECT_EQ(layer.adjacent, &gTextures[50]);
+  EXPECT_EQ(layer.adjacentOwner, next.keepAlive);
+  EXPECT_FLOAT_EQ(layer.frameBlendWeight, 0.25f);
+  EXPECT_FALSE(blended.hardwareDecoded);
+
+  Harness superseded;
+  superseded.video.blend.superseded = true;
+  const RenderedPlan abandoned = superseded.Render(plan);
+  EXPECT_TRUE(abandoned.superseded);
+  EXPECT_FALSE(abandoned.frame);
+  EXPECT_TRUE(superseded.compositor.requests.empty());
+}
+
+TEST(PlanRendererTest, MissingTitleFamiliesAreReportedOncePerWorker) {
+  Harness h;
+  std::unordered_set<std::wstring> reported;
+  std::vector<gfx::TitleFontResolution> published;
+  h.env.reportedFontFamilies = &reported;
+  h.env.publishFontSubstitution = [&](const gfx::TitleFontResolution& r) { published.push_back(r); };
+  ProgramFramePlan plan = Plan();
+  ProgramVideoLayerPlan missing = Title(1);
+  missing.clip.title.fontFamily = L"No Such Family 17";
+  ProgramVideoLayerPlan builtIn = Title(2);
+  ProgramVideoLayerPlan captioned = Video(3);
+  CaptionEffectFrame caption;
+  caption.title = project::TitleText{};
+  caption.title->fontFamily = L"No Such Family 18";
+  captioned.captionEffectFrames = {caption, CaptionEffectFrame{}};
+  plan.layers = {missing, builtIn, captioned, missing};
+
+  h.Render(plan);
+  h.Render(plan);
+  ASSERT_EQ(published.size(), 2u);
+  EXPECT_EQ(published[0].missingFamily, L"No Such Family 17");
+  EXPECT_TRUE(published[0].substituted);
+  EXPECT_EQ(published[1].missingFamily, L"No Such Family 18");
 }
 
 }  // namespace
