@@ -12,8 +12,15 @@ namespace {
 
 constexpr long long kHalfSecond = 127'008'000'000LL;
 
-// What every decode of the step shares: the services, the quality, the
-// conversion and the counters.
+bool IsDecodedVideoLayer(const ProgramVideoLayerPlan& layer) {
+  return !layer.solid && !layer.title && !layer.graphic && !layer.backdrop && !layer.particle && !layer.blank &&
+         !layer.adjustment && !layer.issue;
+}
+
+bool LongJump(long long jumpTicks) { return jumpTicks >= kHalfSecond || jumpTicks <= -kHalfSecond; }
+
+}  // namespace
+
 LayerDecodeRequest BaseDecodeRequest(const DecodedLayerRequest& request, const DecodedLayerServices& services,
                                      const LayerConversionContext& context, LayerDecodeTimings& timings) {
   LayerDecodeRequest decode;
@@ -28,15 +35,6 @@ LayerDecodeRequest BaseDecodeRequest(const DecodedLayerRequest& request, const D
   decode.monotonicNs = services.monotonicNs;
   return decode;
 }
-
-bool IsDecodedVideoLayer(const ProgramVideoLayerPlan& layer) {
-  return !layer.solid && !layer.title && !layer.graphic && !layer.backdrop && !layer.particle && !layer.blank &&
-         !layer.adjustment && !layer.issue;
-}
-
-bool LongJump(long long jumpTicks) { return jumpTicks >= kHalfSecond || jumpTicks <= -kHalfSecond; }
-
-}  // namespace
 
 bool ProvisionalSeekEligible(const ProgramFramePlan& plan) {
   if (plan.previewLook || plan.previewTitleAnimation) return false;

@@ -82,6 +82,11 @@ struct DecodedLayerServices {
 };
 
 /// What the step leaves for the renderer.
+/// What every decode of the step shares: the services, the quality, the
+/// conversion and the counters.
+LayerDecodeRequest BaseDecodeRequest(const DecodedLayerRequest& request, const DecodedLayerServices& services,
+                                     const LayerConversionContext& context, LayerDecodeTimings& timings);
+
 struct DecodedLayerOutcome {
   bool skipped = false;     // clip id 0
   bool superseded = false;  // abandon the request

@@ -118,16 +118,7 @@ ExposureOutcome CollectSlowShutterExposures(const ProgramVideoLayerPlan& layer,
     state.exposureKey = key;
   }
 
-  LayerDecodeRequest decode;
-  decode.device = services.device;
-  decode.intermediateCache = services.intermediateCache;
-  decode.frameCache = services.frameCache;
-  decode.finalQuality = request.finalQuality;
-  decode.cancel = services.superseded;
-  decode.timings = &timings;
-  decode.context = context;
-  decode.framesDecoded = services.framesDecoded;
-  decode.monotonicNs = services.monotonicNs;
+  LayerDecodeRequest decode = BaseDecodeRequest(request, services, context, timings);
 
   const long long tolerance = NominalFrameDuration(layer.media) / 8;
   std::vector<LayerDecoderState::ExposureSample> used;
