@@ -169,6 +169,19 @@ bool BuildProject(const std::vector<fs::path>& files, rmt::project::Project* pro
   return true;
 }
 
+struct RenderStagesFigures {
+  double decode = 0;
+  double convert = 0;
+  double composite = 0;
+};
+
+RenderStagesFigures RenderFigures(const GpuRenderTelemetry::Snapshot& telemetry) {
+  if (!telemetry.renderStagesObserved) return {};
+  const rmt::exporting::RenderStageCounters& c = telemetry.renderStageCounters;
+  return {static_cast<double>(c.decodeMicros) / 1e6, static_cast<double>(c.convertMicros) / 1e6,
+          static_cast<double>(c.compositeMicros) / 1e6};
+}
+
 void BM_Export60s(benchmark::State& state) {
   bench::ScratchFolder scratch;
   const std::vector<fs::path> files = MakeSources(scratch.path());
@@ -254,6 +267,13 @@ void BM_Export60s(benchmark::State& state) {
   state.counters["readback_s"] = readback;
   state.counters["to_yuv_s"] = toYuv;
   state.counters["send_s"] = send;
+  // The frame queue's own figures: decoding the sources, converting them and
+  // compositing (CPU side of the render, summed over its workers).
+  const RenderStagesFigures render = RenderFigures(telemetry);
+  state.counters["decode_s"] = render.decode;
+  state.counters["composite_s"] = render.composite;
+  std::fprintf(stderr, "render side: decode %.1f s, source convert %.1f s, composite %.1f s\n", render.decode,
+               render.convert, render.composite);
   std::fprintf(stderr,
                "export %d s 1080p30: ours %.1f s, ffmpeg %.1f s, ratio %.2f; our split: await_frame %.0f%%, "
                "encode %.0f%% (readback %.1f s, to YUV %.1f s, colour %.1f s, send and drain %.1f s), "

@@ -530,14 +530,17 @@ bool Encoder::Impl::WriteVideoTexture(void* texture, int64_t frameNumber) {
   readbackMicros_ = MicrosSince(readbackStart);
 
   const Clock::time_point convertStart = Clock::now();
-  av_frame_unref(frame_);
-  frame_->format = pixelFormat_;
-  frame_->width = settings_.width;
-  frame_->height = settings_.height;
-  int code = av_frame_get_buffer(frame_, 64);
-  if (code < 0) return FailCode("Could not allocate a software encoder frame", code);
-  code = av_frame_make_writable(frame_);
-  if (code < 0) return FailCode("Could not prepare a software encoder frame", code);
+  // The frame's planes are reused while the encoder keeps no reference to
+  // them (software encoders copy the picture); otherwise fresh ones are taken.
+  int code = 0;
+  if (frame_->buf[0] == nullptr || av_frame_is_writable(frame_) == 0) {
+    av_frame_unref(frame_);
+    frame_->format = pixelFormat_;
+    frame_->width = settings_.width;
+    frame_->height = settings_.height;
+    code = av_frame_get_buffer(frame_, 64);
+    if (code < 0) return FailCode("Could not allocate a software encoder frame", code);
+  }
 
   bool converted = false;
   if (converter_ == nullptr) {
