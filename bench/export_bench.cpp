@@ -9,7 +9,8 @@
 // for frames, in the encoder, on audio, and the rest).
 //
 // The source clips are made once with the ffmpeg command-line tool in a
-// scratch folder that is removed at the end.
+// scratch folder that is removed at the end. EXPORT_BENCH_CLIP_SECONDS (2 to
+// 20) shortens every clip for quick runs; the figures of record use 20.
 
 #include <benchmark/benchmark.h>
 
@@ -18,8 +19,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,7 +53,23 @@ using rmt::exporting::ExportQueue;
 using rmt::exporting::GpuRenderTelemetry;
 
 constexpr long long kSecond = zo::kTicksPerSecond;
-constexpr int kClipSeconds = 20;  // on the timeline; each file has half a second of handle at each join
+// Seconds of each clip on the timeline; each file has half a second of handle
+// at each join.
+int ClipSeconds() {
+  static const int seconds = [] {
+    const char* text = std::getenv("EXPORT_BENCH_CLIP_SECONDS");
+    int value = 20;
+    if (text != nullptr) std::from_chars(text, text + std::strlen(text), value);
+    return std::clamp(value, 2, 20);
+  }();
+  return seconds;
+}
+
+std::string SecondsText(double seconds) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 1).ptr;
+  return std::string(text, end);
+}
 constexpr const char* kEncoderArgs[] = {"-c:v", "libx264", "-preset", "veryfast", "-b:v", "20M", "-bf", "0",
                                         "-g",   "60",      "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "320k",
                                         "-ar",  "48000",   "-ac",      "2"};
@@ -80,14 +101,16 @@ double SecondsOf(const std::vector<std::string>& args) {
 struct Source {
   const char* video;
   const char* hz;
-  const char* seconds;  // file length: the first and last clip need one handle, the middle one two
+  double handles;  // file length beyond the clip: the first and last clip need one handle, the middle one two
 };
 
 constexpr Source kSources[] = {
-    {"testsrc2=s=1920x1080:r=30", "440", "20.5"},
-    {"color=c=0x2050c0:s=1920x1080:r=30", "660", "21"},
-    {"smptebars=s=1920x1080:r=30", "880", "20.5"},
+    {"testsrc2=s=1920x1080:r=30", "440", 0.5},
+    {"color=c=0x2050c0:s=1920x1080:r=30", "660", 1},
+    {"smptebars=s=1920x1080:r=30", "880", 0.5},
 };
+
+std::string FileSeconds(const Source& source) { return SecondsText(ClipSeconds() + source.handles); }
 
 // The three clips as H.264 and AAC files in `folder`; empty on failure.
 std::vector<fs::path> MakeSources(const fs::path& folder) {
@@ -95,7 +118,7 @@ std::vector<fs::path> MakeSources(const fs::path& folder) {
   int index = 0;
   for (const Source& source : kSources) {
     const fs::path file = folder / ("clip" + std::to_string(index++) + ".mp4");
-    const std::string length = source.seconds;
+    const std::string length = FileSeconds(source);
     std::vector<std::string> args = {"ffmpeg", "-v",  "error", "-y",  "-f", "lavfi", "-i",
                                      std::string(source.video) + ":d=" + length,
                                      "-f",     "lavfi", "-i",
@@ -123,8 +146,8 @@ bool BuildProject(const std::vector<fs::path>& files, rmt::project::Project* pro
       clip.id = 100 + i * 2 + (video ? 0 : 1);
       clip.kind = video ? ClipKind::Video : ClipKind::Audio;
       clip.sourceId = media;
-      clip.timelineStart = static_cast<long long>(i) * kClipSeconds * kSecond;
-      clip.timelineDuration = kClipSeconds * kSecond;
+      clip.timelineStart = static_cast<long long>(i) * ClipSeconds() * kSecond;
+      clip.timelineDuration = ClipSeconds() * kSecond;
       clip.sourceIn = i == 0 ? 0 : kSecond / 2;
       clip.sourceOut = clip.sourceIn + clip.timelineDuration;
       auto& tracks = video ? project->FindSequence(*sequenceId)->EnsureUnique().videoTracks
@@ -135,7 +158,7 @@ bool BuildProject(const std::vector<fs::path>& files, rmt::project::Project* pro
   Sequence& edited = *project->FindSequence(*sequenceId);
   uint64_t id = 500;
   for (size_t cut = 1; cut < files.size(); ++cut) {
-    const long long at = static_cast<long long>(cut) * kClipSeconds * kSecond;
+    const long long at = static_cast<long long>(cut) * ClipSeconds() * kSecond;
     if (!edited.EnsureUnique().videoTracks.at(0).AddTransition(at, kCrossDissolveTransition, kSecond,
                                                                TransitionAlignment::Centered, id++) ||
         !edited.EnsureUnique().audioTracks.at(0).AddTransition(at, TransitionType{55}, kSecond,
@@ -144,6 +167,19 @@ bool BuildProject(const std::vector<fs::path>& files, rmt::project::Project* pro
     }
   }
   return true;
+}
+
+struct RenderStagesFigures {
+  double decode = 0;
+  double convert = 0;
+  double composite = 0;
+};
+
+RenderStagesFigures RenderFigures(const GpuRenderTelemetry::Snapshot& telemetry) {
+  if (!telemetry.renderStagesObserved) return {};
+  const rmt::exporting::RenderStageCounters& c = telemetry.renderStageCounters;
+  return {static_cast<double>(c.decodeMicros) / 1e6, static_cast<double>(c.convertMicros) / 1e6,
+          static_cast<double>(c.compositeMicros) / 1e6};
 }
 
 void BM_Export60s(benchmark::State& state) {
@@ -190,13 +226,15 @@ void BM_Export60s(benchmark::State& state) {
     record = std::move(done[0]);
 
     std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y",
-                                     "-t", kSources[0].seconds, "-i", files[0].string(),
-                                     "-t", kSources[1].seconds, "-i", files[1].string(),
-                                     "-t", kSources[2].seconds, "-i", files[2].string(),
+                                     "-t", FileSeconds(kSources[0]), "-i", files[0].string(),
+                                     "-t", FileSeconds(kSources[1]), "-i", files[1].string(),
+                                     "-t", FileSeconds(kSources[2]), "-i", files[2].string(),
                                      "-filter_complex",
-                                     "[0:v][1:v]xfade=transition=fade:duration=1:offset=19.5[v01];"
-                                     "[v01][2:v]xfade=transition=fade:duration=1:offset=39.5[v];"
-                                     "[0:a][1:a]acrossfade=d=1[a01];[a01][2:a]acrossfade=d=1[a]",
+                                     "[0:v][1:v]xfade=transition=fade:duration=1:offset=" +
+                                         SecondsText(ClipSeconds() - 0.5) + "[v01];"
+                                         "[v01][2:v]xfade=transition=fade:duration=1:offset=" +
+                                         SecondsText(2 * ClipSeconds() - 0.5) + "[v];"
+                                         "[0:a][1:a]acrossfade=d=1[a01];[a01][2:a]acrossfade=d=1[a]",
                                      "-map", "[v]", "-map", "[a]"};
     args.insert(args.end(), std::begin(kEncoderArgs), std::end(kEncoderArgs));
     args.push_back((scratch.path() / "theirs.mp4").string());
@@ -229,11 +267,18 @@ void BM_Export60s(benchmark::State& state) {
   state.counters["readback_s"] = readback;
   state.counters["to_yuv_s"] = toYuv;
   state.counters["send_s"] = send;
+  // The frame queue's own figures: decoding the sources, converting them and
+  // compositing (CPU side of the render, summed over its workers).
+  const RenderStagesFigures render = RenderFigures(telemetry);
+  state.counters["decode_s"] = render.decode;
+  state.counters["composite_s"] = render.composite;
+  std::fprintf(stderr, "render side: decode %.1f s, source convert %.1f s, composite %.1f s\n", render.decode,
+               render.convert, render.composite);
   std::fprintf(stderr,
-               "export 60 s 1080p30: ours %.1f s, ffmpeg %.1f s, ratio %.2f; our split: await_frame %.0f%%, "
+               "export %d s 1080p30: ours %.1f s, ffmpeg %.1f s, ratio %.2f; our split: await_frame %.0f%%, "
                "encode %.0f%% (readback %.1f s, to YUV %.1f s, colour %.1f s, send and drain %.1f s), "
                "audio %.0f%%, yield %.0f%%, other %.0f%%; frames %lld, warmed %llu\n",
-               ours, theirs, theirs > 0 ? ours / theirs : 0.0, 100 * telemetry.StageFraction(Stage::AwaitFrame),
+               3 * ClipSeconds(), ours, theirs, theirs > 0 ? ours / theirs : 0.0, 100 * telemetry.StageFraction(Stage::AwaitFrame),
                100 * telemetry.StageFraction(Stage::Encode), readback, toYuv, colour, send,
                100 * telemetry.StageFraction(Stage::Audio), 100 * telemetry.StageFraction(Stage::Yield),
                100 * telemetry.StageFraction(Stage::Other), static_cast<long long>(record.framesWritten),

@@ -222,6 +222,7 @@ class Encoder::Impl {
   bool finished_ = false;
   int64_t convertMicros_ = 0;
   int64_t packetMicros_ = 0;
+  int64_t readbackMicros_ = 0;
 
  private:
   bool Fail(std::string sentence) {
@@ -268,6 +269,7 @@ void Encoder::Impl::Reset() {
   encoderName_.clear();
   convertMicros_ = 0;
   packetMicros_ = 0;
+  readbackMicros_ = 0;
 }
 
 bool Encoder::Impl::Open(const EncoderSettings& settings, std::shared_ptr<zo::ui::GraphicsDevice> device) {
@@ -494,6 +496,7 @@ bool Encoder::Impl::WriteSubtitleCue(const EncoderSubtitleCue& cue) {
 bool Encoder::Impl::WriteVideoTexture(void* texture, int64_t frameNumber) {
   convertMicros_ = 0;
   packetMicros_ = 0;
+  readbackMicros_ = 0;
   if (video_ == nullptr || !headerWritten_ || finished_ || frameNumber < 0 || texture == nullptr) {
     return Fail("The export video frame is invalid.");
   }
@@ -510,18 +513,10 @@ bool Encoder::Impl::WriteVideoTexture(void* texture, int64_t frameNumber) {
       surface->Height() != static_cast<uint32_t>(settings_.height) || surface->PixelFormat() != wanted) {
     return Fail("The compositor output does not match the Metal encoder surface.");
   }
+  // The read-back covers the wait for the GPU work that draws the picture
+  // and the copy out of the surface.
+  const Clock::time_point readbackStart = Clock::now();
   zo::ui::AwaitMetalGpuWrite(texture);
-  const Clock::time_point convertStart = Clock::now();
-
-  av_frame_unref(frame_);
-  frame_->format = pixelFormat_;
-  frame_->width = settings_.width;
-  frame_->height = settings_.height;
-  int code = av_frame_get_buffer(frame_, 64);
-  if (code < 0) return FailCode("Could not allocate a software encoder frame", code);
-  code = av_frame_make_writable(frame_);
-  if (code < 0) return FailCode("Could not prepare a software encoder frame", code);
-
   auto commands = queue_->NewCommandBuffer();
   auto blit = commands != nullptr ? commands->MakeBlitCommandEncoder() : nullptr;
   if (blit == nullptr) return Fail("Could not begin the Metal encoder readback.");
@@ -531,6 +526,20 @@ bool Encoder::Impl::WriteVideoTexture(void* texture, int64_t frameNumber) {
   commands->WaitUntilCompleted();
   if (commands->Status() != zo::platform::SoftGpuCommandBufferStatus::kCompleted) {
     return Fail("Could not read the compositor surface for this codec.");
+  }
+  readbackMicros_ = MicrosSince(readbackStart);
+
+  const Clock::time_point convertStart = Clock::now();
+  // The frame's planes are reused while the encoder keeps no reference to
+  // them (software encoders copy the picture); otherwise fresh ones are taken.
+  int code = 0;
+  if (frame_->buf[0] == nullptr || av_frame_is_writable(frame_) == 0) {
+    av_frame_unref(frame_);
+    frame_->format = pixelFormat_;
+    frame_->width = settings_.width;
+    frame_->height = settings_.height;
+    code = av_frame_get_buffer(frame_, 64);
+    if (code < 0) return FailCode("Could not allocate a software encoder frame", code);
   }
 
   bool converted = false;
@@ -691,7 +700,7 @@ ColorInfo Encoder::EncodedColorInfo() const {
 std::string Encoder::LastError() const { return impl_->error_; }
 int64_t Encoder::LastConvertMicros() const { return impl_->convertMicros_; }
 int64_t Encoder::LastPacketMicros() const { return impl_->packetMicros_; }
-int64_t Encoder::LastReadbackMicros() const { return 0; }
+int64_t Encoder::LastReadbackMicros() const { return impl_->readbackMicros_; }
 int64_t Encoder::LastColorConvertMicros() const { return 0; }
 int64_t Encoder::LastHardwareUploadMicros() const { return 0; }
 bool Encoder::LastUsedGpuNv12Conversion() const { return false; }

@@ -54,8 +54,9 @@ class Encoder {
   std::string LastError() const;
   int64_t LastConvertMicros() const;
   int64_t LastPacketMicros() const;
-  // Always 0 or false on this platform.
+  /// The last frame's wait for its GPU work and copy out of the surface.
   int64_t LastReadbackMicros() const;
+  // Always 0 or false on this platform.
   int64_t LastColorConvertMicros() const;
   int64_t LastHardwareUploadMicros() const;
   bool LastUsedGpuNv12Conversion() const;

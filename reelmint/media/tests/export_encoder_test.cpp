@@ -232,6 +232,35 @@ TEST(ExportEncoderTest, ForcedKeyframesAndFragments) {
   EXPECT_EQ(keys, "1000100100");
 }
 
+// The encoder's frame is reused from picture to picture; an encoder that
+// still holds the previous picture (frame threads) must get fresh planes, or
+// earlier pictures are overwritten while they are coded.
+TEST(ExportEncoderTest, ReusedFramesNeverOverwriteAPictureStillBeingCoded) {
+  REQUIRE_FFMPEG_TOOLS();
+  ScratchDir dir;
+  auto gpu = std::make_shared<SoftGpuProvider>();
+  struct Case {
+    C codec;
+    K container;
+    const char* file;
+    double psnr;  // at least; 100 = identical
+  };
+  // HuffYUV codes BGRA as it is; Ut Video rounds through 4:2:2.
+  const Case cases[] = {{C::HuffYuv, K::Avi, "huff.avi", 100},
+                        {C::UtVideo, K::Matroska, "ut.mkv", 30}};
+  for (const Case& c : cases) {
+    EncoderSettings s = Video(dir / c.file, c.codec, c.container);
+    s.encoderThreads = 4;
+    const std::filesystem::path raw = dir / (std::string(c.file) + ".bgra");
+    Encoder encoder;
+    ASSERT_TRUE(encoder.Open(s, gpu->Graphics())) << encoder.LastError();
+    ASSERT_TRUE(WriteFrames(encoder, *gpu, 12, raw)) << encoder.LastError();
+    ASSERT_TRUE(encoder.Finish()) << encoder.LastError();
+    encoder.Close();
+    EXPECT_GE(testing::PsnrAgainstRaw(s.path, raw, kW, kH), c.psnr) << c.file;
+  }
+}
+
 TEST(ExportEncoderTest, TenBitHevcKeepsRedAndBlueApart) {
   REQUIRE_FFMPEG_TOOLS();
   ScratchDir dir;
