@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "shaders/compositor/backdrop_surfaces.h"
 #include "shaders/compositor/effect_math.h"
 #include "shaders/compositor/look_chain.h"
 #include "shaders/compositor/overlay_ramp.h"
@@ -505,7 +506,7 @@ void RenderBackdropPlate(const MetalEffect& e, std::uint32_t width, std::uint32_
   for (std::uint32_t y = 0; y < height; ++y) {
     for (std::uint32_t x = 0; x < width; ++x) {
       const Float2 uv{(static_cast<float>(x) + 0.5f) / size.x, (static_cast<float>(y) + 0.5f) / size.y};
-      const BackdropSample s = BackdropContribution(e, uv, 1.0f, size);
+      const BackdropSample s = BackdropPlateSample(e, uv, size);
       out[std::size_t{y} * width + x] = {Sat(s.colour.r), Sat(s.colour.g), Sat(s.colour.b), s.alpha};
     }
   }
