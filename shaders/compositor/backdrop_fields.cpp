@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "shaders/compositor/backdrop_line_art.h"
 #include "shaders/compositor/backdrop_surfaces.h"
 #include "shaders/compositor/effect_math.h"
 #include "shaders/compositor/look_chain.h"
@@ -486,9 +487,14 @@ BackdropSample BackdropContribution(const MetalEffect& e, Float2 uv, float layer
   const float phase = Slot(e, 5);
   BackdropSample out;
   out.point = BackdropFieldPoint(e, uv, size, seed);
-  float value;
+  float value, coverage = 1.0f;
   if (variant < kBackdropFieldCount) {
     value = BackdropFieldValue(variant, out.point, phase, seed);
+  } else if (variant <= kBackdropLineArtLast) {
+    // A line-art overlay covers only its marks.
+    const BackdropMarks marks = BackdropLineArt(e, variant, uv, size, kOverlayCull);
+    value = marks.value;
+    coverage = marks.coverage;
   } else if (variant >= kBackdropAuthoredFirst && variant <= kBackdropAuthoredLast) {
     value = BackdropAuthoredValue(e, variant, uv, size, phase, seed);
   } else {
@@ -497,7 +503,7 @@ BackdropSample BackdropContribution(const MetalEffect& e, Float2 uv, float layer
   const float raw = SlotIndex(Slot(e, 3), 2) == 2 ? value : OverlayPositionCoordinate(e, uv, size.x / size.y);
   const OverlayRampSample ramp = OverlaySampleRamp(e, raw);
   out.colour = ramp.colour;
-  out.alpha = ramp.alpha * Sat(Slot(e, 2) / 100.0f) * Sat(layerAlpha);
+  out.alpha = ramp.alpha * Sat(Slot(e, 2) / 100.0f) * Sat(layerAlpha) * coverage;
   return out;
 }
 

@@ -4,8 +4,8 @@
 // sampled and nothing is remembered, so every renderer agrees for one phase.
 //
 // Built here: the abstract fields (variants 0 to 23) and the authored
-// compositions with a quiet area (30 to 36). The line-art overlays (24 to
-// 29) are not part of this library: their contribution is transparent. The
+// compositions with a quiet area (30 to 36); the line-art overlays (24 to 29)
+// come from backdrop_line_art.h. The
 // surface designs (37 to 82) are drawn only by the plate kernel
 // (backdrop_surfaces.h); here they are transparent.
 

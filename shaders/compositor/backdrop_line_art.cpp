@@ -1,0 +1,382 @@
+#include "shaders/compositor/backdrop_line_art.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "shaders/compositor/effect_math.h"
+
+namespace shaders::compositor {
+
+using namespace fx;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+float Slot(const MetalEffect& e, int n) { return e.parameters[n / 4][n % 4]; }
+// Generator parameter i sits in slot 6 + i.
+float Param(const MetalEffect& e, int i) { return Slot(e, 6 + i); }
+// An option control: rounded to nearest and clamped; NaN gives `lo`.
+int Option(float v, float lo, float hi) { return static_cast<int>(Clamp(std::round(v), lo, hi)); }
+
+float Len(Float2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+Float2 Sub(Float2 a, Float2 b) { return {a.x - b.x, a.y - b.y}; }
+float Chebyshev(Float2 a, Float2 b) { return Max(std::fabs(a.x - b.x), std::fabs(a.y - b.y)); }
+float Mask(float edge, float feather, float distance) {
+  // A mark whose geometry is undefined (a NaN phase or control) draws
+  // nothing rather than covering the frame.
+  const float t = (distance - edge) / feather;
+  if (!(t == t)) return 0.0f;
+  return 1.0f - Smooth(edge, edge + feather, distance);
+}
+
+struct Segment {
+  float x0, y0, x1, y1;
+};
+
+// Glyph strokes in a box of +-0.28 by +-0.50 of the height, y down.
+constexpr Segment kGlyphR[] = {{-0.28f, -0.5f, -0.28f, 0.5f}, {-0.28f, -0.5f, 0.28f, -0.5f},
+                               {0.28f, -0.5f, 0.28f, 0.0f},   {-0.28f, 0.0f, 0.28f, 0.0f},
+                               {0.0f, 0.0f, 0.28f, 0.5f}};
+constexpr Segment kGlyphE[] = {{-0.28f, -0.5f, -0.28f, 0.5f},
+                               {-0.28f, -0.5f, 0.28f, -0.5f},
+                               {-0.28f, 0.0f, 0.16f, 0.0f},
+                               {-0.28f, 0.5f, 0.28f, 0.5f}};
+constexpr Segment kGlyphC[] = {
+    {-0.28f, -0.5f, -0.28f, 0.5f}, {-0.28f, -0.5f, 0.28f, -0.5f}, {-0.28f, 0.5f, 0.28f, 0.5f}};
+constexpr Segment kGlyphA[] = {{-0.28f, -0.5f, -0.28f, 0.5f},
+                               {0.28f, -0.5f, 0.28f, 0.5f},
+                               {-0.28f, -0.5f, 0.28f, -0.5f},
+                               {-0.28f, 0.0f, 0.28f, 0.0f}};
+constexpr Segment kGlyphM[] = {{-0.28f, -0.5f, -0.28f, 0.5f},
+                               {0.28f, -0.5f, 0.28f, 0.5f},
+                               {-0.28f, -0.5f, 0.0f, 0.1f},
+                               {0.0f, 0.1f, 0.28f, -0.5f}};
+
+template <std::size_t N>
+float Strokes(Float2 point, const Segment (&segments)[N], float height, float halfWidth, float feather) {
+  float mask = 0.0f;
+  for (const Segment& s : segments) {
+    mask = Max(mask, BackdropLineMask(point, {s.x0 * height, s.y0 * height}, {s.x1 * height, s.y1 * height},
+                                      halfWidth, feather));
+  }
+  return mask;
+}
+
+// The seven segments: top, upper right, lower right, bottom, lower left,
+// upper left, middle; and which digits light each.
+constexpr Segment kDigitSegments[] = {{-0.26f, -0.48f, 0.26f, -0.48f}, {0.26f, -0.48f, 0.26f, 0.0f},
+                                      {0.26f, 0.0f, 0.26f, 0.48f},     {-0.26f, 0.48f, 0.26f, 0.48f},
+                                      {-0.26f, 0.0f, -0.26f, 0.48f},   {-0.26f, -0.48f, -0.26f, 0.0f},
+                                      {-0.26f, 0.0f, 0.26f, 0.0f}};
+// Bit d set: digit d lights the segment.
+constexpr std::uint32_t kDigitLit[] = {
+    0x3FF & ~((1u << 1) | (1u << 4)),              // top
+    0x3FF & ~((1u << 5) | (1u << 6)),              // upper right
+    0x3FF & ~(1u << 2),                            // lower right
+    0x3FF & ~((1u << 1) | (1u << 4) | (1u << 7)),  // bottom
+    (1u << 0) | (1u << 2) | (1u << 6) | (1u << 8),  // lower left
+    (1u << 0) | (1u << 4) | (1u << 5) | (1u << 6) | (1u << 8) | (1u << 9),  // upper left
+    0x3FF & ~((1u << 0) | (1u << 1) | (1u << 7)),   // middle
+};
+
+// The frame measured against its shorter side.
+struct LineArtFrame {
+  Float2 q;     // the sample, framed
+  Float2 half;  // half the frame
+  float pixel = 0.0f, feather = 0.0f;
+  float seed = 0.0f, phase = 0.0f;
+};
+
+LineArtFrame Frame(const MetalEffect& e, Float2 uv, Float2 size) {
+  LineArtFrame f;
+  const float shorter = Max(1.0f, Min(size.x, size.y));
+  const float angle = Slot(e, 7) * (kPi / 180.0f);
+  const float c = std::cos(angle), s = std::sin(angle);
+  const float scale = Max(0.1f, Slot(e, 6) / 100.0f);
+  const float x = (uv.x - 0.5f + Slot(e, 8) / 100.0f) * size.x / shorter;
+  const float y = (uv.y - 0.5f + Slot(e, 9) / 100.0f) * size.y / shorter;
+  f.q = {(x * c - y * s) * scale, (x * s + y * c) * scale};
+  f.half = {0.5f * size.x / shorter, 0.5f * size.y / shorter};
+  f.pixel = 1.0f / shorter;
+  f.feather = 1.25f * f.pixel;
+  f.seed = Slot(e, 4) + Slot(e, 10);
+  f.phase = Slot(e, 5);
+  return f;
+}
+
+// A line weight in pixels as a half width: never below half a pixel.
+float HalfWidth(float weight, float pixel) { return Max(0.5f, weight / 2.0f) * pixel; }
+
+BackdropMarks FieldRecorder(const MetalEffect& e, const LineArtFrame& f, bool cull) {
+  BackdropMarks m;
+  const Float2 q = f.q;
+  const float feather = f.feather;
+  const int layout = Option(Param(e, 6), 0.0f, 2.0f);
+  const float inset = Clamp(Param(e, 7), 2.0f, 14.0f) / 100.0f;
+  const float hw = HalfWidth(Param(e, 8), f.pixel);
+  const int readout = Option(Param(e, 9), 0.0f, 2.0f);
+  const bool meters = Param(e, 10) >= 0.5f;
+  const float activity = Sat(Param(e, 11) / 100.0f);
+  const Float2 edge{Max(f.half.x - inset, 0.08f), Max(f.half.y - inset, 0.08f)};
+  const float slack = hw + 2.0f * feather;
+
+  // Corner brackets: two strokes each, running inward from the corner tip.
+  const float length = (0.055f + 0.015f * static_cast<float>(layout)) *
+                       (0.90f + 0.20f * Sat(CreativeHash21(f.seed + 71.0f, f.seed + 193.0f)));
+  for (int corner = 0; corner < 4; ++corner) {
+    const float sx = corner % 2 == 0 ? -1.0f : 1.0f, sy = corner < 2 ? -1.0f : 1.0f;
+    const Float2 tip{sx * edge.x, sy * edge.y};
+    if (cull && Chebyshev(q, tip) > length + slack) continue;
+    const Float2 local = Sub(q, tip);
+    BackdropAccumulate(m, BackdropLineMask(local, {0.0f, 0.0f}, {-sx * length, 0.0f}, hw, feather), 0.55f);
+    BackdropAccumulate(m, BackdropLineMask(local, {0.0f, 0.0f}, {0.0f, -sy * length}, hw, feather), 0.55f);
+  }
+
+  // The recording light, on a four-second pulse, and REC beside it.
+  const Float2 light{-edge.x + 0.015f, -edge.y + 0.025f};
+  if (!cull || Chebyshev(q, {light.x + 0.035f, light.y}) <= 0.065f + slack) {
+    const float pulse =
+        0.72f + 0.28f * (0.5f + 0.5f * std::cos(kPi / 2.0f * f.phase + 0.13f * f.seed));
+    BackdropAccumulate(m, BackdropCircleFill(Sub(q, light), 0.0065f, feather) * pulse, Lerp(0.55f, 1.0f, pulse));
+    const float offsets[3] = {0.021f, 0.043f, 0.065f};
+    for (std::uint32_t g = 0; g < 3; ++g) {
+      BackdropAccumulate(m, BackdropGlyphMask(Sub(q, {light.x + offsets[g], light.y}), g, 0.040f, hw, feather),
+                         0.55f);
+    }
+  }
+
+  // The minutes:seconds readout on the centre line of the top row.
+  if (readout < 2 && (!cull || Chebyshev(q, {0.0f, light.y}) <= 0.06f + slack)) {
+    std::uint32_t seconds = 12;
+    if (readout == 0) {
+      // floor(phase modulo 4): the first and last frames of the loop agree.
+      const float wrapped = f.phase - 4.0f * std::floor(f.phase / 4.0f);
+      seconds = SaturatingUint(std::floor(wrapped));
+      if (seconds > 3) seconds = 3;
+    }
+    const float at[4] = {-0.034f, -0.012f, 0.012f, 0.034f};
+    for (std::uint32_t slot = 0; slot < 4; ++slot) {
+      BackdropAccumulate(
+          m, BackdropDigitMask(Sub(q, {at[slot], light.y}), BackdropClockDigit(slot, 0, seconds), 0.040f, hw, feather),
+          0.55f);
+    }
+    for (float dy : {-0.008f, 0.008f}) {
+      BackdropAccumulate(m, BackdropCircleFill(Sub(q, {0.0f, light.y + dy}), Max(hw, 0.0025f), feather), 0.55f);
+    }
+  }
+
+  // Standard and Detailed: a battery at the top right.
+  if (layout >= 1) {
+    const Float2 battery{edge.x - 0.036f, -edge.y + 0.025f};
+    if (!cull || Chebyshev(q, battery) <= 0.0175f + slack) {
+      const Float2 local = Sub(q, battery);
+      BackdropAccumulate(m, BackdropBoxStroke(local, {0.0125f, 0.0055f}, hw, feather), 0.55f);
+      BackdropAccumulate(m, BackdropBoxFill(Sub(local, {0.0145f, 0.0f}), {0.002f, 0.0025f}, feather), 0.55f);
+      BackdropAccumulate(m, BackdropBoxFill(Sub(local, {-0.003f, 0.0f}), {0.0075f, 0.0025f}, feather), 0.55f);
+    }
+  }
+
+  // Audio meters standing on the bottom-left edge.
+  if (meters) {
+    const float base = edge.y - 0.012f;
+    for (int i = 0; i < 3; ++i) {
+      const float fi = static_cast<float>(i);
+      const float x = -edge.x + 0.012f + 0.012f * fi;
+      if (cull && (std::fabs(q.x - x) > 0.004f + slack || q.y < base - 0.057f - slack || q.y > base + slack)) {
+        continue;
+      }
+      const float swing = 0.5f + 0.5f * std::sin(kPi / 2.0f * f.phase * (fi + 1.0f) + 0.13f * f.seed + 1.7f * fi);
+      // A NaN phase leaves the bar at rest rather than unbounded.
+      const float level = Sat(Lerp(0.28f, 0.22f + 0.78f * swing, activity));
+      const float height = 0.012f + 0.045f * level;
+      BackdropAccumulate(m, BackdropBoxFill(Sub(q, {x, base - height / 2.0f}), {0.004f, height / 2.0f}, feather),
+                         i == 2 ? 1.0f : 0.55f);
+    }
+  }
+
+  // Detailed: four focus marks around the centre, at 72 % strength.
+  if (layout == 2 && (!cull || Chebyshev(q, {0.0f, 0.0f}) <= 0.055f + 0.019f + slack)) {
+    const float h = 0.019f;
+    BackdropAccumulate(m, BackdropLineMask(q, {-0.055f, -h}, {-0.055f, h}, hw, feather) * 0.72f, 0.55f);
+    BackdropAccumulate(m, BackdropLineMask(q, {0.055f, -h}, {0.055f, h}, hw, feather) * 0.72f, 0.55f);
+    BackdropAccumulate(m, BackdropLineMask(q, {-h, -0.055f}, {h, -0.055f}, hw, feather) * 0.72f, 0.55f);
+    BackdropAccumulate(m, BackdropLineMask(q, {-h, 0.055f}, {h, 0.055f}, hw, feather) * 0.72f, 0.55f);
+  }
+  return m;
+}
+
+BackdropMarks NeonCircuit(const MetalEffect& e, const LineArtFrame& f, bool cull) {
+  BackdropMarks m;
+  const Float2 q = f.q;
+  const float feather = f.feather;
+  const int geometry = Option(Param(e, 6), 0.0f, 2.0f);
+  const int nodes = Option(Param(e, 7), 4.0f, 24.0f);
+  const float hw = HalfWidth(Param(e, 8), f.pixel);
+  const float glow = Sat(Param(e, 9) / 100.0f);
+  const float width = Clamp(Param(e, 10), 2.0f, 30.0f) / 100.0f;
+  const float trail = Sat(Param(e, 11) / 100.0f);
+  const Float2 half{Max(f.half.x - 0.055f, 0.02f), Max(f.half.y - 0.055f, 0.02f)};
+  const float broad = hw + 0.010f * glow;
+  const float reach = Max(broad, 0.008f) + 2.0f * feather;
+  if (cull && std::fabs(BackdropBoxSignedDistance(q, half)) > reach + 0.035f) return m;
+
+  // The pulse laps the perimeter every four seconds.
+  const float pulseAt = Frac(0.25f * f.phase + 0.0007f * f.seed);
+  auto lit = [&](float along) {
+    const float behind = Frac(pulseAt - along);  // how far the point trails the pulse
+    const float d = Min(behind, 1.0f - behind) / width;
+    const float tail = trail * std::exp(-behind / Max(0.02f, 0.25f * trail));
+    return Max(std::exp(-d * d), tail);
+  };
+  const float here = lit(BackdropPerimeterCoordinate(q, half));
+
+  float trace, wide;
+  if (geometry == 0) {
+    trace = BackdropRoundedBoxStroke(q, half, 0.035f, hw, feather);
+    wide = BackdropRoundedBoxStroke(q, half, 0.035f, broad, feather);
+  } else {
+    trace = BackdropBoxStroke(q, half, hw, feather);
+    wide = BackdropBoxStroke(q, half, broad, feather);
+    if (geometry == 2) {
+      // Bracketed: only the corners.
+      const bool corner = std::fabs(q.x) >= half.x - 0.085f && std::fabs(q.y) >= half.y - 0.085f;
+      if (!corner) trace = wide = 0.0f;
+    }
+  }
+  BackdropAccumulate(m, trace * 0.22f, 0.55f);
+  BackdropAccumulate(m, wide * here * 0.45f * (glow > 0.0f ? 1.0f : 0.0f), 1.0f);
+  BackdropAccumulate(m, trace * here, 1.0f);
+
+  // Nodes sit evenly on the perimeter and swell as the pulse passes.
+  for (int k = 0; k < nodes; ++k) {
+    const float along = static_cast<float>(k) / static_cast<float>(nodes);
+    const Float2 at = BackdropPerimeterPoint(along, half);
+    if (cull && Chebyshev(q, at) > 0.008f + 2.0f * feather) continue;
+    const float swell = lit(along);
+    BackdropAccumulate(m, BackdropCircleFill(Sub(q, at), 0.0035f + 0.0045f * swell, feather),
+                       swell > 0.5f ? 1.0f : 0.55f);
+  }
+  return m;
+}
+
+}  // namespace
+
+float BackdropLineMask(Float2 point, Float2 from, Float2 to, float halfWidth, float feather) {
+  const Float2 ab = Sub(to, from), ap = Sub(point, from);
+  // A degenerate segment counts as length 1e-4.
+  const float lengthSquared = Max(ab.x * ab.x + ab.y * ab.y, 1e-8f);
+  const float t = Sat((ap.x * ab.x + ap.y * ab.y) / lengthSquared);
+  return Mask(halfWidth, feather, Len({ap.x - ab.x * t, ap.y - ab.y * t}));
+}
+
+float BackdropCircleFill(Float2 point, float radius, float feather) { return Mask(radius, feather, Len(point)); }
+
+float BackdropCircleStroke(Float2 point, float radius, float halfWidth, float feather) {
+  return Mask(halfWidth, feather, std::fabs(Len(point) - radius));
+}
+
+float BackdropEllipseFill(Float2 point, Float2 radii, float feather) {
+  const float rx = Max(radii.x, 1e-5f), ry = Max(radii.y, 1e-5f);
+  return Mask(1.0f, feather / Min(rx, ry), Len({point.x / rx, point.y / ry}));
+}
+
+float BackdropBoxSignedDistance(Float2 point, Float2 halfSize) {
+  const float dx = std::fabs(point.x) - halfSize.x, dy = std::fabs(point.y) - halfSize.y;
+  return Len({Max(dx, 0.0f), Max(dy, 0.0f)}) + Min(Max(dx, dy), 0.0f);
+}
+
+float BackdropBoxFill(Float2 point, Float2 halfSize, float feather) {
+  return Mask(0.0f, feather, BackdropBoxSignedDistance(point, halfSize));
+}
+
+float BackdropBoxStroke(Float2 point, Float2 halfSize, float halfWidth, float feather) {
+  return Mask(halfWidth, feather, std::fabs(BackdropBoxSignedDistance(point, halfSize)));
+}
+
+float BackdropRoundedBoxStroke(Float2 point, Float2 halfSize, float radius, float halfWidth, float feather) {
+  const float d = BackdropBoxSignedDistance(point, {halfSize.x - radius, halfSize.y - radius}) - radius;
+  return Mask(halfWidth, feather, std::fabs(d));
+}
+
+float BackdropGlyphMask(Float2 point, std::uint32_t glyph, float height, float halfWidth, float feather) {
+  const float grow = halfWidth + 2.0f * feather;
+  if (std::fabs(point.x) > 0.28f * height + grow || std::fabs(point.y) > 0.50f * height + grow) return 0.0f;
+  switch (glyph) {
+    case 0:
+      return Strokes(point, kGlyphR, height, halfWidth, feather);
+    case 1:
+      return Strokes(point, kGlyphE, height, halfWidth, feather);
+    case 2:
+      return Strokes(point, kGlyphC, height, halfWidth, feather);
+    case 3:
+      return Strokes(point, kGlyphA, height, halfWidth, feather);
+    default:
+      return Strokes(point, kGlyphM, height, halfWidth, feather);
+  }
+}
+
+float BackdropDigitMask(Float2 point, std::uint32_t digit, float height, float halfWidth, float feather) {
+  const float grow = halfWidth + 2.0f * feather;
+  if (std::fabs(point.x) > 0.26f * height + grow || std::fabs(point.y) > 0.48f * height + grow) return 0.0f;
+  const std::uint32_t d = digit > 9 ? 9 : digit;
+  float mask = 0.0f;
+  for (int s = 0; s < 7; ++s) {
+    if ((kDigitLit[s] >> d & 1u) == 0) continue;
+    const Segment& g = kDigitSegments[s];
+    mask = Max(mask, BackdropLineMask(point, {g.x0 * height, g.y0 * height}, {g.x1 * height, g.y1 * height},
+                                      halfWidth, feather));
+  }
+  return mask;
+}
+
+std::uint32_t BackdropClockDigit(std::uint32_t slot, std::uint32_t minutes, std::uint32_t seconds) {
+  const std::uint32_t v = slot < 2 ? minutes : seconds;
+  return slot % 2 == 0 ? v / 10 % 10 : v % 10;
+}
+
+float BackdropPerimeterCoordinate(Float2 point, Float2 halfSize) {
+  const float hx = Max(halfSize.x, 1e-6f), hy = Max(halfSize.y, 1e-6f);
+  const float total = 4.0f * (hx + hy);
+  const float x = Clamp(point.x, -hx, hx), y = Clamp(point.y, -hy, hy);
+  // The nearer of the horizontal and vertical edges.
+  const bool horizontal = std::fabs(std::fabs(point.y) - hy) <= std::fabs(std::fabs(point.x) - hx);
+  float along;
+  if (horizontal) {
+    along = point.y < 0.0f ? x + hx : 2.0f * hx + 2.0f * hy + (hx - x);
+  } else {
+    along = point.x > 0.0f ? 2.0f * hx + (y + hy) : 4.0f * hx + 2.0f * hy + (hy - y);
+  }
+  return along / total;
+}
+
+Float2 BackdropPerimeterPoint(float fraction, Float2 halfSize) {
+  const float hx = Max(halfSize.x, 1e-6f), hy = Max(halfSize.y, 1e-6f);
+  float s = Frac(fraction) * 4.0f * (hx + hy);
+  if (s < 2.0f * hx) return {s - hx, -hy};
+  s -= 2.0f * hx;
+  if (s < 2.0f * hy) return {hx, s - hy};
+  s -= 2.0f * hy;
+  if (s < 2.0f * hx) return {hx - s, hy};
+  s -= 2.0f * hx;
+  return {-hx, hy - Min(s, 2.0f * hy)};
+}
+
+void BackdropAccumulate(BackdropMarks& marks, float mask, float rampCoordinate) {
+  if (mask > marks.coverage) marks.value = rampCoordinate;
+  marks.coverage = Max(marks.coverage, mask);
+}
+
+BackdropMarks BackdropLineArt(const MetalEffect& e, std::uint32_t variant, Float2 uv, Float2 size, bool cull) {
+  const LineArtFrame frame = Frame(e, uv, size);
+  switch (variant) {
+    case 24:
+      return FieldRecorder(e, frame, cull);
+    case 27:
+      return NeonCircuit(e, frame, cull);
+    default:
+      return {};  // not part of this library: covers nothing
+  }
+}
+
+}  // namespace shaders::compositor
