@@ -142,11 +142,7 @@ std::vector<BackdropMarks> Picture(const MetalEffect& e, Float2 size, std::uint3
 
 bool SameMarks(const std::vector<BackdropMarks>& a, const std::vector<BackdropMarks>& b) {
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (!Close(a[i].coverage, b[i].coverage, 0.0f) || !Close(a[i].value, b[i].value, 0.0f)) {
-      ADD_FAILURE() << "sample " << i << ": " << a[i].coverage << "/" << a[i].value << " vs " << b[i].coverage
-                    << "/" << b[i].value;
-      return false;
-    }
+    if (!Close(a[i].coverage, b[i].coverage, 0.0f) || !Close(a[i].value, b[i].value, 0.0f)) return false;
   }
   return true;
 }
@@ -170,7 +166,7 @@ TEST(BackdropLineArt, CullingChangesNoValueOverRandomControls) {
         SetSlot(e, 8, 5.0f);
       }
       const Float2 size = sizes[trial % 4];
-      SCOPED_TRACE(::testing::Message() << "variant " << variant << " trial " << trial << " controls " << e.parameters[3][0] << "," << e.parameters[3][1] << "," << e.parameters[3][2] << "," << e.parameters[3][3] << "," << e.parameters[4][0] << "," << e.parameters[4][1] << " phase " << e.parameters[1][1]);
+      SCOPED_TRACE(::testing::Message() << "variant " << variant << " trial " << trial);
       // 96 x 54 samples stand in for the frame: every mark is crossed.
       ASSERT_TRUE(SameMarks(Picture(e, size, 96, 54, true), Picture(e, size, 96, 54, false)));
     }
