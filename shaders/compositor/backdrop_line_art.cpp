@@ -206,6 +206,175 @@ BackdropMarks FieldRecorder(const MetalEffect& e, const LineArtFrame& f, bool cu
   return m;
 }
 
+BackdropMarks LongRangeScope(const MetalEffect& e, const LineArtFrame& f, bool cull) {
+  BackdropMarks m;
+  const float feather = f.feather;
+  const int reticle = Option(Param(e, 6), 0.0f, 2.0f);
+  const float vignette = Sat(Param(e, 7) / 100.0f);
+  const float hw = HalfWidth(Param(e, 8), f.pixel);
+  const float sway = Sat(Param(e, 9) / 100.0f);
+  const float rate = Clamp(Param(e, 10), 4.0f, 24.0f);
+  const float glint = Sat(Param(e, 11) / 100.0f);
+  const float slack = hw + 2.0f * feather;
+  // The whole lens sways on the breathing cycle.
+  const float breath = 2.0f * kPi * rate / 60.0f * f.phase + 0.13f * f.seed;
+  const Float2 centre{0.04f * sway * std::sin(breath), 0.02f * sway * std::sin(2.0f * breath)};
+  const Float2 q = Sub(f.q, centre);
+  const float radius = Min(f.half.x, f.half.y) - 0.035f;
+  const float r = Len(q);
+
+  // Outside the lens the picture darkens toward ramp 0.
+  if (vignette > 0.0f) BackdropAccumulate(m, (1.0f - BackdropCircleFill(q, radius, feather)) * vignette, 0.0f);
+  if (!cull || std::fabs(r - radius) <= 0.0305f + slack) {
+    BackdropAccumulate(m, BackdropCircleStroke(q, radius, hw, feather), 0.55f);
+    BackdropAccumulate(m, BackdropCircleStroke(q, radius - 0.03f, hw, feather) * 0.6f, 0.55f);
+  }
+
+  // The cross, open at the centre, with ticks every 0.105 of the radius.
+  const float gap = reticle == 1 ? 0.024f : 0.052f;
+  if (!cull || Min(std::fabs(q.x), std::fabs(q.y)) <= 0.008f + slack) {
+    const Float2 arms[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const Float2& a : arms) {
+      BackdropAccumulate(m, BackdropLineMask(q, {a.x * gap, a.y * gap}, {a.x * radius, a.y * radius}, hw, feather),
+                         0.55f);
+      if (reticle == 0) continue;
+      for (int k = 1; k * 0.105f * radius < radius; ++k) {
+        const float at = static_cast<float>(k) * 0.105f * radius;
+        if (at <= gap) continue;
+        const Float2 c{a.x * at, a.y * at};
+        const Float2 across{a.y * 0.008f, a.x * 0.008f};
+        BackdropAccumulate(m, BackdropLineMask(q, Sub(c, across), {c.x + across.x, c.y + across.y}, hw, feather),
+                           0.55f);
+      }
+    }
+  }
+  // Range Marks: four bars below the centre.
+  if (reticle == 2 && (!cull || Chebyshev(q, {0.0f, 0.12f}) <= 0.07f + slack)) {
+    for (int k = 0; k < 4; ++k) {
+      const float fk = static_cast<float>(k);
+      const float y = 0.06f + 0.04f * fk, half = 0.03f - 0.005f * fk;
+      BackdropAccumulate(m, BackdropLineMask(q, {-half, y}, {half, y}, hw, feather), 0.55f);
+    }
+  }
+  // A glint travels the rim at pi/3 radians a second.
+  if (glint > 0.0f) {
+    const float angle = kPi / 3.0f * f.phase + f.seed;
+    const Float2 at{radius * std::cos(angle), radius * std::sin(angle)};
+    if (!cull || Chebyshev(q, at) <= 0.02f + 2.0f * feather) {
+      BackdropAccumulate(m, BackdropCircleFill(Sub(q, at), 0.02f, feather) * glint, Lerp(0.55f, 1.0f, glint));
+    }
+  }
+  return m;
+}
+
+BackdropMarks Watchtower(const MetalEffect& e, const LineArtFrame& f, bool cull) {
+  BackdropMarks m;
+  const Float2 q = f.q;
+  const float feather = f.feather;
+  const int layout = Option(Param(e, 6), 0.0f, 2.0f);
+  const std::uint32_t camera = static_cast<std::uint32_t>(Option(Param(e, 7), 1.0f, 99.0f));
+  const int timestamp = Option(Param(e, 8), 0.0f, 2.0f);
+  const bool scan = Param(e, 9) >= 0.5f;
+  const int boxes = Option(Param(e, 10), 0.0f, 2.0f);
+  const float interference = Sat(Param(e, 11) / 100.0f);
+  const float hw = 0.5f * f.pixel;  // one-pixel lines
+  const float slack = hw + 2.0f * feather;
+  const Float2 edge{Max(f.half.x - 0.045f, 0.08f), Max(f.half.y - 0.045f, 0.08f)};
+
+  // Corner guides, and with Evidence a tick at the middle of each edge.
+  const float length = layout == 0 ? 0.035f : (layout == 1 ? 0.055f : 0.075f);
+  for (int corner = 0; corner < 4; ++corner) {
+    const float sx = corner % 2 == 0 ? -1.0f : 1.0f, sy = corner < 2 ? -1.0f : 1.0f;
+    const Float2 tip{sx * edge.x, sy * edge.y};
+    if (cull && Chebyshev(q, tip) > length + slack) continue;
+    const Float2 local = Sub(q, tip);
+    BackdropAccumulate(m, BackdropLineMask(local, {0.0f, 0.0f}, {-sx * length, 0.0f}, hw, feather), 0.55f);
+    BackdropAccumulate(m, BackdropLineMask(local, {0.0f, 0.0f}, {0.0f, -sy * length}, hw, feather), 0.55f);
+  }
+  if (layout == 2) {
+    const Float2 ticks[4][2] = {{{0.0f, -edge.y}, {0.0f, -edge.y + 0.02f}},
+                                {{0.0f, edge.y}, {0.0f, edge.y - 0.02f}},
+                                {{-edge.x, 0.0f}, {-edge.x + 0.02f, 0.0f}},
+                                {{edge.x, 0.0f}, {edge.x - 0.02f, 0.0f}}};
+    for (const auto& t : ticks) {
+      if (cull && Chebyshev(q, t[0]) > 0.02f + slack) continue;
+      BackdropAccumulate(m, BackdropLineMask(q, t[0], t[1], hw, feather), 0.55f);
+    }
+  }
+
+  // CAM and the camera number at the top left.
+  const float top = -edge.y + 0.03f;
+  if (!cull || Chebyshev(q, {-edge.x + 0.055f, top}) <= 0.05f + slack) {
+    const std::uint32_t letters[3] = {2, 3, 4};
+    for (int i = 0; i < 3; ++i) {
+      BackdropAccumulate(
+          m, BackdropGlyphMask(Sub(q, {-edge.x + 0.02f + 0.016f * static_cast<float>(i), top}), letters[i], 0.025f,
+                               hw, feather),
+          0.55f);
+    }
+    BackdropAccumulate(m, BackdropDigitMask(Sub(q, {-edge.x + 0.075f, top}), camera / 10, 0.025f, hw, feather), 0.55f);
+    BackdropAccumulate(m, BackdropDigitMask(Sub(q, {-edge.x + 0.09f, top}), camera % 10, 0.025f, hw, feather), 0.55f);
+  }
+  // The status light pulses once a second.
+  const Float2 status{edge.x - 0.02f, top};
+  if (!cull || Chebyshev(q, status) <= 0.006f + 2.0f * feather) {
+    const float pulse = 0.5f + 0.5f * std::cos(2.0f * kPi * f.phase);
+    BackdropAccumulate(m, BackdropCircleFill(Sub(q, status), 0.006f, feather) * pulse, 1.0f);
+  }
+  // A minutes:seconds counter at the bottom left, looping every five seconds.
+  const float bottom = edge.y - 0.03f;
+  if (timestamp < 2 && (!cull || Chebyshev(q, {-edge.x + 0.05f, bottom}) <= 0.05f + slack)) {
+    std::uint32_t seconds = 12;
+    if (timestamp == 0) {
+      const float wrapped = f.phase - 5.0f * std::floor(f.phase / 5.0f);
+      seconds = SaturatingUint(std::floor(wrapped));
+      if (seconds > 4) seconds = 4;
+    }
+    const float at[4] = {0.02f, 0.036f, 0.064f, 0.08f};
+    for (std::uint32_t slot = 0; slot < 4; ++slot) {
+      BackdropAccumulate(m,
+                         BackdropDigitMask(Sub(q, {-edge.x + at[slot], bottom}), BackdropClockDigit(slot, 0, seconds),
+                                           0.025f, hw, feather),
+                         0.55f);
+    }
+    for (float dy : {-0.005f, 0.005f}) {
+      BackdropAccumulate(m, BackdropCircleFill(Sub(q, {-edge.x + 0.05f, bottom + dy}), 0.0015f, feather), 0.55f);
+    }
+  }
+  // The scan line sweeps the height.
+  if (scan) {
+    const float y = 0.92f * edge.y * std::sin(0.4f * kPi * f.phase);
+    if (!cull || std::fabs(q.y - y) <= slack) {
+      BackdropAccumulate(m, BackdropLineMask(q, {-edge.x, y}, {edge.x, y}, hw, feather) * 0.5f, 0.55f);
+    }
+  }
+  // Detection boxes at seeded places, fading on a five-second cycle.
+  const int count = boxes == 0 ? 0 : (boxes == 1 ? 1 : 3);
+  for (int i = 0; i < count; ++i) {
+    const float fi = static_cast<float>(i);
+    const Float2 c{(CreativeHash21(f.seed + 11.0f * fi, 3.0f) - 0.5f) * 1.2f * edge.x,
+                   (CreativeHash21(f.seed + 7.0f, 5.0f + 13.0f * fi) - 0.5f) * 1.2f * edge.y};
+    const Float2 half{0.06f + 0.06f * CreativeHash21(fi, f.seed + 29.0f),
+                      0.05f + 0.05f * CreativeHash21(f.seed + 31.0f, fi)};
+    if (cull && Chebyshev(q, c) > Max(half.x, half.y) + slack) continue;
+    const float fade = 0.5f + 0.5f * std::cos(2.0f * kPi * (f.phase / 5.0f + fi / 3.0f));
+    BackdropAccumulate(m, BackdropBoxStroke(Sub(q, c), half, hw, feather) * fade, i == 0 ? 1.0f : 0.55f);
+  }
+  // Interference: three seeded strokes, gated by a sine of the phase.
+  if (interference > 0.0f) {
+    for (int i = 0; i < 3; ++i) {
+      const float fi = static_cast<float>(i);
+      const float gate = Step(0.6f, std::sin(2.3f * f.phase + 1.7f * fi + f.seed));
+      const float y = (CreativeHash21(f.seed + 3.0f * fi, 41.0f) - 0.5f) * 2.0f * edge.y;
+      const float x0 = (CreativeHash21(43.0f + fi, f.seed) - 0.5f) * 2.0f * edge.x;
+      if (cull && std::fabs(q.y - y) > 2.0f * hw + slack) continue;
+      BackdropAccumulate(m, BackdropLineMask(q, {x0, y}, {x0 + 0.3f, y}, 2.0f * hw, feather) * gate * interference,
+                         0.55f);
+    }
+  }
+  return m;
+}
+
 BackdropMarks NeonCircuit(const MetalEffect& e, const LineArtFrame& f, bool cull) {
   BackdropMarks m;
   const Float2 q = f.q;
@@ -372,6 +541,10 @@ BackdropMarks BackdropLineArt(const MetalEffect& e, std::uint32_t variant, Float
   switch (variant) {
     case 24:
       return FieldRecorder(e, frame, cull);
+    case 25:
+      return LongRangeScope(e, frame, cull);
+    case 26:
+      return Watchtower(e, frame, cull);
     case 27:
       return NeonCircuit(e, frame, cull);
     default:

@@ -4,8 +4,9 @@
 // design's result is the coverage of its marks and the ramp coordinate of
 // the mark that raised it last.
 //
-// Built here: Field Recorder (24) and Neon Circuit (27). The other line-art
-// designs are not part of this library: they cover nothing.
+// Built here: Field Recorder (24), Long-Range Scope (25), Watchtower (26)
+// and Neon Circuit (27). Ink Notes (28) and Gilded Garden (29) are not part
+// of this library: they cover nothing.
 
 #include <cstdint>
 

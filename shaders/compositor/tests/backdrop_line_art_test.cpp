@@ -150,7 +150,7 @@ bool SameMarks(const std::vector<BackdropMarks>& a, const std::vector<BackdropMa
 TEST(BackdropLineArt, CullingChangesNoValueOverRandomControls) {
   std::mt19937 rng(31);
   const Float2 sizes[] = {{3840, 2160}, {1080, 1920}, {640, 480}, {37, 21}};
-  for (float variant : {24.0f, 27.0f}) {
+  for (float variant : {24.0f, 25.0f, 26.0f, 27.0f}) {
     for (int trial = 0; trial < 24; ++trial) {
       MetalEffect e = Overlay(variant);
       const bool hostile = trial >= 16;
@@ -187,10 +187,10 @@ TEST(BackdropLineArt, OverlayCoversOnlyItsMarks) {
   for (const BackdropMarks& m : marks) covered += m.coverage > 0.0f ? 1 : 0;
   EXPECT_GT(covered, 0);
   EXPECT_LT(covered, static_cast<int>(marks.size()) / 10);
-  // Neon Circuit likewise.
-  EXPECT_EQ(BackdropContribution(Overlay(27.0f), {0.5f, 0.5f}, 1.0f, size).alpha, 0.0f);
+  // The scope (open at its centre), the monitor and the trace likewise.
+  for (float v : {25.0f, 26.0f, 27.0f}) EXPECT_EQ(BackdropContribution(Overlay(v), {0.5f, 0.5f}, 1.0f, size).alpha, 0.0f) << v;
   // The designs not built here cover nothing.
-  for (float v : {25.0f, 26.0f, 28.0f, 29.0f}) {
+  for (float v : {28.0f, 29.0f}) {
     for (const BackdropMarks& m : Picture(Overlay(v), size, 48, 27, true)) ASSERT_EQ(m.coverage, 0.0f) << v;
   }
 }
@@ -221,9 +221,33 @@ TEST(BackdropLineArt, FieldRecorderReadoutLoopsAndFixedShowsTwelve) {
   for (const BackdropMarks& m : readout(2.0f, 1.0f)) ASSERT_EQ(m.coverage, 0.0f);
 }
 
+TEST(BackdropLineArt, WatchtowerCounterLoopsEveryFiveSecondsAndScopeSways) {
+  const Float2 size{1920, 1080};
+  auto corner = [&](float phase) {
+    // The bottom-left quarter: counter and corner guide, no pulsing light.
+    MetalEffect e = Overlay(26.0f, {{13, 42.0f}, {5, phase}});
+    std::vector<BackdropMarks> out;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 80; ++x) {
+        out.push_back(BackdropLineArt(e, 26, {static_cast<float>(x) / 320.0f, 0.75f + static_cast<float>(y) / 160.0f},
+                                      size, true));
+      }
+    }
+    return out;
+  };
+  EXPECT_TRUE(SameMarks(corner(0.5f), corner(5.5f)));
+  EXPECT_FALSE(SameMarks(corner(0.5f), corner(1.5f)));
+  // Sway moves the lens; without it the breathing changes nothing.
+  auto ring = [&](float sway, float phase) {
+    return Picture(Overlay(25.0f, {{15, sway}, {16, 12.0f}, {5, phase}}), size, 96, 54, true);
+  };
+  EXPECT_TRUE(SameMarks(ring(0.0f, 0.0f), ring(0.0f, 1.3f)));
+  EXPECT_FALSE(SameMarks(ring(100.0f, 0.0f), ring(100.0f, 1.3f)));
+}
+
 TEST(BackdropLineArt, LineWeightBelowAPixelStillDrawsHalfAPixel) {
   const Float2 size{640, 360};
-  for (float variant : {24.0f, 27.0f}) {
+  for (float variant : {24.0f, 25.0f, 27.0f}) {
     const std::vector<BackdropMarks> thin = Picture(Overlay(variant, {{14, 0.2f}}), size, 160, 90, true);
     EXPECT_TRUE(SameMarks(thin, Picture(Overlay(variant, {{14, 1.0f}}), size, 160, 90, true))) << variant;
     EXPECT_TRUE(SameMarks(thin, Picture(Overlay(variant, {{14, -4.0f}}), size, 160, 90, true))) << variant;
