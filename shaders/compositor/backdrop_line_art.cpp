@@ -429,6 +429,154 @@ BackdropMarks NeonCircuit(const MetalEffect& e, const LineArtFrame& f, bool cull
   return m;
 }
 
+// One hand-drawn mark of Ink Notes, `local` relative to its centre; `size`
+// its half extent.
+float InkMark(int kind, Float2 local, float size, float hw, float feather) {
+  const float s = size;
+  switch (kind) {
+    case 0: {  // an ellipse ring, 1 by 0.6
+      const float d = std::fabs(Len({local.x, local.y / 0.6f}) - s) * 0.6f;
+      return Mask(hw, feather, d);
+    }
+    case 1:  // a tick
+      return Max(BackdropLineMask(local, {-0.5f * s, 0.0f}, {-0.15f * s, 0.35f * s}, hw, feather),
+                 BackdropLineMask(local, {-0.15f * s, 0.35f * s}, {0.6f * s, -0.5f * s}, hw, feather));
+    case 2: {  // an underline wave
+      const float x = Clamp(local.x, -s, s);
+      const float wave = 0.3f * s + 0.08f * s * std::sin(6.0f * x / s);
+      return Mask(hw, feather, Len({local.x - x, local.y - wave}));
+    }
+    case 3:  // a bracket
+      return Max(Max(BackdropLineMask(local, {-0.4f * s, -0.7f * s}, {-0.7f * s, -0.7f * s}, hw, feather),
+                     BackdropLineMask(local, {-0.7f * s, -0.7f * s}, {-0.7f * s, 0.7f * s}, hw, feather)),
+                 BackdropLineMask(local, {-0.7f * s, 0.7f * s}, {-0.4f * s, 0.7f * s}, hw, feather));
+    default: {  // a six-ray burst
+      float mask = 0.0f;
+      for (int k = 0; k < 6; ++k) {
+        const float a = static_cast<float>(k) * (kPi / 3.0f);
+        const Float2 dir{std::cos(a), std::sin(a)};
+        mask = Max(mask, BackdropLineMask(local, {0.35f * s * dir.x, 0.35f * s * dir.y}, {s * dir.x, s * dir.y}, hw,
+                                          feather));
+      }
+      return mask;
+    }
+  }
+}
+
+BackdropMarks InkNotes(const MetalEffect& e, const LineArtFrame& f, bool cull) {
+  BackdropMarks m;
+  const Float2 q = f.q;
+  const float feather = f.feather;
+  const int style = Option(Param(e, 6), 0.0f, 2.0f);
+  const int amount = Option(Param(e, 7), 1.0f, 8.0f);
+  const float hw = Max(1.0f, Param(e, 8)) * f.pixel / 2.0f;
+  const float roughness = Sat(Param(e, 9) / 100.0f);
+  const float hold = Sat(Param(e, 10) / 100.0f);
+  const int motion = Option(Param(e, 11), 0.0f, 2.0f);
+  const float holdEnd = Min(0.90f, 0.46f + 0.44f * hold);
+  const float slack = hw + 2.0f * feather + 0.0045f;
+  const Float2 zones[4] = {{-0.25f, -0.2f}, {0.25f, -0.2f}, {-0.25f, 0.2f}, {0.25f, 0.2f}};
+  for (int i = 0; i < amount; ++i) {
+    const float fi = static_cast<float>(i);
+    const Float2 centre{zones[i % 4].x + (CreativeHash21(f.seed + fi, 7.0f) - 0.5f) * 0.12f,
+                        zones[i % 4].y + (CreativeHash21(13.0f, f.seed + fi) - 0.5f) * 0.12f};
+    const float size = 0.070f + 0.024f * Sat(CreativeHash21(f.seed, fi + 3.0f));
+    // The ring's distance is measured in its squashed frame, so its reach
+    // across is the stroke over 0.6.
+    if (cull && Chebyshev(q, centre) > size + 2.0f * slack) continue;
+    const int kind = (i + 2 * style) % 5;
+    // Each mark runs its own six-second loop, offset by 0.11.
+    const float u = Frac(f.phase / 6.0f + 0.11f * fi);
+    const float along = Sat((q.x - centre.x + size) / (2.0f * size));  // drawn left to right
+    float visible = 1.0f, strength = 1.0f;
+    if (motion < 2) {
+      visible = Sat(u / 0.28f);
+      const float after = Sat((u - holdEnd) / (1.0f - holdEnd));
+      if (motion == 0) {
+        visible = Min(visible, 1.0f - after);  // erased back
+      } else {
+        strength = 1.0f - after;  // faded
+      }
+    }
+    if (!(along <= visible) || !(visible > 0.0f)) continue;
+    // Roughness wobbles the stroke.
+    const float wobble = 0.0045f * roughness * std::sin(37.0f * along + f.seed + 2.3f * fi);
+    const Float2 local{q.x - centre.x, q.y - centre.y + wobble};
+    const float mask = InkMark(kind, local, size, hw, feather) * strength;
+    BackdropAccumulate(m, mask, i % 3 == 2 ? 1.0f : 0.55f);
+    if (motion == 2) {
+      // Gentle Trace: a highlight runs along the mark.
+      const float d = (along - u) / 0.08f;
+      BackdropAccumulate(m, mask * std::exp(-d * d), 1.0f);
+    }
+  }
+  return m;
+}
+
+BackdropMarks GildedGarden(const MetalEffect& e, const LineArtFrame& f, bool cull) {
+  BackdropMarks m;
+  const Float2 q = f.q;
+  const float feather = f.feather;
+  const int ornament = Option(Param(e, 6), 0.0f, 2.0f);
+  const int coverageOption = Option(Param(e, 7), 0.0f, 2.0f);
+  const int leaves = Option(Param(e, 8), 3.0f, 8.0f);
+  const float hw = HalfWidth(Param(e, 9), f.pixel);
+  const float motion = Sat(Param(e, 10) / 100.0f);
+  const float shimmer = Sat(Param(e, 11) / 100.0f);
+  const float bends[3] = {0.68f, 0.84f, 0.56f};
+  const Float2 leafRadii[3] = {{0.024f, 0.010f}, {0.026f, 0.007f}, {0.030f, 0.012f}};
+  const Float2 radii = leafRadii[ornament];
+  const float length = coverageOption == 2 ? 0.38f : 0.27f;
+  const float reach = 0.018f + radii.x + 6.0f * feather + hw;
+  // Top left, top right, bottom left, bottom right.
+  const bool active[4] = {coverageOption == 1, true, coverageOption != 2, coverageOption != 0};
+  const float shimmerAt = Frac(f.phase / 8.0f + 0.0007f * f.seed);
+  for (int corner = 0; corner < 4; ++corner) {
+    if (!active[corner]) continue;
+    const float sx = corner % 2 == 0 ? -1.0f : 1.0f, sy = corner < 2 ? -1.0f : 1.0f;
+    const Float2 c{sx * (f.half.x - 0.035f), sy * (f.half.y - 0.035f)};
+    const float bend =
+        bends[ornament] + 0.12f * (Sat(CreativeHash21(f.seed + 5.0f * static_cast<float>(corner), 61.0f)) - 0.5f);
+    // The stem: inward by the length, rising by the bend, with an arch.
+    auto stem = [&](float s) {
+      return Float2{c.x - sx * length * s, c.y - sy * (0.5f * bend * length * s + 0.028f * std::sin(kPi * s))};
+    };
+    const Float2 far = stem(1.0f);
+    const float rise = 0.5f * bend * length + 0.028f;
+    if (cull && (q.x < Min(c.x, far.x) - reach || q.x > Max(c.x, far.x) + reach ||
+                 q.y < Min(c.y, c.y - sy * rise) - reach || q.y > Max(c.y, c.y - sy * rise) + reach)) {
+      continue;
+    }
+    for (int k = 0; k < 6; ++k) {
+      BackdropAccumulate(m,
+                         BackdropLineMask(q, stem(static_cast<float>(k) / 6.0f), stem(static_cast<float>(k + 1) / 6.0f),
+                                          hw, feather),
+                         0.55f);
+    }
+    for (int j = 0; j < leaves; ++j) {
+      const float fj = static_cast<float>(j);
+      const float s = (fj + 0.5f) / static_cast<float>(leaves);
+      const Float2 at = stem(s);
+      const Float2 ahead = stem(s + 0.01f);
+      const float heading = std::atan2(ahead.y - at.y, ahead.x - at.x);
+      const float side = j % 2 == 0 ? 1.0f : -1.0f;
+      const Float2 centre{at.x - std::sin(heading) * 0.018f * side, at.y + std::cos(heading) * 0.018f * side};
+      if (cull && Chebyshev(q, centre) > radii.x + 6.0f * feather + hw) continue;
+      const float sway = 0.085f * motion * std::sin(2.0f * kPi * f.phase / 8.0f + 1.3f * fj + 0.5f * f.seed);
+      const float angle = heading + side * 0.82f + sway;
+      const float ca = std::cos(angle), sa = std::sin(angle);
+      const Float2 d = Sub(q, centre);
+      const Float2 local{d.x * ca + d.y * sa, -d.x * sa + d.y * ca};
+      const float body = BackdropEllipseFill(local, radii, feather);
+      const float along = s - shimmerAt;
+      const float lift = shimmer * std::exp(-(along / 0.08f) * (along / 0.08f));
+      BackdropAccumulate(m, body, Lerp(0.30f, 1.0f, lift));
+      BackdropAccumulate(m, BackdropLineMask(local, {-radii.x, 0.0f}, {radii.x, 0.0f}, hw, feather) * body, 0.55f);
+    }
+  }
+  return m;
+}
+
 }  // namespace
 
 float BackdropLineMask(Float2 point, Float2 from, Float2 to, float halfWidth, float feather) {
@@ -547,8 +695,12 @@ BackdropMarks BackdropLineArt(const MetalEffect& e, std::uint32_t variant, Float
       return Watchtower(e, frame, cull);
     case 27:
       return NeonCircuit(e, frame, cull);
+    case 28:
+      return InkNotes(e, frame, cull);
+    case 29:
+      return GildedGarden(e, frame, cull);
     default:
-      return {};  // not part of this library: covers nothing
+      return {};
   }
 }
 

@@ -3,10 +3,7 @@
 // of feathered marks, measured in units of the frame's shorter side. A
 // design's result is the coverage of its marks and the ramp coordinate of
 // the mark that raised it last.
-//
-// Built here: Field Recorder (24), Long-Range Scope (25), Watchtower (26)
-// and Neon Circuit (27). Ink Notes (28) and Gilded Garden (29) are not part
-// of this library: they cover nothing.
+
 
 #include <cstdint>
 
