@@ -1,6 +1,7 @@
 #include "shaders/compositor/backdrop_surfaces.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "shaders/compositor/effect_math.h"
 #include "shaders/compositor/overlay_ramp.h"
@@ -75,6 +76,26 @@ float ArtHearts(std::uint32_t style, Float2 p, float t, float drive, float pixel
   if (design == 3) value += 0.045f * std::sin(19.0f * Len(p.x, p.y) - 1.5f * t + drive);
   return Sat(value);
 }
+
+// The cartoon surfaces' shared shapes, in cell units.
+struct Cozy {
+  float aa;
+  float Mask(float d) const { return 1.0f - Smooth(-aa, aa, d); }
+  // Two bevel steps lit from the upper left, with a dark outline.
+  float Relief(float d, Float2 v, float background) const {
+    const float diagonal = -v.x - v.y;
+    const float shade = 0.45f + 0.19f * Smooth(-0.04f, 0.0f, diagonal) + 0.19f * Smooth(0.12f, 0.16f, diagonal);
+    const float rim = 1.0f - Smooth(0.02f, 0.02f + aa, std::fabs(d));
+    return Lerp(background, Lerp(shade, 0.10f, rim), Mask(d));
+  }
+};
+
+float CozyBox(Float2 v, Float2 b, float r) {
+  const float wx = std::fabs(v.x) - b.x + r, wy = std::fabs(v.y) - b.y + r;
+  return Len(Max(wx, 0.0f), Max(wy, 0.0f)) + Min(Max(wx, wy), 0.0f) - r;
+}
+
+float Parity(float a, float b) { return std::fmod(std::fabs(a + b), 2.0f); }
 
 }  // namespace
 
@@ -274,6 +295,211 @@ float PixelField(std::uint32_t style, Float2 p, float phase) {
   return std::floor(Sat(v) * 15.0f + 0.5f) / 15.0f;
 }
 
+float CozyField(std::uint32_t style, Float2 p, float phase, float pixel) {
+  const float t = 0.20f * phase, x = p.x, y = p.y;
+  const Cozy c{Max(4.5f * pixel, 0.003f)};
+  Float2 q{3.0f * x, 3.0f * y};
+  Float2 cell{std::floor(q.x), std::floor(q.y)};
+  Float2 v{Frac(q.x) - 0.5f, Frac(q.y) - 0.5f};
+  const float cellSeed = Frac(0.3183099f * cell.x + 0.7071068f * cell.y);
+  const float background = 0.15f + 0.045f * std::sin(4.0f * y + t);
+  auto recell = [&] {
+    cell = {std::floor(q.x), std::floor(q.y)};
+    v = {Frac(q.x) - 0.5f, Frac(q.y) - 0.5f};
+  };
+  float value = 0.0f;
+  switch (style) {
+    case 0: {  // Marshmallow Parade
+      q.y += 0.12f * std::sin(2.0f * q.x + t);
+      recell();
+      v.y += 0.09f * std::sin(1.7f * t + 1.3f * cell.x);
+      const float d = CozyBox(v, {0.34f, 0.29f + 0.045f * std::sin(t + cell.x)}, 0.14f);
+      value = c.Relief(d, v, background);
+      const float e = Min(Len(v.x + 0.12f, (v.y + 0.02f) * 2.8f), Len(v.x - 0.12f, (v.y + 0.02f) * 2.8f));
+      value = Lerp(value, 0.03f, c.Mask(e - 0.045f) * c.Mask(d));
+      break;
+    }
+    case 1: {  // Sleepy Planets
+      v = Turn(v, 0.30f + 0.15f * std::sin(t + cell.y));
+      const float d = Len(v.x, v.y) - 0.235f;
+      value = c.Relief(d, v, 0.055f);
+      const float lid = c.Mask(std::fabs(v.y + 0.025f + 0.55f * v.x * v.x) - 0.014f) *
+                        c.Mask(std::fabs(v.x) - 0.12f) * c.Mask(d);
+      value = Lerp(value, 0.12f, lid);
+      // The ring passes behind the sphere and in front of its lower half.
+      const float ring = c.Mask(std::fabs(Len(v.x, v.y * 2.7f) - 0.38f) - 0.018f);
+      value = Lerp(value, 0.90f, ring * (d > 0.0f || v.y > 0.0f ? 1.0f : 0.0f));
+      break;
+    }
+    case 2: {  // Jellybean Jumble
+      v = Turn(v, 0.28f * t + cell.x + cell.y);
+      v.x += 0.075f * std::cos(9.0f * v.y);
+      const float d = Len(v.x * 1.3f, v.y * 0.95f) - 0.28f;
+      value = c.Relief(d, v, 0.12f + 0.16f * Smooth(-0.1f, 0.1f, std::sin(19.0f * y + 3.0f * x - t)));
+      break;
+    }
+    case 3: {  // Wobbly Windows
+      v.x += 0.035f * std::sin(3.0f * q.y + t);
+      v.y += 0.045f * std::sin(3.0f * q.x - t);
+      const float d = CozyBox(v, {0.36f, 0.34f}, 0.065f);
+      value = c.Relief(d, v, 0.09f);
+      const float mullion = c.Mask(Min(std::fabs(v.x), std::fabs(v.y)) - 0.028f);
+      value = Lerp(value, 0.87f - 0.27f * Smooth(-0.1f, 0.1f, v.y), c.Mask(d + 0.09f) * (1.0f - mullion));
+      break;
+    }
+    case 4: {  // Noodle Dance
+      const float a = std::fabs(std::sin(15.0f * y + 1.7f * std::sin(4.0f * x + t)));
+      const float b = std::fabs(std::sin(13.0f * x + 1.6f * std::sin(5.0f * y - t)));
+      const float woven = std::sin(7.0f * x + 8.0f * y + t) >= 0.0f ? b : a;
+      value = 0.10f + 0.35f * Smooth(0.18f, 0.18f + 5.0f * c.aa, a) + 0.38f * Smooth(0.40f, 0.40f + 5.0f * c.aa, woven);
+      break;
+    }
+    case 5: {  // Bubble Tea
+      const float tea = 0.70f + 0.1f * std::sin(5.0f * (y + 0.08f * std::sin(6.0f * x + t)) - 0.6f * t);
+      const float d = Len(v.x, v.y - 0.08f * std::sin(t + 2.0f * cell.x)) - 0.135f;
+      value = c.Relief(d, v, tea);
+      const float straw = c.Mask(std::fabs(x + 0.22f * y - 0.34f) - 0.028f);
+      value = Lerp(value, 0.15f + 0.75f * Smooth(-0.2f, 0.2f, std::sin(24.0f * y)), straw);
+      break;
+    }
+    case 6: {  // Mushroom Village
+      v.x += 0.06f * std::sin(t + cell.y);
+      const float cap = Max(Len(v.x, v.y * 1.45f) - 0.37f, v.y - 0.015f);
+      const float stalk = CozyBox({v.x, v.y - 0.18f}, {0.08f, 0.22f}, 0.055f);
+      value = c.Relief(cap, v, c.Relief(stalk, v, 0.13f + 0.09f * std::sin(8.0f * y + t)));
+      const float gills = c.Mask(std::fabs(v.y - 0.005f) - 0.025f) * c.Mask(std::fabs(v.x) - 0.32f);
+      value = Lerp(value, 0.94f, gills);
+      break;
+    }
+    case 7: {  // Sock Hop
+      v = Turn(v, 0.25f * std::sin(1.4f * t + cell.x));
+      v.y += 0.06f * std::sin(2.0f * t + cell.y);
+      const float leg = CozyBox({v.x + 0.05f, v.y + 0.1f}, {0.11f, 0.22f}, 0.05f);
+      const float foot = CozyBox({v.x - 0.06f, v.y - 0.16f}, {0.19f, 0.08f}, 0.07f);
+      const float d = Min(leg, foot);
+      value = c.Relief(d, v, 0.14f);
+      value = Lerp(value, value * 0.55f + 0.31f * Smooth(-0.1f, 0.1f, std::sin(37.0f * v.y)), c.Mask(d + 0.04f));
+      break;
+    }
+    case 8: {  // Gummy Gears: neighbouring cogs turn in opposite directions
+      const float direction = Parity(cell.x, cell.y) >= 1.0f ? 1.0f : -1.0f;
+      const float a = std::atan2(v.y, v.x) + 0.4f * t * direction;
+      const float r = Len(v.x, v.y);
+      const float gear = 0.33f + 0.04f * Smooth(-0.4f, 0.4f, std::cos(10.0f * a));
+      value = c.Relief(Max(r - gear, 0.105f - r), v, 0.11f);
+      break;
+    }
+    case 9: {  // Googly Pebbles
+      const float a = std::atan2(v.y, v.x);
+      const float d = Len(v.x, v.y) - (0.33f + 0.025f * std::sin(3.0f * a + 6.0f * cellSeed + 0.2f * t));
+      value = c.Relief(d, v, 0.23f);
+      const float gx = 0.025f * std::sin(t + 8.0f * cellSeed), gy = 0.017f * std::cos(0.7f * t);
+      for (float side : {-0.11f, 0.11f}) {
+        value = Lerp(value, 0.96f, c.Mask(Len(v.x - side, v.y * 0.8f) - 0.10f));
+        value = Lerp(value, 0.025f, c.Mask(Len(v.x - side - gx, v.y - gy) - 0.035f));
+      }
+      break;
+    }
+    case 10: {  // Cozy Quilt
+      const Float2 turned = Turn(p, kPi / 4.0f);
+      const float qx = 4.0f * turned.x, qy = 4.0f * turned.y;
+      const float vx = Frac(qx) - 0.5f, vy = Frac(qy) - 0.5f;
+      const float pillow = std::sin(kPi * (vx + 0.5f)) * std::sin(kPi * (vy + 0.5f));
+      value = 0.24f + 0.48f * Smooth(0.0f, 0.9f, pillow) * (0.9f + 0.1f * std::sin(t));
+      if (0.5f - Max(std::fabs(vx), std::fabs(vy)) < 0.012f) {
+        value = std::sin(48.0f * (qx + qy)) >= 0.0f ? 0.76f : 0.11f;  // dashed seams
+      }
+      break;
+    }
+    case 11: {  // Toasty Tiles
+      v = Turn(v, 0.035f * std::sin(t + cell.x));
+      const float d = CozyBox(v, {0.37f, 0.35f}, 0.12f);
+      value = c.Relief(d, v, 0.16f);
+      value = Lerp(value, 0.82f - 0.12f * Len(v.x, v.y), c.Mask(d + 0.075f));
+      const float butter = CozyBox(Turn(v, 0.5f + 0.1f * std::sin(t)), {0.09f, 0.11f}, 0.018f);
+      value = Lerp(value, 0.99f, c.Mask(butter));
+      break;
+    }
+    case 12: {  // Squiggle Safari
+      q.y += 0.12f * std::sin(1.5f * q.x + t);
+      recell();
+      const float d = Parity(cell.y, 0.0f) >= 1.0f
+                          ? std::fabs(Len(v.x, v.y * 1.6f) - 0.30f) - 0.05f
+                          : std::fabs(v.y - (0.8f * std::fabs(v.x) - 0.2f)) - 0.045f;
+      value = c.Relief(d, v, 0.30f + 0.12f * std::sin(3.0f * q.y));
+      break;
+    }
+    case 13: {  // Daisy Disco
+      const float a = std::atan2(v.y, v.x);
+      const float r = Len(v.x, v.y);
+      value = c.Relief(r - (0.30f + 0.055f * std::cos(8.0f * (a + 0.2f * t))), v, 0.15f);
+      value = Lerp(value, 0.19f + 0.15f * Smooth(-0.06f, 0.04f, v.y), c.Mask(r - 0.11f));
+      break;
+    }
+    case 14: {  // Pudding Peaks, back to front
+      value = 0.12f;
+      for (int n = 0; n < 3; ++n) {
+        const float fn = static_cast<float>(n);
+        const float yy = y + 0.35f - 0.35f * fn;
+        const float top = 0.11f * std::cos(x * (4.0f + fn) + t * (0.25f + 0.08f * fn)) + 0.045f * std::cos(11.0f * x - t);
+        const float body = yy - top < 0.045f ? 0.14f + 0.14f * fn : 0.30f + 0.21f * fn + 0.065f * std::sin(5.0f * yy);
+        value = Lerp(value, body, c.Mask(top - yy));
+      }
+      break;
+    }
+    case 15: {  // Paper Kites
+      v.x += 0.065f * std::sin(t + cell.y);
+      v = Turn(v, 0.14f * std::sin(t + cell.x));
+      const float d = 1.2f * std::fabs(v.x) + std::fabs(v.y + 0.10f) - 0.29f;
+      value = c.Relief(d, v, 0.28f);
+      value = Lerp(value, 0.91f, c.Mask(d + 0.02f) * Step(0.0f, v.x));
+      const float tail = c.Mask(std::fabs(v.x - 0.025f * std::sin(16.0f * v.y + t)) - 0.009f) * Step(0.2f, v.y);
+      value = Lerp(value, 0.12f, tail);
+      break;
+    }
+    case 16: {  // Sweater Weather
+      const float qx = 16.0f * x + 0.15f * std::sin(3.0f * y + t), qy = 11.0f * y;
+      const float vx = Frac(qx) - 0.5f, vy = Frac(qy) - 0.5f;
+      const float d = std::fabs(std::fabs(vx) - (0.22f + 0.35f * vy)) - 0.072f;
+      const float aa = Max(18.0f * pixel, 0.02f);
+      const float yarn = 0.65f + 0.22f * Smooth(-0.04f, 0.02f, -vx - vy);
+      value = Lerp(0.22f + 0.18f * Smooth(-0.1f, 0.1f, std::sin(5.0f * x + 0.3f * t)), yarn,
+                   1.0f - Smooth(-aa, aa, d));
+      break;
+    }
+    case 17: {  // Rubber Rainbows, rows offset by half a cell
+      float qx = 2.0f * x;
+      const float qy = 2.0f * y;
+      qx += 0.5f * Parity(std::floor(qy), 0.0f);
+      float vx = Frac(qx) - 0.5f, vy = Frac(qy) - 0.5f;
+      vy += 0.48f + 0.07f * std::sin(t + std::floor(qx));
+      const float bands = Frac(7.0f * Len(vx, vy * 0.82f));
+      value = 0.12f + 0.55f * Smooth(0.10f, 0.18f, bands) + 0.22f * Smooth(0.64f, 0.69f, bands);
+      break;
+    }
+    case 18: {  // Lava Lounge
+      const float h = std::sin(6.0f * x + 1.4f * std::sin(3.0f * y + t)) + std::cos(7.0f * y - 0.45f * t) +
+                      0.45f * std::sin(4.0f * x - 3.0f * y + 0.3f * t);
+      value = 0.10f + 0.28f * Smooth(-0.75f, -0.67f, h) + 0.29f * Smooth(0.1f, 0.18f, h) + 0.26f * Smooth(1.12f, 1.2f, h);
+      break;
+    }
+    default: {  // Moonlit Mobiles
+      q = {2.5f * x, 2.5f * y};
+      recell();
+      // A swing pivoting at the cell's top edge.
+      v.x -= 0.09f * std::sin(0.65f * t + 1.8f * cell.x) * (v.y + 0.5f);
+      const float d = Parity(cell.x, cell.y) >= 1.0f
+                          ? std::fabs(v.x) + std::fabs(v.y - 0.05f) - 0.19f
+                          : Max(Len(v.x, v.y - 0.08f) - 0.245f, 0.215f - Len(v.x - 0.10f, v.y - 0.025f));
+      value = c.Relief(d, v, 0.06f);
+      const float wire = c.Mask(std::fabs(v.x) - 0.006f) * (1.0f - Smooth(-0.18f, -0.16f, v.y));
+      value = Lerp(value, 0.65f, wire);
+      break;
+    }
+  }
+  return Sat(value);
+}
+
 Float2 PixelGridUv(Float2 uv, Float2 size) {
   const float block = Max(1.0f, std::floor(Min(size.x, size.y) / 180.0f));
   return {(std::floor(uv.x * size.x / block) + 0.5f) * block / size.x,
@@ -297,10 +523,10 @@ BackdropSample BackdropPlateSample(const MetalEffect& e, Float2 uv, Float2 size)
     value = CelField(variant - kBackdropCelFirst, out.point, phase, 0.0f, pixel);
   } else if (variant < kBackdropCozyFirst) {
     value = ArtField(variant - kBackdropArtFirst, out.point, phase, 0.0f, pixel);
-  } else if (pixelDesign) {
-    value = PixelField(variant - kBackdropPixelFirst, out.point, phase);
+  } else if (!pixelDesign) {
+    value = CozyField(variant - kBackdropCozyFirst, out.point, phase, pixel);
   } else {
-    return out;  // a surface this library does not draw: transparent
+    value = PixelField(variant - kBackdropPixelFirst, out.point, phase);
   }
   const float raw = SlotIndex(Slot(e, 3), 2) == 2 ? value : OverlayPositionCoordinate(e, at, size.x / size.y);
   const OverlayRampSample ramp = OverlaySampleRamp(e, raw);

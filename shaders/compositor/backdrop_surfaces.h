@@ -3,10 +3,7 @@
 // framed field point, the phase and a style number that return a ramp value
 // in 0..1. Only the plate kernel evaluates them; the layer walk's inline
 // route leaves them transparent.
-//
-// Built here: the cel-shaded height fields (37 to 42), the heart and pattern
-// art (43 to 54) and the pixel demo scenes (75 to 82). The cartoon surfaces
-// (55 to 74) are not part of this library: their plate stays transparent.
+
 
 #include <cstdint>
 
@@ -27,6 +24,8 @@ float CelField(std::uint32_t style, Float2 p, float phase, float drive, float pi
 
 /// The heart and pattern art of `style` (0..11).
 float ArtField(std::uint32_t style, Float2 p, float phase, float drive, float pixel);
+/// The cartoon surface of `style` (0..19).
+float CozyField(std::uint32_t style, Float2 p, float phase, float pixel);
 /// The pixel demo scene of `style` (0..7), quantized to sixteen levels k / 15.
 float PixelField(std::uint32_t style, Float2 p, float phase);
 

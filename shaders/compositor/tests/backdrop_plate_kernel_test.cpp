@@ -50,9 +50,8 @@ TEST(BackdropPlateKernel, DrawsTheStraightPlateTheCatalogueDescribes) {
       const float* t = &plate.texels[i * 4];
       ASSERT_TRUE(Same4({t[0], t[1], t[2], t[3]}, want[i])) << variant << " texel " << i;
     }
-    // Designs drawn here cover the plate at the effect's opacity; the surface
-    // designs are not part of this library and stay transparent.
-    EXPECT_EQ(want[100].a, variant < 37.0f ? 0.8f : 0.0f) << variant;
+    // Fields, compositions and surfaces cover the plate at the effect's opacity.
+    EXPECT_EQ(want[100].a, 0.8f) << variant;
   }
 }
 

@@ -237,6 +237,56 @@ float PixelReference(int style, float x, float y, float t) {
   return std::floor(sat(v) * 15 + 0.5f) / 15;
 }
 
+// Plain transcriptions of some cartoon surfaces: the telling member, the
+// cell-free patterns and the counter-rotating gears.
+float CozyReference(int style, float x, float y, float phase, float pixel) {
+  const float t = 0.20f * phase, aa = std::fmax(4.5f * pixel, 0.003f);
+  auto mask = [&](float d) { return 1 - ss(-aa, aa, d); };
+  auto relief = [&](float d, float vx, float vy, float bg) {
+    const float shade = 0.45f + 0.19f * ss(-0.04f, 0, -vx - vy) + 0.19f * ss(0.12f, 0.16f, -vx - vy);
+    const float rim = 1 - ss(0.02f, 0.02f + aa, std::fabs(d));
+    return mix(bg, mix(shade, 0.10f, rim), mask(d));
+  };
+  float qx = 3 * x, qy = 3 * y;
+  switch (style) {
+    case 0: {
+      qy += 0.12f * std::sin(2 * qx + t);
+      const float cx = std::floor(qx);
+      const float vx = fr(qx) - 0.5f, vy = fr(qy) - 0.5f + 0.09f * std::sin(1.7f * t + 1.3f * cx);
+      const float bx = 0.34f, by = 0.29f + 0.045f * std::sin(t + cx), r = 0.14f;
+      const float wx = std::fabs(vx) - bx + r, wy = std::fabs(vy) - by + r;
+      const float d = len(std::fmax(wx, 0), std::fmax(wy, 0)) + std::fmin(std::fmax(wx, wy), 0.0f) - r;
+      const float value = relief(d, vx, vy, 0.15f + 0.045f * std::sin(4 * y + t));
+      const float e = std::fmin(len(vx + 0.12f, (vy + 0.02f) * 2.8f), len(vx - 0.12f, (vy + 0.02f) * 2.8f));
+      return sat(mix(value, 0.03f, mask(e - 0.045f) * mask(d)));
+    }
+    case 4: {
+      const float a = std::fabs(std::sin(15 * y + 1.7f * std::sin(4 * x + t)));
+      const float b = std::fabs(std::sin(13 * x + 1.6f * std::sin(5 * y - t)));
+      const float w = std::sin(7 * x + 8 * y + t) >= 0 ? b : a;
+      return sat(0.10f + 0.35f * ss(0.18f, 0.18f + 5 * aa, a) + 0.38f * ss(0.40f, 0.40f + 5 * aa, w));
+    }
+    case 8: {
+      const float cx = std::floor(qx), cy = std::floor(qy), vx = fr(qx) - 0.5f, vy = fr(qy) - 0.5f;
+      const bool odd = std::fmod(std::fabs(cx + cy), 2.0f) == 1.0f;
+      const float a = std::atan2(vy, vx) + 0.4f * t * (odd ? 1.0f : -1.0f);
+      const float r = len(vx, vy), gear = 0.33f + 0.04f * ss(-0.4f, 0.4f, std::cos(10 * a));
+      return sat(relief(std::fmax(r - gear, 0.105f - r), vx, vy, 0.11f));
+    }
+    case 18: {
+      const float h = std::sin(6 * x + 1.4f * std::sin(3 * y + t)) + std::cos(7 * y - 0.45f * t) +
+                      0.45f * std::sin(4 * x - 3 * y + 0.3f * t);
+      return sat(0.10f + 0.28f * ss(-0.75f, -0.67f, h) + 0.29f * ss(0.1f, 0.18f, h) + 0.26f * ss(1.12f, 1.2f, h));
+    }
+    default: {  // 17, Rubber Rainbows
+      const float ry = 2 * y, rx = 2 * x + 0.5f * std::fmod(std::fabs(std::floor(ry)), 2.0f);
+      const float vx = fr(rx) - 0.5f, vy = fr(ry) - 0.5f + 0.48f + 0.07f * std::sin(t + std::floor(rx));
+      const float bands = fr(7 * len(vx, vy * 0.82f));
+      return sat(0.12f + 0.55f * ss(0.10f, 0.18f, bands) + 0.22f * ss(0.64f, 0.69f, bands));
+    }
+  }
+}
+
 struct Draw {
   float x, y, phase, drive, pixel;
 };
@@ -270,6 +320,16 @@ TEST(BackdropSurfaces, MatchPlainTranscriptions) {
       ASSERT_TRUE(Close(got, want, 2e-5f)) << "art " << style << " at " << d.x << "," << d.y << " t " << d.phase
                                            << ": " << got << " vs " << want;
       ASSERT_TRUE(got >= 0.0f && got <= 1.0f) << got;
+    }
+    for (int style : {0, 4, 8, 17, 18}) {
+      const float got = CozyField(style, {d.x, d.y}, d.phase, d.pixel);
+      const float want = CozyReference(style, d.x, d.y, d.phase, d.pixel);
+      ASSERT_TRUE(Close(got, want, 2e-5f)) << "cozy " << style << " at " << d.x << "," << d.y << " t " << d.phase
+                                            << ": " << got << " vs " << want;
+    }
+    for (int style = 0; style < 20; ++style) {
+      const float got = CozyField(style, {d.x, d.y}, d.phase, d.pixel);
+      ASSERT_TRUE(got >= 0.0f && got <= 1.0f) << "cozy " << style << " gave " << got;
     }
     for (int style = 0; style < 8; ++style) {
       const float got = PixelField(style, {d.x, d.y}, d.phase);
@@ -308,6 +368,35 @@ TEST(BackdropSurfaces, PixelScenesStepInSixteenLevelsOnBlocksAlignedToPixels) {
   }
 }
 
+TEST(BackdropSurfaces, GummyGearsNeighboursTurnOppositeWays) {
+  // A cog's pattern a moment later is its earlier pattern turned its own
+  // way; compare along a ring through the teeth.
+  auto ring = [](float cx, float cy, float phase, float turn) {
+    std::vector<float> out;
+    for (int k = 0; k < 64; ++k) {
+      const float a = 6.2831853f * static_cast<float>(k) / 64.0f + turn;
+      const Float2 p{(cx + 0.5f + 0.35f * std::cos(a)) / 3.0f, (cy + 0.5f + 0.35f * std::sin(a)) / 3.0f};
+      out.push_back(CozyField(8, p, phase, 0.001f));
+    }
+    return out;
+  };
+  auto agree = [](const std::vector<float>& a, const std::vector<float>& b) {
+    float worst = 0.0f;
+    for (std::size_t i = 0; i < a.size(); ++i) worst = std::fmax(worst, std::fabs(a[i] - b[i]));
+    return worst;
+  };
+  const float dt = 5.0f, turn = 0.4f * 0.20f * dt;  // t is 0.20 phase
+  for (float cx : {0.0f, 1.0f}) {
+    const float way = cx == 1.0f ? 1.0f : -1.0f;  // cell (1, 0) is odd
+    // The tooth that sat at angle a now sits at a - way * turn.
+    const std::vector<float> before = ring(cx, 0.0f, 10.0f, 0.0f);
+    const float with = agree(ring(cx, 0.0f, 10.0f + dt, -way * turn), before);
+    const float against = agree(ring(cx, 0.0f, 10.0f + dt, way * turn), before);
+    EXPECT_LT(with, 1e-4f) << cx;
+    EXPECT_LT(with, against) << cx;
+  }
+}
+
 TEST(BackdropSurfaces, CelDifferencesNeverFinerThanAThousandth) {
   // On a plate taller than 1000 lines the differences stay at 0.001; only the
   // ink feather follows the plate pixel.
@@ -337,7 +426,7 @@ TEST(BackdropSurfaces, PlateColoursEachFamilyThroughTheRamp) {
   constexpr std::uint32_t kW = 40, kH = 24;
   const Float2 size{kW, kH};
   std::vector<Float4> plate(kW * kH);
-  for (float variant : {37.0f, 42.0f, 43.0f, 50.0f, 54.0f, 75.0f, 82.0f}) {
+  for (float variant : {37.0f, 42.0f, 43.0f, 50.0f, 54.0f, 55.0f, 74.0f, 75.0f, 82.0f}) {
     SCOPED_TRACE(variant);
     const MetalEffect e = Surface(variant);
     RenderBackdropPlate(e, kW, kH, plate.data());
@@ -346,9 +435,10 @@ TEST(BackdropSurfaces, PlateColoursEachFamilyThroughTheRamp) {
       Float2 uv{(static_cast<float>(i % kW) + 0.5f) / kW, (static_cast<float>(i / kW) + 0.5f) / kH};
       if (v >= kBackdropPixelFirst) uv = PixelGridUv(uv, size);
       const Float2 p = BackdropFieldPoint(e, uv, size, 4.0f);
-      const float value = v < kBackdropArtFirst   ? CelField(v - 37, p, 3.25f, 0.0f, 1.0f / kH)
-                          : v < kBackdropCozyFirst ? ArtField(v - 43, p, 3.25f, 0.0f, 1.0f / kH)
-                                                   : PixelField(v - 75, p, 3.25f);
+      const float value = v < kBackdropArtFirst    ? CelField(v - 37, p, 3.25f, 0.0f, 1.0f / kH)
+                          : v < kBackdropCozyFirst  ? ArtField(v - 43, p, 3.25f, 0.0f, 1.0f / kH)
+                          : v < kBackdropPixelFirst ? CozyField(v - 55, p, 3.25f, 1.0f / kH)
+                                                    : PixelField(v - 75, p, 3.25f);
       EXPECT_NEAR(plate[i].g, value, 1e-5f) << i;  // black to white in sRGB
       EXPECT_EQ(plate[i].a, 0.6f) << i;
     }
@@ -360,8 +450,6 @@ TEST(BackdropSurfaces, PlateColoursEachFamilyThroughTheRamp) {
   const BackdropSample s = BackdropPlateSample(e, uv, {1920, 1080});
   const Float2 g = PixelGridUv(uv, {1920, 1080});
   EXPECT_NEAR(s.colour.r, OverlaySampleRamp(e, OverlayPositionCoordinate(e, g, 1920.0f / 1080.0f)).colour.r, 1e-6f);
-  // The cartoon surfaces are not drawn by this library.
-  EXPECT_EQ(BackdropPlateSample(Surface(60.0f), uv, size).alpha, 0.0f);
   // Abstract fields on the plate are the catalogue's contribution.
   const BackdropSample field = BackdropPlateSample(Surface(5.0f), uv, size);
   const BackdropSample direct = BackdropContribution(Surface(5.0f), uv, 1.0f, size);

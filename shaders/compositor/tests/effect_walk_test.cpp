@@ -492,7 +492,7 @@ TEST_F(EffectWalkTest, InlineBackdropMatchesTheHeldPlateAtThePlateResolution) {
   // A 16 x 16 layer at divisor 2 has an 8 x 8 plate, the size of the bound
   // held plate; the held route reads it at plate-cell centres unfiltered.
   const std::uint32_t mode[] = {0, 3, 9};
-  for (float variant : {4.0f, 9.0f, 19.0f, 33.0f, 60.0f}) {
+  for (float variant : {4.0f, 9.0f, 19.0f, 24.0f, 33.0f}) {
     for (int trial = 0; trial < 3; ++trial) {
       SCOPED_TRACE(::testing::Message() << "variant " << variant << " trial " << trial);
       MetalEffect inline_ = InlineBackdrop(variant, 2);
