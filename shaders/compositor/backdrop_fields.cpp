@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "shaders/compositor/backdrop_line_art.h"
+#include "shaders/compositor/backdrop_surfaces.h"
 #include "shaders/compositor/effect_math.h"
 #include "shaders/compositor/look_chain.h"
 #include "shaders/compositor/overlay_ramp.h"
@@ -485,9 +487,14 @@ BackdropSample BackdropContribution(const MetalEffect& e, Float2 uv, float layer
   const float phase = Slot(e, 5);
   BackdropSample out;
   out.point = BackdropFieldPoint(e, uv, size, seed);
-  float value;
+  float value, coverage = 1.0f;
   if (variant < kBackdropFieldCount) {
     value = BackdropFieldValue(variant, out.point, phase, seed);
+  } else if (variant <= kBackdropLineArtLast) {
+    // A line-art overlay covers only its marks.
+    const BackdropMarks marks = BackdropLineArt(e, variant, uv, size, kOverlayCull);
+    value = marks.value;
+    coverage = marks.coverage;
   } else if (variant >= kBackdropAuthoredFirst && variant <= kBackdropAuthoredLast) {
     value = BackdropAuthoredValue(e, variant, uv, size, phase, seed);
   } else {
@@ -496,7 +503,7 @@ BackdropSample BackdropContribution(const MetalEffect& e, Float2 uv, float layer
   const float raw = SlotIndex(Slot(e, 3), 2) == 2 ? value : OverlayPositionCoordinate(e, uv, size.x / size.y);
   const OverlayRampSample ramp = OverlaySampleRamp(e, raw);
   out.colour = ramp.colour;
-  out.alpha = ramp.alpha * Sat(Slot(e, 2) / 100.0f) * Sat(layerAlpha);
+  out.alpha = ramp.alpha * Sat(Slot(e, 2) / 100.0f) * Sat(layerAlpha) * coverage;
   return out;
 }
 
@@ -505,7 +512,7 @@ void RenderBackdropPlate(const MetalEffect& e, std::uint32_t width, std::uint32_
   for (std::uint32_t y = 0; y < height; ++y) {
     for (std::uint32_t x = 0; x < width; ++x) {
       const Float2 uv{(static_cast<float>(x) + 0.5f) / size.x, (static_cast<float>(y) + 0.5f) / size.y};
-      const BackdropSample s = BackdropContribution(e, uv, 1.0f, size);
+      const BackdropSample s = BackdropPlateSample(e, uv, size);
       out[std::size_t{y} * width + x] = {Sat(s.colour.r), Sat(s.colour.g), Sat(s.colour.b), s.alpha};
     }
   }

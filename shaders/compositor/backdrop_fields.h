@@ -4,9 +4,10 @@
 // sampled and nothing is remembered, so every renderer agrees for one phase.
 //
 // Built here: the abstract fields (variants 0 to 23) and the authored
-// compositions with a quiet area (30 to 36). The line-art overlays (24 to
-// 29) and the surface designs (37 to 82) are not part of this library: their
-// contribution is transparent.
+// compositions with a quiet area (30 to 36); the line-art overlays (24 to 29)
+// come from backdrop_line_art.h. The
+// surface designs (37 to 82) are drawn only by the plate kernel
+// (backdrop_surfaces.h); here they are transparent.
 
 #include <cstdint>
 
@@ -40,7 +41,7 @@ struct BackdropSample {
 /// pixels, for a layer of coverage `layerAlpha`.
 BackdropSample BackdropContribution(const MetalEffect& e, Float2 uv, float layerAlpha, Float2 size);
 
-/// The plate kernel for the designs built here: one straight (clamped
+/// The plate kernel, surface designs included: one straight (clamped
 /// display colour, alpha) pixel per plate texel, rows top first.
 void RenderBackdropPlate(const MetalEffect& e, std::uint32_t width, std::uint32_t height, Float4* out);
 

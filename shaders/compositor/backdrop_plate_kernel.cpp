@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shaders/compositor/backdrop_fields.h"
+#include "shaders/compositor/backdrop_surfaces.h"
 #include "shaders/compositor/effect_math.h"
 #include "shaders/compositor/kernel_entries.h"
 #include "shaders/compositor/texel_io.h"
@@ -48,7 +49,8 @@ void RunPlate(const KernelArguments& arguments, const KernelTile& tile) {
   for (std::uint32_t y = tile.y0; y < std::min(tile.y1, h); ++y) {
     for (std::uint32_t x = tile.x0; x < std::min(tile.x1, w); ++x) {
       const Float2 uv{(static_cast<float>(x) + 0.5f) / extent.x, (static_cast<float>(y) + 0.5f) / extent.y};
-      const BackdropSample s = BackdropContribution(record, uv, 1.0f, extent);
+      const BackdropSample s =
+          kLineArtOnly ? BackdropContribution(record, uv, 1.0f, extent) : BackdropPlateSample(record, uv, extent);
       const float texel[4] = {fx::Sat(s.colour.r), fx::Sat(s.colour.g), fx::Sat(s.colour.b), s.alpha};
       StoreTexel(plate, x, y, texel);
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "shaders/compositor/backdrop_fields.h"
 #include "shaders/compositor/effect_families.h"
 #include "shaders/compositor/effect_helpers.h"
 #include "shaders/compositor/effect_math.h"
@@ -57,9 +58,7 @@ void ForEachPixel(std::uint32_t count, Float4* pixels, float mix, Branch&& branc
   }
 }
 
-// The effect families whose own code is not part of this walk: the stylize,
-// overlay, tape and lens families and the inline procedural backdrop. Their
-// records leave the colour as it came; the epilogue still runs.
+// A record kind without a branch in this walk leaves the colour as it came; the epilogue still runs.
 Outcome UnbuiltFamily(Float4& /*straight*/) { return Outcome::kStraight; }
 
 void GeometryRecord(const MetalEffect& e, const Walk& w, std::uint32_t count, Float2* uv, float* opacity) {
@@ -269,30 +268,49 @@ void ParticlePlate(const MetalEffect& e, const Walk& w, std::uint32_t count, con
   });
 }
 
+// The backdrop's blend over the layer: `display` is the backdrop's clamped
+// display colour, `cover` its alpha; `s` is the layer's straight pixel.
+Float4 BackdropOver(const float display[3], float cover, Float4 s, std::uint32_t mode, bool gamma, bool solid) {
+  const float outA = cover + s.a * (1.0f - cover);
+  const float colour[3] = {s.r, s.g, s.b};
+  float out[3];
+  for (int c = 0; c < 3; ++c) {
+    // A backdrop on a colour matte replaces the matte.
+    const float base = solid ? 0.0f : Max(colour[c], 0.0f);
+    const float linear = SrgbDecode(display[c]);
+    const float result = gamma ? SrgbDecode(Sat(BlendColor(display[c], SrgbEncode(base), mode)))
+                               : BlendColor(linear, base, mode);
+    out[c] = outA > 0.00001f ? OverWithBlend(linear, cover, base, s.a, result, outA) : 0.0f;
+  }
+  return {out[0], out[1], out[2], outA};
+}
+
 void Backdrop(const MetalEffect& e, const Walk& w, std::uint32_t count, const Float2* uv, Float4* px) {
   const KernelTexture& held = w.in.textures.heldBackdrop;
   const bool heldRoute = e.header[2] != 0 && detail::Usable(held);
   const std::uint32_t mode = SaturatingUint(Slot(e, 1));
   const bool gamma = w.in.constants->blendInGamma != 0;
   const bool solid = w.in.constants->solidLayer != 0;
+  // The inline route draws at the plate's reduced resolution: the layer size
+  // divided by the plate divisor, rounded up.
+  const float divisor = Max(1.0f, static_cast<float>(e.header[1]));
+  const Float2 plate{Max(1.0f, std::ceil(w.size.x / divisor)), Max(1.0f, std::ceil(w.size.y / divisor))};
   ForEachPixel(count, px, MixOf(e), [&](std::uint32_t i, Float4& s, Float4, Float4& written) {
-    if (!heldRoute) return UnbuiltFamily(s);
-    const Float4 plate = SampleLinearClamp(held, Sat(uv[i].x), Sat(uv[i].y));
-    const float cover = plate.a;
-    const float outA = cover + s.a * (1.0f - cover);
-    const float display[3] = {plate.r, plate.g, plate.b};
-    const float colour[3] = {s.r, s.g, s.b};
-    float out[3];
-    for (int c = 0; c < 3; ++c) {
-      // A backdrop on a colour matte replaces the matte.
-      const float base = solid ? 0.0f : Max(colour[c], 0.0f);
-      const float linear = SrgbDecode(display[c]);
-      const float result = gamma ? SrgbDecode(Sat(BlendColor(display[c], SrgbEncode(base), mode)))
-                                 : BlendColor(linear, base, mode);
-      out[c] = outA > 0.00001f ? OverWithBlend(linear, cover, base, s.a, result, outA) : 0.0f;
+    if (heldRoute) {
+      const Float4 texel = SampleLinearClamp(held, Sat(uv[i].x), Sat(uv[i].y));
+      const float display[3] = {texel.r, texel.g, texel.b};
+      written = Premultiplied(BackdropOver(display, texel.a, s, mode, gamma, solid));
+      return Outcome::kWritten;
     }
-    written = Premultiplied({out[0], out[1], out[2], outA});
-    return Outcome::kWritten;
+    // Read at the centre of the plate cell holding the coordinate, as the
+    // plate kernel draws it.
+    const Float2 cell{
+        (Clamp(std::floor(uv[i].x * plate.x), 0.0f, plate.x - 1.0f) + 0.5f) / plate.x,
+        (Clamp(std::floor(uv[i].y * plate.y), 0.0f, plate.y - 1.0f) + 0.5f) / plate.y};
+    const BackdropSample b = BackdropContribution(e, cell, 1.0f, plate);
+    const float display[3] = {Sat(b.colour.r), Sat(b.colour.g), Sat(b.colour.b)};
+    s = BackdropOver(display, b.alpha, s, mode, gamma, solid);
+    return Outcome::kStraight;
   });
 }
 

@@ -50,9 +50,8 @@ TEST(BackdropPlateKernel, DrawsTheStraightPlateTheCatalogueDescribes) {
       const float* t = &plate.texels[i * 4];
       ASSERT_TRUE(Same4({t[0], t[1], t[2], t[3]}, want[i])) << variant << " texel " << i;
     }
-    // Designs drawn here cover the plate at the effect's opacity; the surface
-    // designs are not part of this library and stay transparent.
-    EXPECT_EQ(want[100].a, variant < 37.0f ? 0.8f : 0.0f) << variant;
+    // Fields, compositions and surfaces cover the plate at the effect's opacity.
+    EXPECT_EQ(want[100].a, 0.8f) << variant;
   }
 }
 
@@ -71,7 +70,17 @@ TEST(BackdropPlateKernel, OverlayKernelDrawsOnlyTheLineArtFamilyAndBindingsAreCh
   arguments.gridWidth = arguments.gridHeight = 8;
   std::string error;
   ASSERT_TRUE(DispatchKernel(pool, *overlay, arguments, &error)) << error;
-  for (std::size_t i = 0; i < 64; ++i) EXPECT_EQ(plate.texels[i * 4 + 3], 0.0f);
+  // Field Recorder (24) is drawn in place of the field; its marks leave
+  // transparent gaps.
+  std::vector<Float4> want(64);
+  RenderBackdropPlate(Record(24.0f), 8, 8, want.data());
+  int gaps = 0;
+  for (std::size_t i = 0; i < 64; ++i) {
+    const float* t = &plate.texels[i * 4];
+    EXPECT_TRUE(Same4({t[0], t[1], t[2], t[3]}, want[i])) << i;
+    gaps += t[3] == 0.0f ? 1 : 0;
+  }
+  EXPECT_GT(gaps, 0);
 
   arguments.buffers[1] = {size, 4};
   EXPECT_FALSE(DispatchKernel(pool, *overlay, arguments, &error));

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "shaders/compositor/backdrop_fields.h"
 #include "shaders/compositor/effect_helpers.h"
 #include "shaders/compositor/layer_read.h"
 #include "shaders/compositor/tests/effect_test_support.h"
@@ -71,6 +72,21 @@ class EffectWalkTest : public ::testing::Test {
   EffectWalkInputs inputs_;
 };
 
+// A backdrop record with a two-stop ramp that shows the design's value.
+MetalEffect InlineBackdrop(float variant, std::uint32_t divisor) {
+  MetalEffect e = Effect(kEffectBackdrop, {{0, variant}, {2, 80.0f}, {3, 2.0f}, {5, 6.5f}, {6, 100.0f}});
+  e.header[1] = divisor;
+  e.gradient[2][1] = 2.0f;
+  e.gradient[1][3] = 100.0f;
+  e.gradient[2][0] = 100.0f;
+  e.colorStops[1][0] = 50.0f;
+  e.colorStops[2][0] = 1.0f;
+  e.colorStops[2][1] = 1.0f;
+  e.colorStops[2][2] = 0.5f;
+  e.colorStops[3][0] = 50.0f;
+  return e;
+}
+
 // One record of each family with settings that change the picture.
 std::vector<MetalEffect> FamilyRecords() {
   std::vector<MetalEffect> records = {
@@ -91,6 +107,7 @@ std::vector<MetalEffect> FamilyRecords() {
       Effect(kEffectBackdrop, {{1, 1.0f}}),
   };
   records.back().header[2] = 1;  // held plate
+  records.push_back(InlineBackdrop(4.0f, 2));
   for (std::uint32_t post = 0; post < 30; ++post) {
     const float p = post == 8 ? 200.0f : 40.0f;  // Pixelate needs cells above one source pixel
     records.push_back(Effect(kEffectPostFirst + post,
@@ -469,9 +486,47 @@ TEST_F(EffectWalkTest, HeldBackdropEstablishesCoverageOrReplacesAMatte) {
   p = Walk({backdrop}, uv);
   EXPECT_NEAR(p.a, 1.0f, 1e-6f);
   EXPECT_NEAR(p.g, 0.5f * SrgbDecodeReference(0.4f), 1e-5f);
-  // Without the held flag the inline route is not drawn here: the matte stays.
-  backdrop.header[2] = 0;
-  EXPECT_TRUE(Close4(Walk({backdrop}, uv), Base(uv), 0.0f));
+}
+
+TEST_F(EffectWalkTest, InlineBackdropMatchesTheHeldPlateAtThePlateResolution) {
+  // A 16 x 16 layer at divisor 2 has an 8 x 8 plate, the size of the bound
+  // held plate; the held route reads it at plate-cell centres unfiltered.
+  const std::uint32_t mode[] = {0, 3, 9};
+  for (float variant : {4.0f, 9.0f, 19.0f, 24.0f, 33.0f}) {
+    for (int trial = 0; trial < 3; ++trial) {
+      SCOPED_TRACE(::testing::Message() << "variant " << variant << " trial " << trial);
+      MetalEffect inline_ = InlineBackdrop(variant, 2);
+      SetSlot(inline_, 1, static_cast<float>(mode[trial]));
+      constants_.blendInGamma = trial == 1 ? 1 : 0;
+      constants_.solidLayer = 0;
+      std::vector<Float4> plate(64);
+      RenderBackdropPlate(inline_, 8, 8, plate.data());
+      for (std::uint32_t i = 0; i < 64; ++i) held_.Set(i % 8, i / 8, plate[i]);
+      MetalEffect held = inline_;
+      held.header[2] = 1;
+      for (std::uint32_t i = 0; i < 64; ++i) {
+        const Float2 centre{(static_cast<float>(i % 8) + 0.5f) / 8.0f, (static_cast<float>(i / 8) + 0.5f) / 8.0f};
+        ASSERT_TRUE(Close4(Walk({inline_}, centre), Walk({held}, centre), 1e-6f)) << "cell " << i;
+      }
+    }
+  }
+  // Inside one plate cell every point draws the same backdrop.
+  source_.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+  constants_.blendInGamma = 0;
+  const MetalEffect record = InlineBackdrop(19.0f, 4);
+  const Float4 corner = Walk({record}, {0.01f, 0.01f});
+  EXPECT_GT(corner.a, 0.0f);
+  EXPECT_TRUE(Same4(Walk({record}, {0.24f, 0.24f}), corner));
+  EXPECT_FALSE(Same4(Walk({record}, {0.26f, 0.01f}), corner));
+  // Coordinates outside the layer read the edge cells; a divisor of 0 acts as 1.
+  EXPECT_TRUE(Same4(Walk({record}, {-3.0f, -0.5f}), corner));
+  MetalEffect fine = InlineBackdrop(19.0f, 0);
+  const Float4 one = Walk({fine}, {0.5f / 16.0f, 0.5f / 16.0f});
+  fine.header[1] = 1;
+  EXPECT_TRUE(Same4(Walk({fine}, {0.5f / 16.0f, 0.5f / 16.0f}), one));
+  // The surface designs draw only through the plate: inline they add nothing
+  // but the coverage rule over a transparent layer.
+  EXPECT_EQ(Walk({InlineBackdrop(60.0f, 1)}, {0.5f, 0.5f}).a, 0.0f);
 }
 
 TEST_F(EffectWalkTest, BackdropOnlyWalkSkipsEveryOtherKind) {
