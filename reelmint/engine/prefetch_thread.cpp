@@ -97,7 +97,7 @@ long long PrefetchHorizonTicks(uint64_t workerOpenUsTotal, uint64_t workerOpens,
 
 bool PrefetchBudgetExhausted(size_t count, uint64_t used, uint64_t need) {
   if (count >= kMaxPrefetchedDecoders) return true;
-  return count > 0 && (used >= kPrefetchMemoryBudget || used + need > kPrefetchMemoryBudget);
+  return count > 0 && (used >= kPrefetchMemoryBudget || need > kPrefetchMemoryBudget - used);
 }
 
 void ProgramFrameQueue::PostPrefetchWork(PrefetchWork work) {

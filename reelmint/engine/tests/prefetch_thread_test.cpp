@@ -118,6 +118,8 @@ TEST(PrefetchBudgetTest, CountAndMemoryLimits) {
   EXPECT_FALSE(PrefetchBudgetExhausted(1, 400'000'000, 2'653'184));
   EXPECT_FALSE(PrefetchBudgetExhausted(7, 0, 0));
   EXPECT_TRUE(PrefetchBudgetExhausted(8, 0, 0));
+  // The estimate of an absurd picture size must not wrap the sum around.
+  EXPECT_TRUE(PrefetchBudgetExhausted(1, 1'000'000, UINT64_MAX - 10));
 }
 
 std::unique_ptr<ProgramFrameQueue> ScriptedQueue(std::shared_ptr<testing::RenderScript> script) {
