@@ -218,6 +218,16 @@ void ProgramFrameQueue::PrefetchMain() {
       pool = decoderPool_;
       frameCache = frameCache_;
     }
+    // A decoder of a device the queue no longer uses is closed, not parked:
+    // the worker drops the old device's decoders the same way.
+    auto parkIfCurrent = [&](std::unique_ptr<LayerDecoderState> decoder) {
+      bool current = false;
+      {
+        std::lock_guard lock(mutex_);
+        current = device_ == device;
+      }
+      ParkPrefetchDecoder(std::move(decoder), current ? pool : nullptr, device);
+    };
     const project::Sequence* sequence =
         work->project && device ? work->project->FindSequence(work->sequenceId) : nullptr;
     if (sequence == nullptr) continue;
@@ -255,8 +265,7 @@ void ProgramFrameQueue::PrefetchMain() {
       }
       std::erase(prefetched_, nullptr);
     }
-    for (std::unique_ptr<LayerDecoderState>& decoder : unwanted)
-      ParkPrefetchDecoder(std::move(decoder), pool, device);
+    for (std::unique_ptr<LayerDecoderState>& decoder : unwanted) parkIfCurrent(std::move(decoder));
     unwanted.clear();
 
     // Prime.
@@ -333,7 +342,7 @@ void ProgramFrameQueue::PrefetchMain() {
       counters_.prefetchDecodeUsTotal.fetch_add(timings.decodeUs, relaxed);
       counters_.prefetchConvertUsTotal.fetch_add(timings.convertUs, relaxed);
       if (!decoded || stale()) {
-        ParkPrefetchDecoder(std::move(state), pool, device);
+        parkIfCurrent(std::move(state));
         continue;
       }
       Position here{state->key, state->path, state->position, state->retainUntil, kNoTime};
@@ -343,7 +352,7 @@ void ProgramFrameQueue::PrefetchMain() {
         if (prefetchGeneration_.load(std::memory_order_acquire) == generation)
           prefetched_.push_back(std::move(state));
       }
-      if (state) ParkPrefetchDecoder(std::move(state), pool, device);
+      if (state) parkIfCurrent(std::move(state));
     }
     // End of pass: the retiring decoders and the targets go here.
   }

@@ -315,5 +315,36 @@ TEST_F(PrefetchPriming, AStillRequestParksPrimedDecodersADeviceChangeDropsThem) 
   queue.reset();  // before the pool
 }
 
+TEST_F(PrefetchPriming, ADecoderPrimedWhileTheDeviceChangesIsNeverParked) {
+  // The device changes while the prefetch thread is still opening a decoder
+  // for the old one: that decoder must not reach the pool either.
+  auto script = std::make_shared<testing::RenderScript>();
+  script->exposeDecoders = true;
+  auto queue = ScriptedQueue(script);
+  media::DecoderPool pool;
+  pool.SetBudgetBytes(1u << 30);
+  queue->SetDecoderPool(&pool);
+  queue->Configure(device_, nullptr, ProgramFrameWorkload::Interactive);
+  std::atomic<bool> noCancel{false};
+  ASSERT_TRUE(queue->WaitForCompleted(queue->Request(ProgramFramePlan{}, false, false), noCancel));
+  queue->EnablePrefetch(true);
+
+  auto other = zo::ui::GraphicsDevice::CreateDefault(true, true, 0, {});
+  queue->PostPrefetchWork(Work(kSecond / 2));
+  ASSERT_TRUE(Eventually([&] { return !queue->PrefetchWorkPending(); }));  // the pass has begun
+  queue->Configure(other, nullptr, ProgramFrameWorkload::Interactive);
+  ProgramPlaybackHint playing;
+  playing.playing = true;
+  ASSERT_TRUE(queue->WaitForCompleted(
+      queue->RequestProjectFrame(project_, sequenceId_, kSecond / 4, 1, false, std::nullopt, {}, 1, false,
+                                 false, playing, nullptr, false, 0, std::nullopt, 0, std::nullopt),
+      noCancel));
+  ASSERT_TRUE(Eventually([&] { return queue->PrefetchedDecoderCount() == 1; }))
+      << "primed again for the new device";
+  EXPECT_EQ(queue->GetDiagnostics().prefetchParks, 0u);
+  EXPECT_EQ(pool.GetStats().parked, 0u);
+  queue.reset();  // before the pool
+}
+
 }  // namespace
 }  // namespace rmt::engine
