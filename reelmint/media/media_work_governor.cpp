@@ -72,7 +72,9 @@ void MediaWorkGovernor::SetWants(MediaWorkTier tier, bool wants) {
   // active tier also sees its resume time.
   if (oldActive && newActive && BelowPlayback(*newActive) &&
       static_cast<int32_t>(*oldActive) < static_cast<int32_t>(*newActive)) {
-    resumeAtMs_.store(Now() + resumeDelayMs_, std::memory_order_release);
+    const uint64_t now = Now();
+    const uint64_t resumeAt = resumeDelayMs_ > UINT64_MAX - now ? UINT64_MAX : now + resumeDelayMs_;
+    resumeAtMs_.store(resumeAt, std::memory_order_release);
   }
   wants_.store(next, std::memory_order_release);
   if (oldActive != newActive) transitions_.fetch_add(1);

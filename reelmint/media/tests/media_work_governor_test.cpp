@@ -85,6 +85,13 @@ TEST(MediaWorkGovernor, LowerTiersWaitTheResumeDelayAfterAHigherTierLeaves) {
   d.now += 10000;
   EXPECT_TRUE(g.MayRun(T::BackgroundExport));
   EXPECT_EQ(g.ResumeDelayMs(), 10000u);
+
+  // A delay too long for the clock holds the tier back instead of wrapping
+  // around to a time long past.
+  g.SetResumeDelayMs(UINT64_MAX);
+  g.SetWants(T::Playback, true);
+  g.SetWants(T::Playback, false);
+  EXPECT_FALSE(g.MayRun(T::BackgroundExport));
 }
 
 TEST(MediaWorkGovernor, AHandOverIsNeverSeenWithoutItsResumeTime) {
