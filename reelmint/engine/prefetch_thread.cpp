@@ -7,8 +7,10 @@
 #include "reelmint/engine/program_prefetch.h"
 #include "reelmint/media/decoder_pool.h"
 #include "reelmint/media/graphics_surface_device.h"
+#include "reelmint/media/intermediate_cache.h"
 #include "reelmint/project/project.h"
 #include "reelmint/project/sequence.h"
+#include "reelmint/project/track.h"
 #include "zo/platform/thread_priority.h"
 
 namespace rmt::engine {
@@ -21,6 +23,8 @@ using DecoderList = ProgramFrameQueue::DecoderList;
 constexpr long long kNoTime = ProgramFrameQueue::kNoTime;
 constexpr long long kHalfSecond = 127'008'000'000;
 constexpr long long kEightSeconds = 2'032'128'000'000;
+// Files under the playhead are warmed this much at a time.
+constexpr uint64_t kPrefetchWarmBytes = 8'388'608;
 
 const std::filesystem::path& TargetSourcePath(const ProgramPrefetchTarget& target) {
   const project::MediaItem& media = target.media;
@@ -231,8 +235,20 @@ void ProgramFrameQueue::PrefetchMain() {
     const project::Sequence* sequence =
         work->project && device ? work->project->FindSequence(work->sequenceId) : nullptr;
     if (sequence == nullptr) continue;
-    // Warming files ahead of their decoders needs a warming intermediate
-    // cache; this cache only answers for files already resident.
+
+    // Warm the files under the playhead.
+    if (intermediateCache != nullptr) {
+      for (const project::Track* track : sequence->AllTracks()) {
+        const project::Clip* clip = track != nullptr ? track->ClipAt(work->time) : nullptr;
+        const project::MediaItem* media = clip != nullptr ? work->project->FindMedia(clip->sourceId) : nullptr;
+        if (media == nullptr) continue;
+        const std::filesystem::path& path =
+            media->optimizedState == project::OptimizedMediaState::Ready && !media->optimizedPath.empty()
+                ? media->optimizedPath
+                : media->path;
+        if (!path.empty()) intermediateCache->WarmFile(path, kPrefetchWarmBytes);
+      }
+    }
 
     const uint64_t generation = prefetchGeneration_.load(std::memory_order_acquire);
     const long long horizon = PrefetchHorizonTicks(

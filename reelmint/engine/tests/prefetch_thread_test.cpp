@@ -11,6 +11,7 @@
 #include "reelmint/engine/tests/ffmpeg_oracle.h"
 #include "reelmint/engine/tests/scripted_plan_renderer.h"
 #include "reelmint/media/decoder_pool.h"
+#include "reelmint/media/intermediate_cache.h"
 #include "reelmint/media/media_probe.h"
 #include "reelmint/project/sequence.h"
 #include "reelmint/project/track.h"
@@ -344,6 +345,19 @@ TEST_F(PrefetchPriming, ADecoderPrimedWhileTheDeviceChangesIsNeverParked) {
   EXPECT_EQ(queue->GetDiagnostics().prefetchParks, 0u);
   EXPECT_EQ(pool.GetStats().parked, 0u);
   queue.reset();  // before the pool
+}
+
+TEST_F(PrefetchPriming, APassWarmsTheFilesUnderThePlayhead) {
+  auto script = std::make_shared<testing::RenderScript>();
+  auto queue = ScriptedQueue(script);
+  media::IntermediateCache cache(64u << 20);
+  queue->Configure(device_, &cache, ProgramFrameWorkload::Interactive);
+  queue->EnablePrefetch(true);
+  queue->PostPrefetchWork(Work(kSecond / 2));
+  // The first clip lies under the playhead; the second is only primed.
+  EXPECT_TRUE(Eventually([&] { return cache.Contains((*items_)[0].path); }));
+  EXPECT_TRUE(Eventually([&] { return queue->PrefetchedDecoderCount() == 1; }));
+  queue.reset();  // before the cache
 }
 
 }  // namespace
