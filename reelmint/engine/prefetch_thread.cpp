@@ -7,8 +7,10 @@
 #include "reelmint/engine/program_prefetch.h"
 #include "reelmint/media/decoder_pool.h"
 #include "reelmint/media/graphics_surface_device.h"
+#include "reelmint/media/intermediate_cache.h"
 #include "reelmint/project/project.h"
 #include "reelmint/project/sequence.h"
+#include "reelmint/project/track.h"
 #include "zo/platform/thread_priority.h"
 
 namespace rmt::engine {
@@ -21,6 +23,8 @@ using DecoderList = ProgramFrameQueue::DecoderList;
 constexpr long long kNoTime = ProgramFrameQueue::kNoTime;
 constexpr long long kHalfSecond = 127'008'000'000;
 constexpr long long kEightSeconds = 2'032'128'000'000;
+// Files under the playhead are warmed this much at a time.
+constexpr uint64_t kPrefetchWarmBytes = 8'388'608;
 
 const std::filesystem::path& TargetSourcePath(const ProgramPrefetchTarget& target) {
   const project::MediaItem& media = target.media;
@@ -97,7 +101,7 @@ long long PrefetchHorizonTicks(uint64_t workerOpenUsTotal, uint64_t workerOpens,
 
 bool PrefetchBudgetExhausted(size_t count, uint64_t used, uint64_t need) {
   if (count >= kMaxPrefetchedDecoders) return true;
-  return count > 0 && (used >= kPrefetchMemoryBudget || used + need > kPrefetchMemoryBudget);
+  return count > 0 && (used >= kPrefetchMemoryBudget || need > kPrefetchMemoryBudget - used);
 }
 
 void ProgramFrameQueue::PostPrefetchWork(PrefetchWork work) {
@@ -218,11 +222,33 @@ void ProgramFrameQueue::PrefetchMain() {
       pool = decoderPool_;
       frameCache = frameCache_;
     }
+    // A decoder of a device the queue no longer uses is closed, not parked:
+    // the worker drops the old device's decoders the same way.
+    auto parkIfCurrent = [&](std::unique_ptr<LayerDecoderState> decoder) {
+      bool current = false;
+      {
+        std::lock_guard lock(mutex_);
+        current = device_ == device;
+      }
+      ParkPrefetchDecoder(std::move(decoder), current ? pool : nullptr, device);
+    };
     const project::Sequence* sequence =
         work->project && device ? work->project->FindSequence(work->sequenceId) : nullptr;
     if (sequence == nullptr) continue;
-    // Warming files ahead of their decoders needs a warming intermediate
-    // cache; this cache only answers for files already resident.
+
+    // Warm the files under the playhead.
+    if (intermediateCache != nullptr) {
+      for (const project::Track* track : sequence->AllTracks()) {
+        const project::Clip* clip = track != nullptr ? track->ClipAt(work->time) : nullptr;
+        const project::MediaItem* media = clip != nullptr ? work->project->FindMedia(clip->sourceId) : nullptr;
+        if (media == nullptr) continue;
+        const std::filesystem::path& path =
+            media->optimizedState == project::OptimizedMediaState::Ready && !media->optimizedPath.empty()
+                ? media->optimizedPath
+                : media->path;
+        if (!path.empty()) intermediateCache->WarmFile(path, kPrefetchWarmBytes);
+      }
+    }
 
     const uint64_t generation = prefetchGeneration_.load(std::memory_order_acquire);
     const long long horizon = PrefetchHorizonTicks(
@@ -255,8 +281,7 @@ void ProgramFrameQueue::PrefetchMain() {
       }
       std::erase(prefetched_, nullptr);
     }
-    for (std::unique_ptr<LayerDecoderState>& decoder : unwanted)
-      ParkPrefetchDecoder(std::move(decoder), pool, device);
+    for (std::unique_ptr<LayerDecoderState>& decoder : unwanted) parkIfCurrent(std::move(decoder));
     unwanted.clear();
 
     // Prime.
@@ -333,7 +358,7 @@ void ProgramFrameQueue::PrefetchMain() {
       counters_.prefetchDecodeUsTotal.fetch_add(timings.decodeUs, relaxed);
       counters_.prefetchConvertUsTotal.fetch_add(timings.convertUs, relaxed);
       if (!decoded || stale()) {
-        ParkPrefetchDecoder(std::move(state), pool, device);
+        parkIfCurrent(std::move(state));
         continue;
       }
       Position here{state->key, state->path, state->position, state->retainUntil, kNoTime};
@@ -343,7 +368,7 @@ void ProgramFrameQueue::PrefetchMain() {
         if (prefetchGeneration_.load(std::memory_order_acquire) == generation)
           prefetched_.push_back(std::move(state));
       }
-      if (state) ParkPrefetchDecoder(std::move(state), pool, device);
+      if (state) parkIfCurrent(std::move(state));
     }
     // End of pass: the retiring decoders and the targets go here.
   }

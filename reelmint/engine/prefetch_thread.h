@@ -3,8 +3,9 @@
 // for the cuts within a short horizon it opens a decoder, decodes the frame
 // after the cut and keeps the decoder with that frame held until the worker
 // adopts it. Targets a decoder already reaches by decoding onward are
-// skipped. It also destroys the decoders the worker retires, so that closing
-// them never costs the worker time.
+// skipped. Each pass first warms the files under the playhead into the
+// intermediate cache. It also destroys the decoders the worker retires, so
+// that closing them never costs the worker time.
 //
 // The helpers below are pure; the thread body is ProgramFrameQueue's.
 

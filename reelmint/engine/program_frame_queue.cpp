@@ -254,6 +254,8 @@ std::optional<ProgramFrameQueue::Completed> ProgramFrameQueue::WaitForCompleted(
       std::optional<Completed> result(std::move(*final));
       completed_.erase(final);
       std::erase_if(completed_, [&](const Completed& c) { return c.id == requestId && c.followUp; });
+      lock.unlock();
+      requestReady_.notify_one();  // as with TakeCompleted, a playback run may wait for room
       return result;
     }
     if (requestId == 0) return std::nullopt;

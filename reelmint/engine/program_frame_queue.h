@@ -309,12 +309,13 @@ class ProgramFrameQueue {
   DecoderList TakePrefetchedDecoders(const std::vector<uint64_t>& clipIds);
   /// The number of primed decoders waiting for adoption.
   size_t PrefetchedDecoderCount() const;
+  /// True while posted prefetch work waits for the prefetch thread.
+  bool PrefetchWorkPending() const;
 
  private:
   void PrefetchMain();
   void ParkPrefetchDecoder(std::unique_ptr<LayerDecoderState> decoder, media::DecoderPool* pool,
                            const std::shared_ptr<zo::ui::GraphicsDevice>& device);
-  bool PrefetchWorkPending() const;
   // The worker thread's body; returns when the queue stops.
   void WorkerMain();
   uint64_t Admit(RequestValue request);

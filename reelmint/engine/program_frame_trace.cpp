@@ -3,6 +3,7 @@
 #include <atomic>
 #include <charconv>
 
+#include "reelmint/engine/program_frame_trace_file.h"
 #include "zo/platform/app_paths_os.h"
 
 namespace rmt::engine {
@@ -75,6 +76,8 @@ void ResetProgramFrameTraceNumberingForTesting() { g_nextFileNumber.store(0); }
 ProgramFrameTrace::ProgramFrameTrace(std::optional<std::filesystem::path> directory, uint64_t maxRows)
     : directory_(std::move(directory)), maxRows_(maxRows) {}
 
+ProgramFrameTrace::~ProgramFrameTrace() { detail::CloseProgramFrameTraceFile(fd_); }
+
 void ProgramFrameTrace::Write(const ProgramFrameTraceRow& row) {
   if (!directory_ || rows_ >= maxRows_) return;
   if (!openTried_) {
@@ -83,12 +86,17 @@ void ProgramFrameTrace::Write(const ProgramFrameTraceRow& row) {
     std::string name = "program-";
     AppendNumber(name, number);
     name += ".csv";
-    file_.open(*directory_ / name, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (file_.good()) file_ << kProgramFrameTraceHeader << '\n';
+    fd_ = detail::CreateProgramFrameTraceFile(*directory_ / name);
+    failed_ = fd_ < 0 || !detail::WriteProgramFrameTraceFile(fd_, std::string(kProgramFrameTraceHeader) + '\n');
   }
-  if (!file_.good()) return;
-  file_ << FormatProgramFrameTraceRow(row) << '\n';
-  if (file_.good()) ++rows_;
+  if (failed_) return;
+  std::string line = FormatProgramFrameTraceRow(row);
+  line.push_back('\n');
+  if (!detail::WriteProgramFrameTraceFile(fd_, line)) {
+    failed_ = true;
+    return;
+  }
+  ++rows_;
 }
 
 }  // namespace rmt::engine

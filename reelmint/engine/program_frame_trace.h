@@ -12,7 +12,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -58,9 +57,13 @@ class ProgramFrameTrace {
 
   /// Tracing into `directory`; none switches tracing off.
   explicit ProgramFrameTrace(std::optional<std::filesystem::path> directory, uint64_t maxRows = kMaxRows);
+  ~ProgramFrameTrace();
+  ProgramFrameTrace(const ProgramFrameTrace&) = delete;
+  ProgramFrameTrace& operator=(const ProgramFrameTrace&) = delete;
 
   bool Enabled() const { return directory_.has_value(); }
-  /// Writes `row`, opening the file first on the first call. Does nothing
+  /// Writes `row`, creating the file first on the first call (an existing
+  /// file of that name is replaced; a link is never followed). Does nothing
   /// when tracing is off, after the row limit, or once opening or writing
   /// failed.
   void Write(const ProgramFrameTraceRow& row);
@@ -69,7 +72,8 @@ class ProgramFrameTrace {
  private:
   std::optional<std::filesystem::path> directory_;
   uint64_t maxRows_;
-  std::ofstream file_;
+  int fd_ = -1;
+  bool failed_ = false;
   bool openTried_ = false;
   uint64_t rows_ = 0;
 };

@@ -66,14 +66,18 @@ void MediaWorkGovernor::SetWants(MediaWorkTier tier, bool wants) {
   if (next == old) return;
   const std::optional<MediaWorkTier> oldActive = ActiveTierOf(old);
   const std::optional<MediaWorkTier> newActive = ActiveTierOf(next);
-  wants_.store(next, std::memory_order_release);
-  if (oldActive != newActive) transitions_.fetch_add(1);
   // Only a hand-over from a higher tier down to one below playback holds the
-  // new tier back; a tier that starts on an idle governor runs at once.
+  // new tier back; a tier that starts on an idle governor runs at once. The
+  // resume time is stored before the wants, so a poller that sees the new
+  // active tier also sees its resume time.
   if (oldActive && newActive && BelowPlayback(*newActive) &&
       static_cast<int32_t>(*oldActive) < static_cast<int32_t>(*newActive)) {
-    resumeAtMs_.store(Now() + resumeDelayMs_, std::memory_order_release);
+    const uint64_t now = Now();
+    const uint64_t resumeAt = resumeDelayMs_ > UINT64_MAX - now ? UINT64_MAX : now + resumeDelayMs_;
+    resumeAtMs_.store(resumeAt, std::memory_order_release);
   }
+  wants_.store(next, std::memory_order_release);
+  if (oldActive != newActive) transitions_.fetch_add(1);
 }
 
 bool MediaWorkGovernor::Wants(MediaWorkTier tier) const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <limits>
 #include <thread>
 
@@ -245,6 +246,22 @@ TEST(PlaybackRunTest, ForwardRunWaitsForRoomAndStopsBeforeTheEnd) {
   f.WaitPublished(10);
   EXPECT_EQ(f.TakeFrames(id), (std::vector<long long>{8, 9}));
   EXPECT_EQ(f.FramesRenderedBeforeAStill(), (std::vector<long long>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST(PlaybackRunTest, WaitingForAFrameMakesRoomForTheRun) {
+  // An owner that collects a run's frames with WaitForCompleted frees room
+  // just as TakeCompleted does: the run must go on rendering.
+  RunFixture f({25, 1}, {25, 1}, 10, 2);
+  const uint64_t id = f.Play(0, 1.0);
+  f.WaitPublished(2);
+  std::optional<Completed> first = f.queue->WaitForCompleted(id, f.noCancel);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->ticks, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (f.queue->GetDiagnostics().completedRequests < 3 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  EXPECT_EQ(f.queue->GetDiagnostics().completedRequests, 3u) << "the run was never woken";
+  EXPECT_EQ(f.TakeFrames(id), (std::vector<long long>{1, 2}));
 }
 
 TEST(PlaybackRunTest, LoopsAndBackwardRuns) {

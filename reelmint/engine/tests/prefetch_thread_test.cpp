@@ -11,6 +11,7 @@
 #include "reelmint/engine/tests/ffmpeg_oracle.h"
 #include "reelmint/engine/tests/scripted_plan_renderer.h"
 #include "reelmint/media/decoder_pool.h"
+#include "reelmint/media/intermediate_cache.h"
 #include "reelmint/media/media_probe.h"
 #include "reelmint/project/sequence.h"
 #include "reelmint/project/track.h"
@@ -118,6 +119,8 @@ TEST(PrefetchBudgetTest, CountAndMemoryLimits) {
   EXPECT_FALSE(PrefetchBudgetExhausted(1, 400'000'000, 2'653'184));
   EXPECT_FALSE(PrefetchBudgetExhausted(7, 0, 0));
   EXPECT_TRUE(PrefetchBudgetExhausted(8, 0, 0));
+  // The estimate of an absurd picture size must not wrap the sum around.
+  EXPECT_TRUE(PrefetchBudgetExhausted(1, 1'000'000, UINT64_MAX - 10));
 }
 
 std::unique_ptr<ProgramFrameQueue> ScriptedQueue(std::shared_ptr<testing::RenderScript> script) {
@@ -311,6 +314,50 @@ TEST_F(PrefetchPriming, AStillRequestParksPrimedDecodersADeviceChangeDropsThem) 
   EXPECT_EQ(queue->GetDiagnostics().prefetchParks, 1u);
   EXPECT_EQ(pool.GetStats().parked, 1u);
   queue.reset();  // before the pool
+}
+
+TEST_F(PrefetchPriming, ADecoderPrimedWhileTheDeviceChangesIsNeverParked) {
+  // The device changes while the prefetch thread is still opening a decoder
+  // for the old one: that decoder must not reach the pool either.
+  auto script = std::make_shared<testing::RenderScript>();
+  script->exposeDecoders = true;
+  auto queue = ScriptedQueue(script);
+  media::DecoderPool pool;
+  pool.SetBudgetBytes(1u << 30);
+  queue->SetDecoderPool(&pool);
+  queue->Configure(device_, nullptr, ProgramFrameWorkload::Interactive);
+  std::atomic<bool> noCancel{false};
+  ASSERT_TRUE(queue->WaitForCompleted(queue->Request(ProgramFramePlan{}, false, false), noCancel));
+  queue->EnablePrefetch(true);
+
+  auto other = zo::ui::GraphicsDevice::CreateDefault(true, true, 0, {});
+  queue->PostPrefetchWork(Work(kSecond / 2));
+  ASSERT_TRUE(Eventually([&] { return !queue->PrefetchWorkPending(); }));  // the pass has begun
+  queue->Configure(other, nullptr, ProgramFrameWorkload::Interactive);
+  ProgramPlaybackHint playing;
+  playing.playing = true;
+  ASSERT_TRUE(queue->WaitForCompleted(
+      queue->RequestProjectFrame(project_, sequenceId_, kSecond / 4, 1, false, std::nullopt, {}, 1, false,
+                                 false, playing, nullptr, false, 0, std::nullopt, 0, std::nullopt),
+      noCancel));
+  ASSERT_TRUE(Eventually([&] { return queue->PrefetchedDecoderCount() == 1; }))
+      << "primed again for the new device";
+  EXPECT_EQ(queue->GetDiagnostics().prefetchParks, 0u);
+  EXPECT_EQ(pool.GetStats().parked, 0u);
+  queue.reset();  // before the pool
+}
+
+TEST_F(PrefetchPriming, APassWarmsTheFilesUnderThePlayhead) {
+  auto script = std::make_shared<testing::RenderScript>();
+  auto queue = ScriptedQueue(script);
+  media::IntermediateCache cache(64u << 20);
+  queue->Configure(device_, &cache, ProgramFrameWorkload::Interactive);
+  queue->EnablePrefetch(true);
+  queue->PostPrefetchWork(Work(kSecond / 2));
+  // The first clip lies under the playhead; the second is only primed.
+  EXPECT_TRUE(Eventually([&] { return cache.Contains((*items_)[0].path); }));
+  EXPECT_TRUE(Eventually([&] { return queue->PrefetchedDecoderCount() == 1; }));
+  queue.reset();  // before the cache
 }
 
 }  // namespace

@@ -53,6 +53,27 @@ TEST(ProgramFrameTraceRowTest, ColumnsInOrder) {
   EXPECT_EQ(std::count(header.begin(), header.end(), ','), 34);
 }
 
+TEST(ProgramFrameTraceTest, ReplacesAFileButNeverWritesThroughALink) {
+  testing::ScratchDir scratch;
+  const std::filesystem::path victim = scratch.path() / "victim.txt";
+  std::ofstream(victim) << "keep";
+  std::ofstream(scratch.path() / "program-1.csv") << "stale contents\nmore\nand more\n";
+  std::filesystem::create_symlink(victim, scratch.path() / "program-0.csv");
+  ResetProgramFrameTraceNumberingForTesting();
+  {
+    ProgramFrameTrace linked(scratch.path());
+    linked.Write({});
+    ProgramFrameTrace existing(scratch.path());
+    existing.Write({});
+  }
+  EXPECT_EQ(ReadFile(victim), "keep");
+  EXPECT_FALSE(std::filesystem::is_symlink(scratch.path() / "program-0.csv"));
+  EXPECT_EQ(CountLines(ReadFile(scratch.path() / "program-0.csv")), 2u);
+  const std::string replaced = ReadFile(scratch.path() / "program-1.csv");
+  EXPECT_EQ(CountLines(replaced), 2u);
+  EXPECT_EQ(replaced.rfind(kProgramFrameTraceHeader, 0), 0u);
+}
+
 TEST(ProgramFrameTraceTest, RowLimitAndUnopenableDirectory) {
   testing::ScratchDir scratch;
   ResetProgramFrameTraceNumberingForTesting();

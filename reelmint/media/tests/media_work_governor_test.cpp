@@ -85,6 +85,41 @@ TEST(MediaWorkGovernor, LowerTiersWaitTheResumeDelayAfterAHigherTierLeaves) {
   d.now += 10000;
   EXPECT_TRUE(g.MayRun(T::BackgroundExport));
   EXPECT_EQ(g.ResumeDelayMs(), 10000u);
+
+  // A delay too long for the clock holds the tier back instead of wrapping
+  // around to a time long past.
+  g.SetResumeDelayMs(UINT64_MAX);
+  g.SetWants(T::Playback, true);
+  g.SetWants(T::Playback, false);
+  EXPECT_FALSE(g.MayRun(T::BackgroundExport));
+}
+
+TEST(MediaWorkGovernor, AHandOverIsNeverSeenWithoutItsResumeTime) {
+  // A worker polls MayRun while another thread hands over. The poll is made
+  // from inside the clock, which the hand-over reads to place the resume
+  // time: it must not find the lower tier active with the old resume time.
+  uint64_t now = 1000;
+  bool armed = false;
+  bool probing = false;
+  std::optional<bool> seen;
+  MediaWorkGovernor* governor = nullptr;
+  MediaWorkGovernor g([&]() -> uint64_t {
+    if (armed && !probing) {
+      probing = true;
+      seen = governor->MayRun(T::BackgroundExport);
+      probing = false;
+    }
+    return now;
+  });
+  governor = &g;
+  g.SetWants(T::Playback, true);
+  g.SetWants(T::BackgroundExport, true);
+  armed = true;
+  g.SetWants(T::Playback, false);
+  armed = false;
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_FALSE(*seen);
+  EXPECT_FALSE(g.MayRun(T::BackgroundExport));
 }
 
 TEST(MediaWorkGovernor, TierNames) {
