@@ -77,6 +77,7 @@ CaptionDelivery Delivery(bool supported, int32_t track, const wchar_t* extension
 std::string EscapeCaptionMarkup(std::string_view text, CaptionSyntax syntax) {
   std::string out;
   out.reserve(text.size());
+  detail::SrtTagScan scan;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (syntax == CaptionSyntax::WebVtt) {
@@ -93,7 +94,7 @@ std::string EscapeCaptionMarkup(std::string_view text, CaptionSyntax syntax) {
     }
     if (c == '&' && detail::SrtEntityAt(text, i) >= 0) {
       out += "&amp;";
-    } else if (c == '<' && detail::SrtTagAt(text, i, nullptr)) {
+    } else if (c == '<' && detail::SrtTagAt(text, i, nullptr, &scan)) {
       out += "&lt;";
     } else {
       out += c;

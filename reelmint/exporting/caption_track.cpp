@@ -147,6 +147,7 @@ bool StartsAsWebVtt(std::string_view text) {
 std::string DecodeCueLine(std::string_view line) {
   std::string out;
   out.reserve(line.size());
+  detail::SrtTagScan scan;
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
     if (c == '&') {
@@ -158,7 +159,7 @@ std::string DecodeCueLine(std::string_view line) {
       }
     } else if (c == '<') {
       size_t end = 0;
-      if (detail::SrtTagAt(line, i, &end)) {
+      if (detail::SrtTagAt(line, i, &end, &scan)) {
         i = end;
         continue;
       }
@@ -201,8 +202,18 @@ int SrtEntityAt(std::string_view text, size_t position) {
 }
 
 bool SrtTagAt(std::string_view text, size_t position, size_t* end) {
+  return SrtTagAt(text, position, end, nullptr);
+}
+
+bool SrtTagAt(std::string_view text, size_t position, size_t* end, SrtTagScan* scan) {
   if (position >= text.size() || text[position] != '<') return false;
-  const size_t close = text.find('>', position + 1);
+  size_t close = 0;
+  if (scan != nullptr && scan->known && (scan->close == std::string_view::npos || scan->close > position)) {
+    close = scan->close;  // no ">" lies between the walk's earlier search start and it
+  } else {
+    close = text.find('>', position + 1);
+    if (scan != nullptr) *scan = {true, close};
+  }
   if (close == std::string_view::npos) return false;
   std::string_view inner = text.substr(position + 1, close - position - 1);
   if (inner.empty()) return false;

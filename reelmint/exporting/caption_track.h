@@ -70,6 +70,17 @@ int SrtEntityAt(std::string_view text, size_t position);
 /// given, receives the position of its ">".
 bool SrtTagAt(std::string_view text, size_t position, size_t* end);
 
+/// Where the next ">" of a text lies, remembered between SrtTagAt calls of
+/// one left-to-right walk so that the text is searched once, not once per
+/// "<". Start a walk with a fresh scan; positions must not go back.
+struct SrtTagScan {
+  bool known = false;
+  size_t close = 0;
+};
+
+/// SrtTagAt for a walk over `text` with its `scan`.
+bool SrtTagAt(std::string_view text, size_t position, size_t* end, SrtTagScan* scan);
+
 }  // namespace detail
 
 }  // namespace rmt::exporting

@@ -68,12 +68,32 @@ std::string PlainTextToAss(const std::string& text) {
   return out;
 }
 
+std::string GuardSubRipMarkup(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] != '<') continue;
+    const size_t close = text.find_first_of("<>", i + 1);
+    if (close == std::string::npos || text[close] != '>') continue;
+    const size_t name = i + 1 < text.size() && text[i + 1] == '/' ? i + 2 : i + 1;
+    if (close <= name) continue;  // "<>" and "</>" are no tags
+    if (name == i + 2) {
+      out += '/';
+      ++i;
+    }
+    out += kWordJoiner;
+  }
+  return out;
+}
+
 CaptionTrack::~CaptionTrack() { Reset(); }
 
 void CaptionTrack::Reset() {
   avcodec_free_context(&codec_);
   stream_ = nullptr;
   output_ = nullptr;
+  subRip_ = false;
 }
 
 bool CaptionTrack::Fail(std::string sentence) {
@@ -88,6 +108,7 @@ bool CaptionTrack::Create(AVFormatContext* output, int32_t subtitleCodec, int wi
       avcodec_find_encoder(subtitleCodec == 1 ? AV_CODEC_ID_MOV_TEXT : subtitleCodec == 2 ? AV_CODEC_ID_SUBRIP
                                                                                           : AV_CODEC_ID_NONE);
   if (encoder == nullptr) return Fail("The embedded caption encoder is unavailable.");
+  subRip_ = subtitleCodec == 2;
   codec_ = avcodec_alloc_context3(encoder);
   if (codec_ == nullptr) return Fail("Could not allocate the embedded caption encoder.");
   codec_->time_base = AVRational{1, 1000};
@@ -125,7 +146,8 @@ bool CaptionTrack::WriteCue(const EncoderSubtitleCue& cue, int64_t index) {
   const long long durationMs =
       std::clamp<long long>(zo::detail::MulDivRound(cue.end - cue.start, 1000, zo::kTicksPerSecond), 1, 4294967295LL);
   const long long startMs = zo::detail::MulDivRound(cue.start, 1000, zo::kTicksPerSecond);
-  const std::string line = std::to_string(index) + ",0,Default,,0,0,0,," + PlainTextToAss(text);
+  const std::string line =
+      std::to_string(index) + ",0,Default,,0,0,0,," + PlainTextToAss(subRip_ ? GuardSubRipMarkup(text) : text);
 
   AVSubtitle subtitle{};
   subtitle.start_display_time = 0;

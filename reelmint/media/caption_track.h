@@ -23,6 +23,12 @@ const std::string& CaptionStyleHeader();
 /// override tag can start; everything else passes unchanged.
 std::string PlainTextToAss(const std::string& text);
 
+/// Plain UTF-8 text for a SubRip track: readers of SubRip take "<...>" as
+/// markup (and drop unknown tags), so every "<" or "</" that a later ">"
+/// closes, with no "<" between, gets U+2060 WORD JOINER after it and shows
+/// as typed. Everything else passes unchanged.
+std::string GuardSubRipMarkup(const std::string& text);
+
 class CaptionTrack {
  public:
   CaptionTrack() = default;
@@ -43,6 +49,7 @@ class CaptionTrack {
   AVFormatContext* output_ = nullptr;  // not owned
   AVCodecContext* codec_ = nullptr;
   AVStream* stream_ = nullptr;
+  bool subRip_ = false;
   std::string error_;
 };
 

@@ -56,6 +56,9 @@ TEST(CaptionSidecarTest, EscapingSurvivesTheRoundTripThroughTheReader) {
   EXPECT_EQ(EscapeCaptionMarkup("<i>x & y", CaptionSyntax::SubRip), "&lt;i>x & y");
   EXPECT_EQ(EscapeCaptionMarkup("<i>x & y", CaptionSyntax::WebVtt), "&lt;i&gt;x &amp; y");
   EXPECT_EQ(EscapeCaptionMarkup("&lt; <c.x> a>b", CaptionSyntax::SubRip), "&amp;lt; <c.x> a>b");
+  // One search for the ">" serves every "<" before it, however many there are.
+  const std::string brackets = std::string(1 << 20, '<') + ">";
+  EXPECT_EQ(EscapeCaptionMarkup(brackets, CaptionSyntax::SubRip), brackets);
 
   const std::filesystem::path dir = testing::ScratchDir("caption-sidecar");
   const wchar_t* texts[] = {L"<i>italic</i> & <b>", L"&amp; &quot;q&quot; &lt;", L"</FONT color=x> <u",

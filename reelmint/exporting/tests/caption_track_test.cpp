@@ -158,6 +158,25 @@ TEST(SrtReadingTest, TagsAndEntities) {
   }
 }
 
+TEST(SrtReadingTest, LinesFullOfOpeningBracketsAreReadInOnePass) {
+  // Every "<" looks for its ">": a long line of them, with the ">" far away
+  // or missing, must not make the reader search the rest of the line again
+  // for each one.
+  const std::string brackets(1 << 20, '<');
+  const std::string tags = [] {
+    std::string text;
+    for (int i = 0; i < (1 << 18); ++i) text += "<b ";
+    return text;
+  }();
+  for (const std::string& line : {brackets, brackets + ">", tags}) {
+    CaptionTrack track;
+    const std::string bytes = "1\n00:00:01,000 --> 00:00:02,000\n" + line + "\n";
+    ASSERT_TRUE(ParseSrtCaptions(bytes, &track, nullptr, nullptr));
+    ASSERT_EQ(track.cues.size(), 1u);
+    EXPECT_EQ(track.cues[0].text.size(), line.size());  // none of them is a tag
+  }
+}
+
 TEST(SrtReadingTest, MalformedInputIsRefusedWithASentence) {
   struct Case {
     std::string bytes;

@@ -33,6 +33,25 @@ TEST(CaptionTrackTest, PlainTextEscaping) {
   for (const Case& c : cases) EXPECT_EQ(PlainTextToAss(c.in), c.out) << c.in;
 }
 
+TEST(CaptionTrackTest, SubRipMarkupIsGuarded) {
+  const std::string wj = "\xE2\x81\xA0";
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"<b>x</b>", "<" + wj + "b>x</" + wj + "b>"},
+      {"<font color=red>", "<" + wj + "font color=red>"},
+      {"< b>", "<" + wj + " b>"},
+      {"<foo>", "<" + wj + "foo>"},
+      // No closing ">" before the next "<", or nothing between: plain already.
+      {"5 < 6", "5 < 6"},
+      {"a <<b>", "a <<" + wj + "b>"},
+      {"<> </>", "<> </>"},
+      {"x>y", "x>y"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GuardSubRipMarkup(c.in), c.out) << c.in;
+}
+
 TEST(CaptionTrackTest, CueWithoutTrackIsRefused) {
   CaptionTrack track;
   EXPECT_FALSE(track.WriteCue({0, 100, L"x"}, 0));

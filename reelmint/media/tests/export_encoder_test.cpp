@@ -346,6 +346,17 @@ TEST(ExportEncoderTest, MatroskaSubRipCaptionsRoundTrip) {
   EXPECT_NE(srt.find("00:00:00,000 --> 00:00:00,001\ntiny\n"), std::string::npos) << srt;
   EXPECT_NE(srt.find("00:00:02,000 --> 00:00:03,000\nafter the last frame\n"), std::string::npos) << srt;
 
+  // Text that looks like SubRip markup reads back as text, not as a style.
+  s.path = dir / "tags.mkv";
+  s.subtitleCues = {{0, tps, L"<b>not bold</b> <i>"}};
+  ASSERT_TRUE(encoder.Open(s, gpu->Graphics())) << encoder.LastError();
+  ASSERT_TRUE(WriteFrames(encoder, *gpu, 1)) << encoder.LastError();
+  ASSERT_TRUE(encoder.Finish()) << encoder.LastError();
+  const std::string ass =
+      testing::RunTool({"ffmpeg", "-v", "error", "-i", "file:" + s.path.string(), "-map", "0:s:0", "-f", "ass", "-"});
+  EXPECT_EQ(ass.find("{\\"), std::string::npos) << ass;
+  EXPECT_NE(ass.find("not bold</\xE2\x81\xA0" "b> <\xE2\x81\xA0" "i>"), std::string::npos) << ass;
+
   // A cue larger than 60 KiB stops the export.
   s.path = dir / "big.mkv";
   s.subtitleCues = {{0, tps, std::wstring(61'441, L'x')}};
