@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "shaders/compositor/color_math.h"
 
@@ -404,12 +405,106 @@ template <class Blend, class ToDisplay, class ToLinear>
   return true;
 }
 
+// Four lanes of single floats and their comparison masks (GCC vector types:
+// each operation is the IEEE operation of every lane, as the scalar code's).
+typedef float Lanes __attribute__((vector_size(16)));
+typedef std::int32_t LaneMask __attribute__((vector_size(16)));
+
+// The blend modes the four-lane composite knows: their lane forms give the
+// scalar BlendColor's bits in every lane (NaN and signed zeros included).
+constexpr bool LaneBlend(std::uint32_t mode) {
+  return mode <= 3 || mode == 8 || mode == 10 || mode == 11 || mode == 12;
+}
+
+template <std::uint32_t kMode>
+[[gnu::always_inline]] inline Lanes BlendLanes(Lanes s, Lanes d) {
+  const Lanes one = {1.0f, 1.0f, 1.0f, 1.0f}, two = {2.0f, 2.0f, 2.0f, 2.0f}, half = {0.5f, 0.5f, 0.5f, 0.5f};
+  if constexpr (kMode == 1) {
+    return s * d;
+  } else if constexpr (kMode == 2) {
+    return s + d - s * d;
+  } else if constexpr (kMode == 3) {
+    return d < half ? two * s * d : one - two * (one - s) * (one - d);
+  } else if constexpr (kMode == 8) {
+    return s < half ? two * s * d : one - two * (one - s) * (one - d);
+  } else if constexpr (kMode == 10) {
+    const LaneMask magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    return reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(d - s) & magnitude);
+  } else if constexpr (kMode == 11) {
+    return s + d - two * s * d;
+  } else if constexpr (kMode == 12) {
+    // fmin(1, x): 1 for a NaN x, x itself otherwise when below 1.
+    const Lanes x = s + d;
+    return x < one ? x : one;
+  } else {
+    return s;
+  }
+}
+
+// CompositeWith of four plain pixels (no Border, no glow, blended in
+// linear light) side by side, each lane the scalar arithmetic in its order.
+template <std::uint32_t kMode>
+[[gnu::always_inline]] inline void CompositePlainLanes(const LayerPixelInput* p, Float4* out) {
+  const Lanes zero = {}, one = {1.0f, 1.0f, 1.0f, 1.0f};
+  const Lanes tiny = {0.00001f, 0.00001f, 0.00001f, 0.00001f};
+  auto saturate = [&](Lanes x) { return x > zero ? (x < one ? x : one) : zero; };
+  auto gather = [&](auto field) { return Lanes{field(p[0]), field(p[1]), field(p[2]), field(p[3])}; };
+  const Lanes sampleA = gather([](const LayerPixelInput& q) { return q.sample.a; });
+  const Lanes coverage = gather([](const LayerPixelInput& q) { return q.pictureCoverage; });
+  const Lanes opacity = gather([](const LayerPixelInput& q) { return q.opacity; });
+  const Lanes shade = gather([](const LayerPixelInput& q) { return q.shade; });
+  const Lanes destinationA = gather([](const LayerPixelInput& q) { return q.destination.a; });
+  const Lanes covered = saturate(sampleA * saturate(coverage));
+  const Lanes sa = saturate(covered * opacity);
+  // A pixel whose coverage or alpha is not positive keeps its destination.
+  const LaneMask written = (covered > zero) & (sa > zero);
+  const LaneMask straighten = sampleA > tiny;
+  const Lanes da = saturate(destinationA);
+  const LaneMask unpremultiply = da > tiny;
+  const Lanes keepSa = one - sa, sada = sa * da, cleared = one - da;
+  Lanes result[3];
+  for (int c = 0; c < 3; ++c) {
+    const Lanes sample = gather([c](const LayerPixelInput& q) { return c == 0 ? q.sample.r : (c == 1 ? q.sample.g : q.sample.b); });
+    const Lanes destination = gather([c](const LayerPixelInput& q) {
+      return c == 0 ? q.destination.r : (c == 1 ? q.destination.g : q.destination.b);
+    });
+    const Lanes s = (straighten ? sample / sampleA : sample) * shade;
+    const Lanes d = unpremultiply ? destination / da : zero;
+    const Lanes value = cleared * s * sa + keepSa * destination + sada * BlendLanes<kMode>(s, d);
+    result[c] = value > zero ? value : zero;
+  }
+  const Lanes alpha = sa + da * keepSa;
+  for (int i = 0; i < 4; ++i) {
+    out[i] = written[i] != 0 ? Float4{result[0][i], result[1][i], result[2][i], alpha[i]} : p[i].destination;
+  }
+}
+
+// True when CompositeWith takes the plain path for `in`.
+[[gnu::always_inline]] inline bool PlainPixel(const LayerPixelInput& in) {
+  return !in.borderEnabled && !(in.glow > 0.0f) && !in.blendInGamma;
+}
+
 template <MathMode M, std::uint32_t kMode>
 void CompositeRun(const LayerPixelInput* pixels, const bool* keep, std::uint32_t count, Float4* out) {
   const auto blend = [](float s, float d) { return BlendColor(s, d, kMode); };
   const auto toDisplay = [](float v, std::uint32_t t) { return TransferToDisplay<M>(v, t); };
   const auto toLinear = [](float v, std::uint32_t t) { return TransferToLinear<M>(v, t); };
-  for (std::uint32_t i = 0; i < count; ++i) {
+  std::uint32_t i = 0;
+  if constexpr (LaneBlend(kMode)) {
+    // Four pixels at a time wherever four plain pixels that composite
+    // follow one another; the others take the scalar path.
+    while (i + 4 <= count) {
+      if (!keep[i] && !keep[i + 1] && !keep[i + 2] && !keep[i + 3] && PlainPixel(pixels[i]) &&
+          PlainPixel(pixels[i + 1]) && PlainPixel(pixels[i + 2]) && PlainPixel(pixels[i + 3])) {
+        CompositePlainLanes<kMode>(pixels + i, out + i);
+        i += 4;
+        continue;
+      }
+      if (keep[i] || !CompositeWith(pixels[i], blend, toDisplay, toLinear, &out[i])) out[i] = pixels[i].destination;
+      ++i;
+    }
+  }
+  for (; i < count; ++i) {
     if (keep[i] || !CompositeWith(pixels[i], blend, toDisplay, toLinear, &out[i])) out[i] = pixels[i].destination;
   }
 }

@@ -296,7 +296,56 @@ inline void PresentRow(const float* working, std::uint32_t x0, std::uint32_t y, 
                        const PresentConstants& constants, float* out) {
   const float fy = static_cast<float>(y);
   const float* table = detail::PresentEncodeHalfTable(M, constants.outputTransfer);
-  for (std::uint32_t i = 0; i < count; ++i) {
+  std::uint32_t i = 0;
+#if defined(__GNUC__)
+  // Four pixels at a time in vector lanes, each lane PresentPixel's
+  // arithmetic in its order (the encode and the dither stay per lane).
+  typedef float Lanes __attribute__((vector_size(16)));
+  const Lanes zero = {}, one = {1.0f, 1.0f, 1.0f, 1.0f}, tiny = {0.00001f, 0.00001f, 0.00001f, 0.00001f};
+  const std::uint32_t primaries = constants.outputPrimaries;
+  const std::uint32_t transfer = constants.outputTransfer;
+  for (; i + 4 <= count; i += 4) {
+    const float* w = working + 4 * i;
+    const Lanes a = {w[3], w[7], w[11], w[15]};
+    Lanes rgb[3];
+    for (int c = 0; c < 3; ++c) rgb[c] = Lanes{w[c], w[4 + c], w[8 + c], w[12 + c]};
+    const auto straighten = a > tiny;
+    for (Lanes& v : rgb) v = straighten ? v / a : v;
+    if (primaries >= 1 && primaries <= 3) {
+      const float (&m)[3][3] = kPrimariesFromWorking[primaries];
+      auto lanes = [](float v) { return Lanes{v, v, v, v}; };
+      const Lanes r = rgb[0], g = rgb[1], b = rgb[2];
+      for (int c = 0; c < 3; ++c) rgb[c] = lanes(m[c][0]) * r + lanes(m[c][1]) * g + lanes(m[c][2]) * b;
+    }
+    Lanes noise = zero;
+    if (constants.ditherScale != 0.0f) {
+      for (int k = 0; k < 4; ++k) {
+        const float x = static_cast<float>(x0 + i + static_cast<std::uint32_t>(k));
+        float n = (HashNoise<M>(x + constants.ditherSeed * 173.0f, fy + constants.ditherSeed * 173.0f) -
+                   HashNoise<M>(fy + constants.ditherSeed * 311.0f, x + constants.ditherSeed * 311.0f)) *
+                  constants.ditherScale;
+        if (!std::isfinite(n)) n = 0.0f;
+        noise[k] = n;
+      }
+    }
+    const Lanes alpha = a > zero ? (a < one ? a : one) : zero;
+    Lanes result[3];
+    for (int c = 0; c < 3; ++c) {
+      Lanes display;
+      for (int k = 0; k < 4; ++k) display[k] = detail::PresentEncodeClamped<M>(rgb[c][k], transfer, table);
+      const Lanes v = display + noise;
+      result[c] = (v > zero ? (v < one ? v : one) : zero) * alpha;
+    }
+    float* o = out + 4 * i;
+    for (int k = 0; k < 4; ++k) {
+      o[4 * k] = result[0][k];
+      o[4 * k + 1] = result[1][k];
+      o[4 * k + 2] = result[2][k];
+      o[4 * k + 3] = alpha[k];
+    }
+  }
+#endif
+  for (; i < count; ++i) {
     float pixel[4];
     PresentPixel<M>(working + 4 * i, static_cast<float>(x0 + i), fy, constants, pixel, table);
     for (int c = 0; c < 4; ++c) out[4 * i + c] = pixel[c];

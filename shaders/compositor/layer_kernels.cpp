@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "shaders/compositor/kernel_entries.h"
 #include "shaders/compositor/layer_placement.h"
@@ -197,6 +198,20 @@ PixelStep PrepareLayerPixel(const EffectWalkInputs& in, const KernelTexture* mas
   return step;
 }
 
+// True when the effect walk of a layer is its picture read alone: no
+// geometry record moves the read, and nothing the walk runs (for a
+// backdrop-only walk, no Backdrop) changes the read value.
+bool WalkIsPlainRead(const EffectWalkInputs& in, bool backdropOnly) {
+  const std::uint32_t records =
+      in.effects == nullptr ? 0 : (in.constants->effectCount < in.recordCount ? in.constants->effectCount : in.recordCount);
+  for (std::uint32_t r = 0; r < records; ++r) {
+    const std::uint32_t kind = in.effects[r].header[0];
+    if (kind == kEffectTransform) return false;
+    if (backdropOnly ? kind == kEffectBackdrop : kind != kEffectGaussianBlur) return false;
+  }
+  return true;
+}
+
 // The layer kernel over a span of one row: destinations loaded as a run,
 // every pixel placed, the walk run once over the points that need it, then
 // each pixel composited and the run stored (and presented).
@@ -232,7 +247,58 @@ void RunLayer(const KernelArguments& arguments, const KernelTile& whole) {
   Float4 samples[kSpan];
   Float4 results[kSpan];
   bool keep[kSpan];
+  // Unrotated, without reveal, Border, UV transform, smear or effects, a
+  // pixel's source column depends on its column alone and its source row on
+  // its row alone (up to the sign of a zero, which no read tells apart): the
+  // placement and the read positions are taken once per column of the tile
+  // and once per row, and the picture is read as a grid.
+  const LayerSource layer{in.textures.source, in.textures.adjacent, in.constants, in.mode};
+  const bool stillSmears = stillStep.x * stillStep.x + stillStep.y * stillStep.y > 0.000000001f;
+  const bool grid = c.revealMode == kRevealNone && c.solidLayer == 0 && c.rotationSinCos[0] == 0.0f &&
+                    c.borderEnabled == 0 && c.uvEnabled == 0 && !stillSmears && tile.x0 < tile.x1 &&
+                    WalkIsPlainRead(in, kBackdropOnly) && LayerReadsAsGrid(layer);
+  const Float2 outputSize{static_cast<float>(c.outputSize[0]), static_cast<float>(c.outputSize[1])};
+  const bool bicubic = c.sampleKernel == 1;
+  std::vector<LayerGridAxis> columnAxes;
+  std::vector<float> columnX;        // each column's source x
+  std::vector<std::uint8_t> columnIn;  // inside the crop across
+  LayerPixelInput base;
+  if (grid) {
+    const std::uint32_t width = tile.x1 - tile.x0;
+    columnAxes.resize(width);
+    columnX.resize(width);
+    columnIn.resize(width);
+    const float firstV = (static_cast<float>(tile.y0) + 0.5f) / outputSize.y;
+    for (std::uint32_t i = 0; i < width; ++i) {
+      const float u = (static_cast<float>(tile.x0 + i) + 0.5f) / outputSize.x;
+      const float x = placer.Place({u, firstV}).sourcePosition.x;
+      columnX[i] = x;
+      columnIn[i] = x >= c.crop[0] && x <= 1.0f - c.crop[2];
+      if (columnIn[i] != 0) columnAxes[i] = PlaceLayerGridAxis(x, layer.source.width, bicubic);
+    }
+    // What every pixel of the layer shares, as the per-pixel preparation
+    // sets it.
+    const LayerPlacement centre = placer.Place({(static_cast<float>(tile.x0) + 0.5f) / outputSize.x, firstV});
+    base.borderEnabled = false;
+    base.borderShadowInside = c.borderShadowInside != 0;
+    base.border = centre.border;
+    base.bandColor = bandColor;
+    base.opacity = c.opacity;
+    base.blendMode = c.blendMode;
+    base.blendInGamma = c.blendInGamma != 0;
+    base.outputTransfer = c.outputTransfer;
+  }
+  const Float4 background{c.background[0], c.background[1], c.background[2], c.background[3]};
   for (std::uint32_t y = tile.y0; y < tile.y1; ++y) {
+    float rowY = 0.0f;
+    bool rowIn = false;
+    LayerGridAxis rowAxis;
+    if (grid) {
+      const float v = (static_cast<float>(y) + 0.5f) / outputSize.y;
+      rowY = placer.Place({(static_cast<float>(tile.x0) + 0.5f) / outputSize.x, v}).sourcePosition.y;
+      rowIn = rowY >= c.crop[1] && rowY <= 1.0f - c.crop[3];
+      if (rowIn) rowAxis = PlaceLayerGridAxis(rowY, layer.source.height, bicubic);
+    }
     for (std::uint32_t x0 = tile.x0; x0 < tile.x1; x0 += kSpan) {
       const std::uint32_t count = std::min(kSpan, tile.x1 - x0);
       if (readsPrevious && samePrevious) {
@@ -245,8 +311,45 @@ void RunLayer(const KernelArguments& arguments, const KernelTile& whole) {
           LoadTexelRow(*previous, x0, y, inside, rows);
         }
       }
+      if (grid) {
+        const std::uint32_t column0 = x0 - tile.x0;
+        for (std::uint32_t i = 0; i < count; ++i) {
+          const Float4 prior{rows[4 * i], rows[4 * i + 1], rows[4 * i + 2], rows[4 * i + 3]};
+          pixels[i] = base;
+          pixels[i].destination = LayerDestination(c, prior);
+          keep[i] = false;
+          if (rowIn && columnIn[column0 + i] != 0) continue;
+          // Off the picture: the background where it shows, else nothing.
+          pixels[i].pictureCoverage = 0.0f;
+          if (!(background.a > 0.0f)) {
+            keep[i] = true;
+          } else {
+            pixels[i].pictureCoverage = 1.0f;
+            pixels[i].sample = background;
+          }
+        }
+        // Each run of columns on the picture is read as one grid row.
+        for (std::uint32_t i = 0; rowIn && i < count;) {
+          if (columnIn[column0 + i] == 0) {
+            ++i;
+            continue;
+          }
+          std::uint32_t end = i + 1;
+          while (end < count && columnIn[column0 + end] != 0) ++end;
+          ReadLayerLinearGrid(layer, &columnAxes[column0 + i], end - i, rowAxis, samples + i);
+          for (std::uint32_t k = i; k < end; ++k) {
+            Float4 sample = samples[k];
+            if (masked) {
+              const float coverage = AlphaMaskCoverage(*mask, {columnX[column0 + k], rowY});
+              sample = {sample.r * coverage, sample.g * coverage, sample.b * coverage, sample.a * coverage};
+            }
+            pixels[k].sample = sample;
+          }
+          i = end;
+        }
+      }
       std::uint32_t walks = 0;
-      for (std::uint32_t i = 0; i < count; ++i) {
+      for (std::uint32_t i = 0; !grid && i < count; ++i) {
         const Float4 prior{rows[4 * i], rows[4 * i + 1], rows[4 * i + 2], rows[4 * i + 3]};
         const Float4 destination = LayerDestination(c, prior);
         pixels[i].destination = destination;
@@ -256,7 +359,7 @@ void RunLayer(const KernelArguments& arguments, const KernelTile& whole) {
       }
       if (walks != 0) ApplyLayerEffectsSpan(in, kBackdropOnly, points, walks, samples);
       std::uint32_t next = 0;
-      for (std::uint32_t i = 0; i < count; ++i) {
+      for (std::uint32_t i = 0; !grid && i < count; ++i) {
         keep[i] = steps[i] == PixelStep::kKeep;
         if (steps[i] == PixelStep::kNeedsWalk) {
           Float4 sample = samples[next++];

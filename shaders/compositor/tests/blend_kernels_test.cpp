@@ -414,6 +414,66 @@ TEST(LayerComposite, RunMatchesPixelByPixel) {
   }
 }
 
+// Runs of plain pixels (no Border, glow or gamma blend) composite four at a
+// time; every lane must give the one-pixel result's bits, whatever the
+// values: NaN, infinities, signed zeros, subnormals, alphas at the 1e-5 cut.
+TEST(LayerComposite, FourPixelRunsMatchPixelByPixelOnHostileValues) {
+  std::mt19937 rng(23);
+  const float specials[] = {std::numeric_limits<float>::quiet_NaN(),
+                            -std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            0.0f,
+                            -0.0f,
+                            std::numeric_limits<float>::denorm_min(),
+                            -std::numeric_limits<float>::denorm_min(),
+                            1e-38f,
+                            0.00001f,
+                            0.5f,
+                            1.0f,
+                            1e30f};
+  constexpr int kSpecials = sizeof specials / sizeof specials[0];
+  std::uniform_int_distribution<int> choose(0, 2 * kSpecials);
+  std::uniform_real_distribution<float> unit(-0.25f, 1.25f);
+  auto pick = [&]() {
+    const int k = choose(rng);
+    return k < kSpecials ? specials[k] : unit(rng);
+  };
+  constexpr std::uint32_t kCount = 64;
+  for (MathMode mode : {MathMode::kFast, MathMode::kPrecise}) {
+    const BlendColorOps ops = LayerBlendOps(mode);
+    for (std::uint32_t blendMode = 0; blendMode <= 13; ++blendMode) {
+      for (int round = 0; round < 20; ++round) {
+        LayerPixelInput pixels[kCount];
+        bool keep[kCount];
+        for (std::uint32_t i = 0; i < kCount; ++i) {
+          LayerPixelInput& in = pixels[i];
+          in.destination = {pick(), pick(), pick(), pick()};
+          in.sample = {pick(), pick(), pick(), pick()};
+          in.pictureCoverage = round % 2 == 0 ? 1.0f : pick();
+          in.opacity = round % 3 == 0 ? 0.5f : pick();
+          in.shade = round % 4 == 0 ? 1.0f : pick();
+          in.glow = round % 5 == 0 ? -pick() : 0.0f;  // not positive: no glow
+          in.blendMode = blendMode;
+          // Now and then a pixel leaves the plain path or is kept.
+          in.borderEnabled = round % 7 == 6 && i % 13 == 5;
+          keep[i] = round % 6 == 5 && i % 11 == 3;
+        }
+        Float4 run[kCount];
+        CompositeLayerRun(pixels, keep, kCount, mode, run);
+        for (std::uint32_t i = 0; i < kCount; ++i) {
+          Float4 want = pixels[i].destination;
+          if (!keep[i] && !CompositeLayerPixel(pixels[i], ops, &want)) want = pixels[i].destination;
+          ASSERT_EQ(std::memcmp(&run[i], &want, sizeof want), 0)
+              << "mode " << blendMode << " round " << round << " pixel " << i << ": " << run[i].r << " "
+              << run[i].g << " " << run[i].b << " " << run[i].a << " want " << want.r << " " << want.g << " "
+              << want.b << " " << want.a;
+        }
+      }
+    }
+  }
+}
+
 TEST(SimplePlate, SourceOverInPlace) {
   Float4 pixel{0.2f, 0.2f, 0.2f, 1.0f};
   ASSERT_TRUE(CompositeSimplePlatePixel({0.4f, 0.4f, 0.4f, 0.5f}, 1.0f, &pixel));

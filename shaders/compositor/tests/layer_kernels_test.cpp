@@ -310,6 +310,99 @@ TEST_F(LayerKernelsTest, UnrotatedPlatesMatchThePixelByPixelPlacement) {
   }
 }
 
+// Unrotated layers without effects are placed once per column and row and
+// read as a grid; against a plain transcription (each pixel placed, read,
+// composited and stored on its own) over sources with hostile halves, with
+// backgrounds, crops, mirrors, bicubic reads and several blend modes.
+TEST_F(LayerKernelsTest, UnrotatedLayersMatchThePixelByPixelPlacement) {
+  constexpr std::uint32_t kW = 150, kH = 40, kSrcW = 61, kSrcH = 23;
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> unit(-0.1f, 1.2f);
+  Half source(kSrcW, kSrcH, 0, 0, 0, 0);
+  Half previous(kW, kH, 0, 0, 0, 0);
+  const std::uint16_t hostile[] = {0x7E01, 0x7C00, 0xFC00, 0x8000, 0x0001};
+  for (std::uint32_t y = 0; y < kSrcH; ++y) {
+    for (std::uint32_t x = 0; x < kSrcW; ++x) {
+      source.Set(x, y, unit(rng), unit(rng), unit(rng), (x + y) % 6 == 0 ? 0.0f : unit(rng));
+      if ((x * 5 + y) % 31 == 0) std::memcpy(source.bytes.data() + (std::size_t{y} * kSrcW + x) * 8, &hostile[x % 5], 2);
+    }
+  }
+  for (std::uint32_t y = 0; y < kH; ++y) {
+    for (std::uint32_t x = 0; x < kW; ++x) previous.Set(x, y, unit(rng), unit(rng), unit(rng), unit(rng));
+  }
+  struct Layer {
+    float scaleX, scaleY, cos, dx, dy, crop0, crop2;
+    std::uint32_t blend, clear;
+    float backgroundA;
+  };
+  const Layer layers[] = {{1, 1, 1, 0, 0, 0, 0, 0, 0, 0},          {2.5f, 1.7f, 1, 3.25f, -2, 0, 0, 1, 0, 0},
+                          {0.4f, 0.6f, -1, 0, 0, 0.1f, 0.2f, 1, 1, 0.5f}, {1, 1, -1, 10.5f, 4.5f, -0.2f, 0, 3, 2, 0},
+                          {3, 0.5f, 1, -20, 7, 0.3f, -0.1f, 9, 0, 1.0f}};
+  for (int variant = 0; variant < 20; ++variant) {
+    const Layer& l = layers[variant % 5];
+    SCOPED_TRACE(variant);
+    LayerConstants c = PlainLayer(kW, kH, kSrcW, kSrcH);
+    c.sampleKernel = variant % 10 < 5 ? 0 : 1;  // bilinear, then bicubic
+    c.inverseScale[0] = 1.0f / l.scaleX;
+    c.inverseScale[1] = 1.0f / l.scaleY;
+    c.rotationSinCos[0] = l.cos < 0 ? -0.0f : 0.0f;
+    c.rotationSinCos[1] = l.cos;
+    c.position[0] += l.dx;
+    c.position[1] += l.dy;
+    c.crop[0] = c.crop[1] = l.crop0;
+    c.crop[2] = c.crop[3] = l.crop2;
+    c.opacity = 0.8f;
+    c.blendMode = l.blend;
+    c.destinationClear = l.clear;
+    c.background[0] = 0.25f;
+    c.background[3] = l.backgroundA;
+    Half output(kW, kH, 9, 9, 9, 9);
+    Half expected(kW, kH, 0, 0, 0, 0);
+    KernelArguments arguments;
+    arguments.textures[0] = previous.view;
+    arguments.textures[1] = source.view;
+    arguments.textures[3] = output.view;
+    arguments.buffers[0] = {&c, sizeof c};
+    arguments.gridWidth = kW;
+    arguments.gridHeight = kH;
+    const bool backdropOnly = variant >= 10;
+    ASSERT_TRUE(Run(backdropOnly ? "compositeLayerBackdropOnly" : "compositeLayerWithEffects", arguments));
+    LayerSource layer;
+    layer.source = source.view;
+    layer.constants = &c;
+    const BlendColorOps ops = LayerBlendOps(MathMode::kFast);
+    for (std::uint32_t y = 0; y < kH; ++y) {
+      for (std::uint32_t x = 0; x < kW; ++x) {
+        const auto prior = previous.At(x, y);
+        LayerPixelInput pixel;
+        pixel.destination = LayerDestination(c, {prior[0], prior[1], prior[2], prior[3]});
+        pixel.opacity = c.opacity;
+        pixel.blendMode = c.blendMode;
+        const LayerPlacement placement =
+            PlaceLayerPoint(c, {(static_cast<float>(x) + 0.5f) / kW, (static_cast<float>(y) + 0.5f) / kH});
+        Float4 out = pixel.destination;
+        if (placement.inside) {
+          pixel.sample = ReadLayerLinear(layer, placement.sourcePosition, true);
+        } else {
+          pixel.pictureCoverage = 1.0f;
+          pixel.sample = {c.background[0], c.background[1], c.background[2], c.background[3]};
+        }
+        if ((placement.inside || c.background[3] > 0.0f) && !CompositeLayerPixel(pixel, ops, &out)) {
+          out = pixel.destination;
+        }
+        expected.Set(x, y, out.r, out.g, out.b, out.a);
+      }
+    }
+    for (std::uint32_t y = 0; y < kH; ++y) {
+      for (std::uint32_t x = 0; x < kW; ++x) {
+        const std::size_t at = (std::size_t{y} * kW + x) * 8;
+        ASSERT_EQ(std::memcmp(output.bytes.data() + at, expected.bytes.data() + at, 8), 0)
+            << "pixel " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST_F(LayerKernelsTest, SegmentPassDecodesTheSourceAndBoundsItsRecords) {
   Half source(4, 4, 0.5f, 0.5f, 0.5f, 1.0f);
   Half output(4, 4, 0, 0, 0, 0);

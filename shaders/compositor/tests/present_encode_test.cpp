@@ -126,19 +126,31 @@ TEST(PresentEncode, FastPresentMatchesTheFormulaOverHostileInputs) {
   }
 }
 
-// A presented row is, bit for bit, its pixels presented one by one, also in place.
+// A presented row (four pixels at a time) is, bit for bit, its pixels
+// presented one by one, also in place: over NaN, infinities, signed zeros,
+// subnormals, alphas at the 1e-5 cut, every transfer and primaries code,
+// with and without dither.
 TEST(PresentEncode, RowMatchesPixels) {
   std::mt19937 rng(23);
   std::uniform_real_distribution<float> wide(-0.5f, 2.0f);
+  const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), 0.0f, -0.0f,
+                            std::numeric_limits<float>::denorm_min(), 1e-38f, 0.00001f, 1.0f, 65504.0f};
+  std::uniform_int_distribution<int> choose(0, 29);
   constexpr std::uint32_t kCount = 61;
   float working[4 * kCount];
-  for (float& v : working) v = wide(rng);
-  working[8] = std::numeric_limits<float>::quiet_NaN();
-  working[15] = 0.0f;
-  for (MathMode mode : {MathMode::kFast, MathMode::kPrecise}) {
+  for (int step = 0; step < 48; ++step) {
+    const int round = step / 2;
+    const MathMode mode = step % 2 == 0 ? MathMode::kFast : MathMode::kPrecise;
+    for (float& v : working) {
+      const int c = choose(rng);
+      v = c < 10 ? specials[c] : wide(rng);
+    }
     PresentConstants k{};
-    k.ditherScale = 1.0f / 1023.0f;
-    k.ditherSeed = 2.5f;
+    k.outputTransfer = static_cast<std::uint32_t>(round % 7);
+    k.outputPrimaries = static_cast<std::uint32_t>(round % 5);
+    k.ditherScale = round % 3 == 0 ? 0.0f : 1.0f / 1023.0f;
+    k.ditherSeed = round % 4 == 3 ? std::numeric_limits<float>::infinity() : 2.5f;
     float row[4 * kCount];
     std::memcpy(row, working, sizeof row);
     if (mode == MathMode::kFast) {
@@ -153,7 +165,7 @@ TEST(PresentEncode, RowMatchesPixels) {
       } else {
         PresentPixel<MathMode::kPrecise>(working + 4 * i, static_cast<float>(1900 + i), 1079.0f, k, want);
       }
-      ASSERT_EQ(std::memcmp(row + 4 * i, want, sizeof want), 0) << i;
+      ASSERT_EQ(std::memcmp(row + 4 * i, want, sizeof want), 0) << "round " << round << " pixel " << i;
     }
   }
 }
