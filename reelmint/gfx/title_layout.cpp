@@ -72,11 +72,12 @@ std::vector<LineSpan> BreakLines(const std::u32string& text, const Advances& adv
   std::vector<bool> graphemes;
   std::size_t start = 0;
   std::size_t next = 0;  // first opportunity after `start`
+  std::size_t hard = 0;  // first hard opportunity from `next` on; only moves forward
   const double limit = wrapWidth + 0.001;
   while (start < text.size()) {
     while (next < breaks.size() && breaks[next].position <= start) ++next;
     // The paragraph's end: the first hard opportunity (the text's end is one).
-    std::size_t hard = next;
+    hard = std::max(hard, next);
     while (hard < breaks.size() && !breaks[hard].hard && breaks[hard].position < text.size()) ++hard;
     const std::size_t paragraphEnd = hard < breaks.size() ? breaks[hard].position : text.size();
     std::size_t end = paragraphEnd;
