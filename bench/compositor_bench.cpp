@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ffmpeg_frame_time.h"
 #include "bench/scratch_folder.h"
 #include "reelmint/gfx/video_compositor.h"
 #include "zo/platform/soft_gpu_device.h"
@@ -117,20 +118,9 @@ void BM_FfmpegFilterGraph(benchmark::State& state) {
     command += " -filter_complex \"[1]scale=iw/2:ih/2[pip];[0][pip]overlay=x=" + std::to_string(w * 7 / 10 - w / 4) +
                ":y=" + std::to_string(h * 7 / 10 - h / 4) + "[base];[base][2]blend=all_mode=multiply:all_opacity=0.5\"";
     command += " -frames:v " + std::to_string(frames) + " -pix_fmt bgra -f rawvideo -y /dev/null";
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
-    const auto end = std::chrono::steady_clock::now();
-    return status == 0 ? std::chrono::duration<double>(end - start).count() : -1.0;
+    return bench::TimedCommandSeconds(command);
   };
-  for (auto _ : state) {
-    const double one = run(1);
-    const double many = run(31);
-    if (one < 0 || many < 0) {
-      state.SkipWithError("ffmpeg did not run.");
-      return;
-    }
-    state.SetIterationTime(std::max(many - one, 0.0) / 30.0);
-  }
+  bench::SetPerFrameTime(state, run);
 }
 BENCHMARK(BM_FfmpegFilterGraph)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ffmpeg_frame_time.h"
 #include "bench/scratch_folder.h"
 #include "reelmint/gfx/transition_renderer.h"
 #include "reelmint/project/smart_transition_catalog.h"
@@ -164,20 +165,9 @@ void FfmpegXfade(benchmark::State& state) {
     }
     command += " -filter_complex \"[0][1]xfade=transition=fade:duration=30:offset=0\"";
     command += " -frames:v " + std::to_string(frames) + " -pix_fmt rgba -f rawvideo -y /dev/null";
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
-    const auto end = std::chrono::steady_clock::now();
-    return status == 0 ? std::chrono::duration<double>(end - start).count() : -1.0;
+    return bench::TimedCommandSeconds(command);
   };
-  for (auto _ : state) {
-    const double one = run(1);
-    const double many = run(31);
-    if (one < 0 || many < 0) {
-      state.SkipWithError("ffmpeg did not run.");
-      return;
-    }
-    state.SetIterationTime(std::max(many - one, 0.0) / 30.0);
-  }
+  bench::SetPerFrameTime(state, run);
 }
 BENCHMARK(FfmpegXfade)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
