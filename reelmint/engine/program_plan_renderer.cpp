@@ -39,7 +39,6 @@ class DecodingLayerSource final : public VideoLayerSource {
   void Begin(const ProgramFramePlan& topPlan, WorkerRenderEnvironment& environment) {
     topPlan_ = &topPlan;
     environment_ = &environment;
-    pool_ = environment.decoderPool;
     if (environment.request != nullptr && environment.request->revision != lastRevision_) {
       // The document changed: regenerated optimized media may decode now.
       ClearOriginalFallback({&decoders_, &alternateDecoders_, &exposureDecoders_, &blendDecoders_});
@@ -121,17 +120,13 @@ class DecodingLayerSource final : public VideoLayerSource {
     return blend;
   }
 
-  // Decoders this request did not use: primary ones are parked in the pool
-  // of the request (or closed when another clip's decoder reads the same
-  // file), the others closed.
+  // Decoders this request did not use, other than the primary ones (the
+  // worker sweeps those through PrimaryDecoders): closed.
   void RetireUnused(uint64_t serial) {
     RetiringDecoders retiring;
-    SweepUnusedPrimaryDecoders(decoders_, serial, pool_, device_.get(), retiring);
     RetireUnusedDecoders(alternateDecoders_, serial, retiring);
     DestroyUnusedDecoders(blendDecoders_, serial);
     DestroyUnusedDecoders(exposureDecoders_, serial);
-    // The pool belongs to the request just served; the next render names its own.
-    pool_ = nullptr;
   }
 
   LayerDecoderMap* PrimaryDecoders() { return &decoders_; }
@@ -182,7 +177,6 @@ class DecodingLayerSource final : public VideoLayerSource {
   LayerDecoderMap alternateDecoders_;
   LayerDecoderMap exposureDecoders_;
   LayerDecoderMap blendDecoders_;
-  media::DecoderPool* pool_ = nullptr;
   uint64_t lastRevision_ = std::numeric_limits<uint64_t>::max();
   const ProgramFramePlan* topPlan_ = nullptr;
   WorkerRenderEnvironment* environment_ = nullptr;

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "reelmint/engine/compositor_speed_probe.h"
+#include "reelmint/engine/decoder_sweep.h"
 #include "reelmint/engine/frame_plan_builder.h"
 #include "reelmint/engine/plan_adjustments.h"
 #include "reelmint/engine/playback_preparation.h"
@@ -378,25 +379,7 @@ class ProgramFrameQueueWorker {
     LayerDecoderMap* primary = renderer_->PrimaryDecoders();
     if (primary == nullptr) return;
     ProgramFrameQueue::DecoderList retiring;
-    for (auto it = primary->begin(); it != primary->end();) {
-      std::unique_ptr<LayerDecoderState>& decoder = it->second;
-      if (decoder != nullptr && decoder->lastUsed == serial_) {
-        ++it;
-        continue;
-      }
-      if (decoder != nullptr && decoder->decoder.IsOpen()) {
-        const bool pathShared = std::any_of(primary->begin(), primary->end(), [&](const auto& other) {
-          return other.first != it->first && other.second != nullptr && other.second->decoder.IsOpen() &&
-                 other.second->path == decoder->path;
-        });
-        if (pathShared) {
-          retiring.push_back(std::move(decoder));
-        } else if (pool != nullptr) {
-          ParkLayerDecoder(*decoder, *pool, configuredDevice_.get());
-        }
-      }
-      it = primary->erase(it);
-    }
+    SweepUnusedPrimaryDecoders(*primary, serial_, pool, configuredDevice_.get(), retiring);
     if (!retiring.empty()) queue_.DeferDecoderRetirement(retiring);
   }
 
