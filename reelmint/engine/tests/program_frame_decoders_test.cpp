@@ -13,6 +13,7 @@
 #include "reelmint/engine/program_frame_queue.h"
 #include "reelmint/engine/program_plan_renderer.h"
 #include "reelmint/engine/tests/ffmpeg_oracle.h"
+#include "reelmint/engine/tests/grey_clips.h"
 #include "reelmint/media/decoder_pool.h"
 #include "reelmint/media/media_probe.h"
 #include "reelmint/project/project.h"
@@ -27,25 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr long long kSecond = zo::kTicksPerSecond;
 constexpr long long kFrame = kSecond / 30;
-
-// 16 x 16 at 30 fps, one second, stored as RGB: `grey` is a geq expression of
-// the frame number N.
-bool MakeClip(const fs::path& file, const std::string& grey) {
-  return testing::RunFfmpeg({"-f", "lavfi", "-i", "color=c=black:s=16x16:r=30:d=1", "-vf",
-                             "format=rgb24,geq=r=" + grey + ":g=" + grey + ":b=" + grey, "-c:v", "ffv1",
-                             "-pix_fmt", "bgr0", file.string()});
-}
-
-// The output code of sRGB-coded source greys mixed in linear light with
-// `weights`, as the compositor blends; BT.1886 output with a 2.4 power.
-double Expected(const std::vector<std::pair<int, double>>& greys) {
-  double sum = 0;
-  for (const auto& [g, weight] : greys) {
-    const double v = g / 255.0;
-    sum += weight * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
-  }
-  return std::pow(sum, 1 / 2.4) * 255.0;
-}
 
 struct Rendered {
   int grey = -1;
@@ -67,7 +49,7 @@ class ProgramFrameDecoders : public ::testing::Test {
 
   uint64_t AddMedia(const char* name, const std::string& grey, const fs::path& optimized = {}) {
     const fs::path file = scratch_.path() / name;
-    EXPECT_TRUE(MakeClip(file, grey));
+    EXPECT_TRUE(testing::MakeGreyClip(file, grey));
     media::MediaProbeResult probed = media::ProbeMedia(file);
     EXPECT_TRUE(probed.Succeeded()) << probed.error;
     if (!optimized.empty()) {
@@ -135,7 +117,7 @@ TEST_F(ProgramFrameDecoders, FrameBlendingMixesTheNextSourceFrame) {
 
   const Rendered blended = RenderBlended(between, true);
   ASSERT_GE(blended.grey, 0) << blended.error;
-  EXPECT_NEAR(blended.grey, Expected({{0, 0.5}, {255, 0.5}}), 3.0);
+  EXPECT_NEAR(blended.grey, testing::MixedGreyCode({{0, 0.5}, {255, 0.5}}), 3.0);
 
   // On a frame's own start there is nothing to mix.
   const Rendered onFrame = RenderBlended(11 * kFrame, true);

@@ -9,6 +9,7 @@
 #include "reelmint/engine/program_frame_queue.h"
 #include "reelmint/engine/program_plan_renderer.h"
 #include "reelmint/engine/tests/ffmpeg_oracle.h"
+#include "reelmint/engine/tests/grey_clips.h"
 #include "reelmint/media/media_probe.h"
 #include "reelmint/media/video_surface_device.h"
 #include "reelmint/project/effect.h"
@@ -25,13 +26,8 @@ namespace fs = std::filesystem;
 constexpr long long kSecond = zo::kTicksPerSecond;
 constexpr long long kFrame = kSecond / 30;
 
-// 16 x 16 at 30 fps, one second; frame N is grey 4 × N, stored as RGB so that
-// no YUV matrix stands between the file and the expected figures.
-bool MakeGreyRamp(const fs::path& file) {
-  return testing::RunFfmpeg({"-f", "lavfi", "-i", "color=c=black:s=16x16:r=30:d=1", "-vf",
-                             "format=rgb24,geq=r=4*N:g=4*N:b=4*N", "-c:v", "ffv1", "-pix_fmt", "bgr0",
-                             file.string()});
-}
+// Frame N of the test clip is grey 4 × N.
+bool MakeGreyRamp(const fs::path& file) { return testing::MakeGreyClip(file, "4*N"); }
 
 project::Effect SlowShutter(int shutter, bool hold, double glow = 0, double mix = 100) {
   project::Effect effect;
@@ -275,15 +271,11 @@ class SlowShutterFrames : public ::testing::Test {
   ProgramFrameQueue queue_;
 };
 
-// The output grey of sRGB-coded source greys averaged in linear light, as
-// the compositor blends; the sequence's BT.1886 output codes with a 2.4 power.
+// The output grey of source greys averaged in linear light.
 double Expected(const std::vector<int>& greys) {
-  double sum = 0;
-  for (int g : greys) {
-    const double v = g / 255.0;
-    sum += v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  }
-  return std::pow(sum / static_cast<double>(greys.size()), 1 / 2.4) * 255.0;
+  std::vector<std::pair<int, double>> weighted;
+  for (int g : greys) weighted.emplace_back(g, 1.0 / static_cast<double>(greys.size()));
+  return testing::MixedGreyCode(weighted);
 }
 
 TEST_F(SlowShutterFrames, TheLayerShowsTheAverageOfItsExposures) {
